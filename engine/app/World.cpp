@@ -1,0 +1,63 @@
+#include "engine/app/World.h"
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() : previous_(g_current) {
+    g_current = this;
+    scene.addDestroyListener([this](Object& o) { physics.forget(o); });
+}
+
+World::~World() {
+    g_current = this;  // components torn down with the scene may still ask for the world
+    routines.clear();
+    tweens.clear();
+    scene.clear();
+    g_current = previous_;
+}
+
+World& World::current() { return *g_current; }
+bool World::exists() { return g_current != nullptr; }
+
+void World::frame(float unscaledDt) {
+    g_current = this;
+    time.unscaledDeltaTime = unscaledDt;
+    time.deltaTime = unscaledDt * time.timeScale;
+    time.unscaledTime += unscaledDt;
+    time.time += time.deltaTime;
+    ++time.frameCount;
+    Log::setClock(time.unscaledTime);
+
+    input.beginFrame(time);
+    screen.handleInput(input);
+
+    // As many fixed steps as the game time allows.
+    physicsDebt_ += time.deltaTime;
+    const double step = time.fixedDeltaTime;
+    while (physicsDebt_ + 1e-7 >= step) {
+        physicsDebt_ -= step;
+        time.fixedTime += step;
+        time.inFixedStep = true;
+        scene.runFixedUpdate();
+        physics.step(time.fixedDeltaTime);
+        time.inFixedStep = false;
+    }
+
+    scene.runStart();
+    scene.runUpdate();
+    routines.advance();
+    tweens.advance(time);
+    scene.runLateUpdate();
+    scene.flushDestroyed();
+    if (scene.loadPending()) {
+        tweens.clear();
+        scene.runPendingLoad();
+    }
+    if (render) render();
+}
+
+}  // namespace engine

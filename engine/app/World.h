@@ -1,0 +1,61 @@
+#pragma once
+// The running game world: one scene, its clocks and the engine services. One frame() call runs a
+// whole frame, so a browser can drive the loop.
+//
+// Frame order: input, physics steps (fixed updates, then trigger calls), first-frame steps,
+// per-frame steps, timed routines, tweens and delayed calls, after-frame steps, deferred
+// destruction, scene reload, rendering.
+#include <functional>
+#include <memory>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Services.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Screen.h"
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& current();
+    static bool exists();
+
+    void frame(float unscaledDt);
+
+    Time time;
+    Input input;
+    Storage storage;
+    Services services{storage};
+    Scene scene;  // after the services: components may use them while the scene is torn down
+    Routines routines;
+    Tweens tweens;
+    Physics physics;
+    Screen screen;
+
+    std::function<void()> render;  // set by a window or a headless picture taker
+
+private:
+    World* previous_ = nullptr;
+    double physicsDebt_ = 0.0;
+};
+
+// Shortcuts for game code.
+inline Time& time() { return World::current().time; }
+inline Scene& scene() { return World::current().scene; }
+inline Tweens& tweens() { return World::current().tweens; }
+inline Physics& physics() { return World::current().physics; }
+inline Input& input() { return World::current().input; }
+inline Services& services() { return World::current().services; }
+inline Storage& storage() { return World::current().storage; }
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// The primary pointer, keys and the screen size, behind one interface. Sources: the window, a
+// script file, or code (tests, bots). Pointer positions are pixels, x right, y up from the
+// bottom-left corner.
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+struct InputEvent {
+    enum class Kind { Down, Move, Up, Key };
+    double at = 0.0;  // seconds of real time since the world started
+    Kind kind = Kind::Move;
+    glm::vec2 pos{0.f};
+    std::string key;  // for Key: "R", "C", ...
+};
+
+// Something that produces input events; polled once per frame.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Append the events due at or before real time `now`.
+    virtual void poll(double now, std::vector<InputEvent>& out) = 0;
+};
+
+// Events read from a script: lines "<seconds> down <x> <y>", "<seconds> move <x> <y>",
+// "<seconds> up", "<seconds> key <NAME>"; '#' starts a comment.
+class ScriptInput : public InputSource {
+public:
+    static std::unique_ptr<ScriptInput> fromText(const std::string& text, std::string* error = nullptr);
+    static std::unique_ptr<ScriptInput> fromFile(const std::string& path, std::string* error = nullptr);
+    void poll(double now, std::vector<InputEvent>& out) override;
+
+private:
+    std::vector<InputEvent> events_;
+    std::size_t next_ = 0;
+};
+
+class Input {
+public:
+    // Frame state.
+    bool pointerDown() const { return down_; }  // went down this frame
+    bool pointerHeld() const { return held_; }  // held (also on the frame it went down)
+    bool pointerUp() const { return up_; }      // went up this frame
+    glm::vec2 pointerPosition() const { return pos_; }
+    bool keyDown(const std::string& name) const;  // pressed this frame
+    glm::vec2 screenSize() const { return screen_; }
+    void setScreenSize(glm::vec2 s) { screen_ = s; }
+
+    // Feeding input: a source polled each frame, and direct calls from code that take effect
+    // at the next frame.
+    void setSource(std::unique_ptr<InputSource> s) { source_ = std::move(s); }
+    void press(glm::vec2 p) { queue_.push_back({0, InputEvent::Kind::Down, p, {}}); }
+    void move(glm::vec2 p) { queue_.push_back({0, InputEvent::Kind::Move, p, {}}); }
+    void release() { queue_.push_back({0, InputEvent::Kind::Up, pos_, {}}); }
+    void key(const std::string& name) { queue_.push_back({0, InputEvent::Kind::Key, {}, name}); }
+
+    // The frame loop calls this first in every frame.
+    void beginFrame(const Time& t);
+
+private:
+    void apply(const InputEvent& e);
+    std::unique_ptr<InputSource> source_;
+    std::vector<InputEvent> queue_, polled_;
+    std::vector<std::string> keys_;
+    glm::vec2 pos_{0.f};
+    glm::vec2 screen_{1080.f, 1920.f};
+    bool down_ = false, held_ = false, up_ = false;
+    bool wentUpPending_ = false;
+};
+
+}  // namespace engine

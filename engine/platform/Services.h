@@ -1,0 +1,118 @@
+#pragma once
+// The four phone services the game calls, with local implementations: analytics lines go to
+// analytics.jsonl in the data directory, haptics records its pulses, the social SDK starts at once.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Storage;
+
+using AnalyticsValue = std::variant<std::int32_t, bool>;
+// Keys keep the order they were added in.
+using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
+
+class EventAnalytics {
+public:
+    virtual ~EventAnalytics() = default;
+    virtual void report(const std::string& event, const AnalyticsParams& params) = 0;
+    virtual void flush() = 0;
+};
+
+enum class ProgressionStatus { Start = 1, Complete = 2, Fail = 3 };
+
+class ProgressionAnalytics {
+public:
+    virtual ~ProgressionAnalytics() = default;
+    virtual void progression(ProgressionStatus status, const std::string& level, int score) = 0;
+};
+
+class SocialSdk {
+public:
+    virtual ~SocialSdk() = default;
+    // onInit(ok), onHideUnity(show: false hides the game, true shows it again)
+    virtual void initialize(std::function<void(bool)> onInit, std::function<void(bool)> onHideUnity) = 0;
+    virtual bool isInitialized() const = 0;
+    virtual void activateApp() = 0;
+};
+
+enum class HapticPulse { Light, Success, Failure, Heavy };
+
+class Haptics {
+public:
+    virtual ~Haptics() = default;
+    virtual void pulse(HapticPulse p) = 0;
+    virtual void setEnabled(bool e) { enabled_ = e; }
+    bool enabled() const { return enabled_; }
+
+protected:
+    bool enabled_ = true;
+};
+
+// Local implementations.
+class LocalAnalytics : public EventAnalytics, public ProgressionAnalytics {
+public:
+    explicit LocalAnalytics(Storage& storage) : storage_(storage) {}
+    void report(const std::string& event, const AnalyticsParams& params) override;
+    void flush() override;
+    void progression(ProgressionStatus status, const std::string& level, int score) override;
+    std::string path() const;
+    const std::vector<std::string>& lines() const { return lines_; }  // everything written
+
+private:
+    void write(const std::string& line);
+    Storage& storage_;
+    std::vector<std::string> lines_;
+};
+
+class LocalSocialSdk : public SocialSdk {
+public:
+    void initialize(std::function<void(bool)> onInit, std::function<void(bool)> onHide) override;
+    bool isInitialized() const override { return initialized_; }
+    void activateApp() override { ++activations_; }
+    bool failNextInit = false;  // tests
+    int activations() const { return activations_; }
+
+private:
+    bool initialized_ = false;
+    int activations_ = 0;
+};
+
+class RecordingHaptics : public Haptics {
+public:
+    void pulse(HapticPulse p) override;
+    const std::vector<HapticPulse>& pulses() const { return pulses_; }
+    std::function<void(HapticPulse)> sink;  // a platform vibrator, where there is one
+
+private:
+    std::vector<HapticPulse> pulses_;
+};
+
+class Services {
+public:
+    explicit Services(Storage& storage);
+    EventAnalytics& analytics() { return *analytics_; }
+    ProgressionAnalytics& progression() { return *progression_; }
+    SocialSdk& social() { return *social_; }
+    Haptics& haptics() { return *haptics_; }
+    LocalAnalytics& localAnalytics() { return *local_; }
+    RecordingHaptics& recordingHaptics() { return *recHaptics_; }
+    LocalSocialSdk& localSocial() { return *localSocial_; }
+
+private:
+    std::unique_ptr<LocalAnalytics> local_;
+    std::unique_ptr<LocalSocialSdk> localSocial_;
+    std::unique_ptr<RecordingHaptics> recHaptics_;
+    EventAnalytics* analytics_;
+    ProgressionAnalytics* progression_;
+    SocialSdk* social_;
+    Haptics* haptics_;
+};
+
+}  // namespace engine

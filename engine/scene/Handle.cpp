@@ -1,0 +1,44 @@
+#include "engine/scene/Handle.h"
+
+namespace engine {
+
+std::vector<Registry::Slot>& Registry::table() {
+    static std::vector<Slot> t(1);  // slot 0 stays unused
+    return t;
+}
+std::vector<std::uint32_t>& Registry::freeList() {
+    static std::vector<std::uint32_t> f;
+    return f;
+}
+
+Id Registry::add(Tracked* p) {
+    auto& t = table();
+    auto& f = freeList();
+    std::uint32_t slot;
+    if (!f.empty()) {
+        slot = f.back();
+        f.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(t.size());
+        t.push_back({});
+    }
+    t[slot].ptr = p;
+    return {slot, t[slot].gen};
+}
+
+void Registry::remove(Id id) {
+    auto& t = table();
+    if (id.slot == 0 || id.slot >= t.size() || t[id.slot].gen != id.gen) return;
+    t[id.slot].ptr = nullptr;
+    if (++t[id.slot].gen == 0) t[id.slot].gen = 1;
+    freeList().push_back(id.slot);
+}
+
+std::size_t Registry::liveCount() {
+    std::size_t n = 0;
+    for (auto& s : table())
+        if (s.ptr) ++n;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// Handles to scene objects and components. Every object and component registers in one slot
+// table with a generation count; a handle holds (slot, generation) and reports null once its
+// target is destroyed, so no code ever dereferences a dead object.
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct Id {
+    std::uint32_t slot = 0;
+    std::uint32_t gen = 0;  // 0: null
+    bool operator==(const Id&) const = default;
+};
+
+class Tracked;
+
+class Registry {
+public:
+    static Id add(Tracked* p);
+    static void remove(Id id);
+    static Tracked* find(Id id) {
+        auto& t = table();
+        if (id.gen == 0 || id.slot >= t.size()) return nullptr;
+        const Slot& s = t[id.slot];
+        return s.gen == id.gen ? s.ptr : nullptr;
+    }
+    static std::size_t liveCount();
+
+private:
+    struct Slot {
+        Tracked* ptr = nullptr;
+        std::uint32_t gen = 1;
+    };
+    static std::vector<Slot>& table();
+    static std::vector<std::uint32_t>& freeList();
+};
+
+class Tracked {
+public:
+    Tracked() : id_(Registry::add(this)) {}
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+    virtual ~Tracked() { Registry::remove(id_); }
+    Id id() const { return id_; }
+
+private:
+    Id id_;
+};
+
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}
+    Handle(T* p) : id_(p ? static_cast<const Tracked*>(p)->id() : Id{}) {}  // NOLINT
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Handle(const Handle<U>& o) : Handle(o.get()) {}  // NOLINT
+
+    T* get() const { return static_cast<T*>(dynamicFind()); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool alive() const { return get() != nullptr; }
+    Id id() const { return id_; }
+    void reset() { id_ = {}; }
+    bool operator==(const Handle& o) const { return id_ == o.id_; }
+
+private:
+    Tracked* dynamicFind() const { return Registry::find(id_); }
+    Id id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The pose of a scene object: local position, rotation and scale under an ordered parent chain.
+// World values are derived on demand; writing a world value converts it into the parent's space.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+class Node {
+public:
+    explicit Node(Object& owner) : owner_(&owner) {}
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Object& object() const { return *owner_; }
+
+    // Local pose.
+    const glm::vec3& localPosition() const { return pos_; }
+    void setLocalPosition(const glm::vec3& p) { pos_ = p; }
+    const glm::quat& localRotation() const { return rot_; }
+    void setLocalRotation(const glm::quat& q) { rot_ = q; }
+    const glm::vec3& localScale() const { return scale_; }
+    void setLocalScale(const glm::vec3& s) { scale_ = s; }
+    glm::vec3 localEuler() const;
+    void setLocalEuler(const glm::vec3& degrees);
+
+    // World pose.
+    glm::vec3 position() const;
+    void setPosition(const glm::vec3& p);
+    glm::quat rotation() const;
+    void setRotation(const glm::quat& q);
+    glm::vec3 euler() const;
+    void setEuler(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+    glm::mat4 localMatrix() const;
+    glm::mat4 worldMatrix() const;
+
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 transformPoint(const glm::vec3& local) const;
+    glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+
+    // Hierarchy.
+    Node* parent() const { return parent_; }
+    const std::vector<Node*>& children() const { return children_; }
+    std::size_t childCount() const { return children_.size(); }
+    Node* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    int siblingIndex() const;
+    // Re-parent; keepWorld keeps the world pose (the default, as when dragging in an editor).
+    void setParent(Node* p, bool keepWorld = true);
+    // Path of child names separated by '/', relative to this node.
+    Node* find(std::string_view path) const;
+    bool isDescendantOf(const Node* other) const;
+
+private:
+    friend class Scene;
+    Object* owner_;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    glm::vec3 pos_{0.f};
+    glm::quat rot_{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 scale_{1.f};
+};
+
+}  // namespace engine

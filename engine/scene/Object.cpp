@@ -1,0 +1,39 @@
+#include "engine/scene/Object.h"
+
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), node_(*this) {}
+
+Object::~Object() = default;
+
+bool Object::activeInHierarchy() const {
+    for (const Node* n = &node_; n; n = n->parent())
+        if (!n->object().active_) return false;
+    return true;
+}
+
+void Object::setActive(bool a) {
+    if (active_ == a) return;
+    active_ = a;
+    scene_->activationChanged(*this);
+}
+
+Component& Object::addComponent(std::unique_ptr<Component> c, ComponentTraits traits) {
+    Component& ref = *c;
+    ref.object_ = this;
+    ref.order_ = traits.order;
+    ref.flags_ = traits.flags;
+    components_.push_back(std::move(c));
+    scene_->registerComponent(ref);
+    return ref;
+}
+
+Component* Object::getByTypeName(std::string_view type) const {
+    for (auto& c : components_)
+        if (c->typeName() == type) return c.get();
+    return nullptr;
+}
+
+}  // namespace engine

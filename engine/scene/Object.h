@@ -1,0 +1,97 @@
+#pragma once
+// A scene object: a name, an active flag, a collision layer, a node and its components.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Scene;
+
+class Object : public Tracked {
+public:
+    Object(Scene& scene, std::string name);
+    ~Object() override;
+
+    Scene& scene() const { return *scene_; }
+    Node& node() { return node_; }
+    const Node& node() const { return node_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool a);
+
+    bool pendingDestroy() const { return pendingDestroy_; }
+    bool dontDestroyOnLoad() const { return keep_; }
+    void setDontDestroyOnLoad(bool k) { keep_ = k; }
+
+    template <class T, class... A>
+    T& add(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        addComponent(std::move(c), traitsOf<T>());
+        return ref;
+    }
+    Component& addComponent(std::unique_ptr<Component> c, ComponentTraits traits);
+
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const;
+    template <class T>
+    void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    Component* getByTypeName(std::string_view type) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    Object* parent() const { return node_.parent() ? &node_.parent()->object() : nullptr; }
+
+private:
+    friend class Scene;
+    Scene* scene_;
+    std::string name_;
+    int layer_ = 0;
+    bool active_ = true;
+    bool pendingDestroy_ = false;
+    bool keep_ = false;
+    std::size_t index_ = 0;
+    Node node_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+inline Node& Component::node() const { return object_->node(); }
+inline bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+template <class T>
+T* Component::get() const {
+    return object_->get<T>();
+}
+
+template <class T>
+T* Object::getInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = get<T>()) return t;
+    for (Node* c : node_.children())
+        if (auto* t = c->object().getInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+void Object::getAllInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Node* c : node_.children()) c->object().getAllInChildren<T>(out, includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,270 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Scene::Scene() = default;
+
+Scene::~Scene() { clear(); }
+
+void Scene::clear() {
+    while (!roots_.empty()) {
+        roots_.back()->pendingDestroy_ = true;
+        deleteObject(*roots_.back());
+    }
+    pendingDestroy_.clear();
+    starts_.clear();
+    updates_.clear();
+    lates_.clear();
+    fixeds_.clear();
+    pendingAwake_.clear();
+}
+
+Object& Scene::create(std::string name, Node* parent) {
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
+    Object& o = *objects_.back();
+    o.index_ = objects_.size() - 1;
+    if (parent) {
+        o.node_.parent_ = parent;
+        parent->children_.push_back(&o.node_);
+    } else {
+        roots_.push_back(&o);
+    }
+    return o;
+}
+
+void Scene::attachRoot(Object& o) { roots_.push_back(&o); }
+void Scene::detachRoot(Object& o) {
+    auto it = std::find(roots_.begin(), roots_.end(), &o);
+    if (it != roots_.end()) roots_.erase(it);
+}
+
+void Scene::insertSorted(std::vector<Component*>& list, Component* c) {
+    // Sorted by (order, creation); creation grows, so most inserts append.
+    auto less = [](const Component* a, const Component* b) {
+        return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+    };
+    if (list.empty() || !less(c, list.back())) {
+        list.push_back(c);
+        return;
+    }
+    list.insert(std::upper_bound(list.begin(), list.end(), c, less), c);
+}
+
+void Scene::registerComponent(Component& c) {
+    c.seq_ = ++seq_;
+    if (c.flags_ & kPhaseStart) insertSorted(starts_, &c);
+    if (c.flags_ & kPhaseUpdate) insertSorted(updates_, &c);
+    if (c.flags_ & kPhaseLateUpdate) insertSorted(lates_, &c);
+    if (c.flags_ & kPhaseFixedUpdate) insertSorted(fixeds_, &c);
+    if (batch_ > 0) {
+        pendingAwake_.push_back(&c);
+    } else if (c.object_->activeInHierarchy()) {
+        c.awoken_ = true;
+        c.awake();
+    }
+}
+
+void Scene::endBatch() {
+    if (--batch_ > 0) return;
+    auto list = std::move(pendingAwake_);
+    pendingAwake_.clear();
+    for (Component* c : list) {
+        if (!c || c->awoken_ || c->object_->pendingDestroy_) continue;
+        if (!c->object_->activeInHierarchy()) continue;  // awoken when first activated
+        c->awoken_ = true;
+        c->awake();
+    }
+}
+
+void Scene::awakeTree(Object& o) {
+    if (!o.active_) return;
+    for (auto& c : o.components_)
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+    for (Node* ch : o.node_.children_) awakeTree(ch->object());
+}
+
+void Scene::activationChanged(Object& o) {
+    if (o.active_ && o.activeInHierarchy() && batch_ == 0) awakeTree(o);
+}
+
+void Scene::runStart() {
+    // Components created during this phase wait for the next frame.
+    const std::size_t n = starts_.size();
+    std::vector<Component*> due;
+    due.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = starts_[i];
+        if (c && c->awoken_ && c->isActiveAndEnabled() && !c->started_) due.push_back(c);
+    }
+    for (Component* c : due) {
+        if (c->started_ || c->object_->pendingDestroy_) continue;
+        c->started_ = true;
+        c->start();
+    }
+    starts_.erase(std::remove_if(starts_.begin(), starts_.end(),
+                                 [](Component* c) { return !c || c->started_; }),
+                  starts_.end());
+}
+
+namespace {
+bool ready(Component* c) { return c && c->isActiveAndEnabled(); }
+}  // namespace
+
+void Scene::runUpdate() {
+    const std::size_t n = updates_.size();
+    for (std::size_t i = 0; i < n && i < updates_.size(); ++i) {
+        Component* c = updates_[i];
+        if (!ready(c)) continue;
+        if (!c->started() && (c->flags_ & kPhaseStart)) continue;
+        if (!c->awoken_) continue;
+        c->update();
+    }
+}
+
+void Scene::runLateUpdate() {
+    const std::size_t n = lates_.size();
+    for (std::size_t i = 0; i < n && i < lates_.size(); ++i) {
+        Component* c = lates_[i];
+        if (!ready(c) || !c->awoken_) continue;
+        if (!c->started() && (c->flags_ & kPhaseStart)) continue;
+        c->lateUpdate();
+    }
+}
+
+void Scene::runFixedUpdate() {
+    const std::size_t n = fixeds_.size();
+    for (std::size_t i = 0; i < n && i < fixeds_.size(); ++i) {
+        Component* c = fixeds_[i];
+        if (!ready(c) || !c->awoken_) continue;
+        if (!c->started() && (c->flags_ & kPhaseStart)) continue;
+        c->fixedUpdate();
+    }
+}
+
+void Scene::destroy(Object& o) {
+    if (o.pendingDestroy_) return;
+    std::vector<Object*> tree;
+    collect(o, tree);
+    for (Object* t : tree) t->pendingDestroy_ = true;
+    pendingDestroy_.push_back(Handle<Object>(&o));
+}
+
+void Scene::collect(Object& o, std::vector<Object*>& out) {
+    out.push_back(&o);
+    for (Node* c : o.node_.children_) collect(c->object(), out);
+}
+
+void Scene::compact(std::vector<Component*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+void Scene::deleteObject(Object& root) {
+    std::vector<Object*> tree;
+    collect(root, tree);
+    for (Object* o : tree)
+        for (auto& l : destroyListeners_) l(*o);
+    for (Object* o : tree)
+        for (auto& c : o->components_) {
+            Component* p = c.get();
+            if (p->awoken_) p->onDestroy();
+            auto drop = [p](std::vector<Component*>& v) {
+                auto it = std::find(v.begin(), v.end(), p);
+                if (it != v.end()) *it = nullptr;
+            };
+            if (p->flags_ & kPhaseStart) drop(starts_);
+            if (p->flags_ & kPhaseUpdate) drop(updates_);
+            if (p->flags_ & kPhaseLateUpdate) drop(lates_);
+            if (p->flags_ & kPhaseFixedUpdate) drop(fixeds_);
+            std::replace(pendingAwake_.begin(), pendingAwake_.end(), p, static_cast<Component*>(nullptr));
+        }
+    if (Node* p = root.node_.parent_) {
+        auto& ch = p->children_;
+        ch.erase(std::find(ch.begin(), ch.end(), &root.node_));
+        root.node_.parent_ = nullptr;
+    } else {
+        detachRoot(root);
+    }
+    // Delete leaves first so a component's destructor never sees a dead parent.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        const std::size_t i = (*it)->index_;
+        if (i != objects_.size() - 1) {
+            std::swap(objects_[i], objects_.back());
+            objects_[i]->index_ = i;
+        }
+        objects_.pop_back();
+    }
+    dirty_ = true;
+}
+
+void Scene::destroyImmediate(Object& o) {
+    o.pendingDestroy_ = true;
+    deleteObject(o);
+    compact(starts_);
+    compact(updates_);
+    compact(lates_);
+    compact(fixeds_);
+}
+
+void Scene::flushDestroyed() {
+    // Destruction from onDestroy lands in the same flush.
+    while (!pendingDestroy_.empty()) {
+        auto list = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& h : list) {
+            // A root may already be gone with an ancestor destroyed earlier in this flush.
+            if (Object* o = h.get()) deleteObject(*o);
+        }
+    }
+    if (dirty_) {
+        compact(starts_);
+        compact(updates_);
+        compact(lates_);
+        compact(fixeds_);
+        dirty_ = false;
+    }
+}
+
+Object* Scene::find(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (Object* r : roots_) {
+        if (r->name() != head) continue;
+        if (slash == std::string_view::npos) return r;
+        if (Node* n = r->node().find(path.substr(slash + 1))) return &n->object();
+    }
+    return nullptr;
+}
+
+void Scene::load(const std::string& name) {
+    std::vector<Object*> doomed;
+    for (Object* r : roots_)
+        if (!r->keep_) doomed.push_back(r);
+    for (Object* r : doomed) {
+        r->pendingDestroy_ = true;
+        deleteObject(*r);
+    }
+    pendingDestroy_.clear();
+    compact(starts_);
+    compact(updates_);
+    compact(lates_);
+    compact(fixeds_);
+    name_ = name;
+    ++loadCount_;
+    if (builder_) builder_(*this, name);
+}
+
+void Scene::runPendingLoad() {
+    if (pendingLoad_.empty()) return;
+    std::string n = std::move(pendingLoad_);
+    pendingLoad_.clear();
+    load(n);
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// The scene tree: owns every object, runs the lifecycle phases in execution order, defers
+// destruction to the end of the frame and reloads itself by name.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Object& create(std::string name, Node* parent = nullptr);
+    // Deferred to the end of the frame; takes children and components with it.
+    void destroy(Object& o);
+    void destroy(Handle<Object> h) {
+        if (auto* o = h.get()) destroy(*o);
+    }
+    // Every object, kept ones too (the world's teardown).
+    void clear();
+    // Now, outside the frame loop (tests, reloads).
+    void destroyImmediate(Object& o);
+
+    // "root/child/grandchild"; the first root of that name.
+    Object* find(std::string_view path) const;
+    const std::vector<Object*>& roots() const { return roots_; }
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Objects built between begin and end get their awake calls only at the end, once the whole
+    // tree and its authored values are in place.
+    void beginBatch() { ++batch_; }
+    void endBatch();
+
+    // Frame phases (the world calls them in its fixed order).
+    void runStart();
+    void runUpdate();
+    void runLateUpdate();
+    void runFixedUpdate();
+    void flushDestroyed();
+
+    // Reloading: the builder fills a fresh scene for a name; load happens at the end of the frame.
+    using Builder = std::function<void(Scene&, const std::string&)>;
+    void setBuilder(Builder b) { builder_ = std::move(b); }
+    void load(const std::string& name);  // now
+    void requestLoad(const std::string& name) { pendingLoad_ = name; }
+    bool loadPending() const { return !pendingLoad_.empty(); }
+    void runPendingLoad();
+    const std::string& name() const { return name_; }
+    int loadCount() const { return loadCount_; }
+
+    // Called for each object just before it is deleted (physics reports leaving from here).
+    using DestroyListener = std::function<void(Object&)>;
+    void addDestroyListener(DestroyListener l) { destroyListeners_.push_back(std::move(l)); }
+
+    // Internal: hierarchy and lifecycle bookkeeping.
+    void attachRoot(Object& o);
+    void detachRoot(Object& o);
+    void registerComponent(Component& c);
+    void activationChanged(Object& o);
+
+private:
+    void awakeTree(Object& o);
+    void deleteObject(Object& o);
+    void collect(Object& o, std::vector<Object*>& out);
+    void insertSorted(std::vector<Component*>& list, Component* c);
+    static void compact(std::vector<Component*>& list);
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Object*> roots_;
+    std::vector<Component*> starts_, updates_, lates_, fixeds_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<Handle<Object>> pendingDestroy_;
+    std::vector<DestroyListener> destroyListeners_;
+    Builder builder_;
+    std::string name_;
+    std::string pendingLoad_;
+    std::uint64_t seq_ = 0;
+    int batch_ = 0;
+    int loadCount_ = 0;
+    bool dirty_ = false;
+};
+
+}  // namespace engine
