@@ -1,0 +1,11 @@
+// stackrun: the game's one executable (window, headless runs, content checks).
+#include "engine/app/Runner.h"
+#include "game/GameTypes.h"
+
+int main(int argc, char** argv) {
+    engine::RunOptions defaults;
+    defaults.contentDir = STACKRUN_CONTENT_DIR;
+    engine::RunHooks hooks;
+    hooks.registerTypes = [] { game::registerGameTypes(); };
+    return engine::runMain(argc, argv, std::move(defaults), std::move(hooks));
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Command-line options of the stackrun executable. Parsing is kept apart from running so that
+// every option and every bad value can be tested without starting a world.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct RunOptions {
+    // Engine options.
+    bool headless = false;
+    std::string contentDir;  // the executable compiles in its source tree's content/
+    std::string dataDir;     // empty: Storage::defaultDirectory()
+    int fps = 60;
+    double seconds = 10.0;  // game time of a headless run
+    std::string inputFile;  // a ScriptInput file
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::uint64_t seed = 1;
+    std::string logFile;
+    bool validate = false;
+    std::string dumpSceneFile;
+    bool help = false;
+
+    // Game options: the engine only carries them to the game's set-up hook.
+    std::string level;
+    bool bot = false;
+    bool demo = false;
+};
+
+struct ParsedOptions {
+    RunOptions options;
+    std::string error;  // empty when the command line was good
+    bool ok() const { return error.empty(); }
+};
+
+// Parses argv[1..argc) on top of the given defaults.
+ParsedOptions parseOptions(const std::vector<std::string>& args, RunOptions defaults = {});
+ParsedOptions parseOptions(int argc, const char* const* argv, RunOptions defaults = {});
+
+// The text printed by --help.
+std::string usageText();
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/app/Runner.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kMainScene = "main";
+
+bool mainSceneExists(const std::string& contentDir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(contentDir) / "scenes" / (std::string(kMainScene) + ".json"), ec);
+}
+
+std::string describe(const RunOptions& o, bool headless) {
+    std::string s = headless ? fmt::format("STACKRUN HEADLESS fps={} seconds={} seed={}", o.fps,
+                                           o.seconds, o.seed)
+                             : fmt::format("STACKRUN WINDOW fps={} seed={}", o.fps, o.seed);
+    s += fmt::format(" screen={}x{}", o.screenWidth, o.screenHeight);
+    if (!o.level.empty()) s += " level=" + o.level;
+    if (o.bot) s += " bot";
+    if (o.demo) s += " demo";
+    return s;
+}
+
+}  // namespace
+
+Runner::Runner(RunOptions options, RunHooks hooks)
+    : options_(std::move(options)), hooks_(std::move(hooks)) {}
+
+Runner::~Runner() {
+    if (world_) finish();
+}
+
+int Runner::run() {
+    if (options_.validate) {
+        if (hooks_.registerTypes) hooks_.registerTypes();
+        return validateContentDir(options_.contentDir, std::cout) == 0 ? 0 : 1;
+    }
+    if (!start()) return exitCode_;
+    if (!options_.headless && hooks_.runWindow) {
+        const int code = hooks_.runWindow(*world_, options_);
+        if (code >= 0) {
+            exitCode_ = code;
+            return finish();
+        }
+        logWarning("STACKRUN NO DISPLAY: running headless");
+    }
+    return runHeadless();
+}
+
+bool Runner::start() {
+    // Every run starts its log at zero, also the second run in one process.
+    Log::setClock(0.0);
+    if (!options_.logFile.empty()) Log::setFile(options_.logFile);
+    if (hooks_.registerTypes) hooks_.registerTypes();
+    if (!setUpWorld()) {
+        world_.reset();
+        if (!options_.logFile.empty()) Log::setFile("");
+        return false;
+    }
+    const bool headless = options_.headless || !hooks_.runWindow;
+    if (!options_.headless && !hooks_.runWindow)
+        logWarning("STACKRUN NO WINDOW IN THIS BUILD: running headless");
+    logInfo(describe(options_, headless));
+    if (hooks_.setupGame) hooks_.setupGame(*world_, options_);
+    loadFirstScene();
+    return true;
+}
+
+bool Runner::setUpWorld() {
+    std::unique_ptr<InputSource> script;
+    if (!options_.inputFile.empty()) {
+        std::string error;
+        script = ScriptInput::fromFile(options_.inputFile, &error);
+        if (!script || !error.empty()) {
+            std::cerr << "stackrun: cannot use input script " << options_.inputFile << ": "
+                      << (error.empty() ? "unreadable" : error) << "\n";
+            exitCode_ = 2;
+            return false;
+        }
+    }
+    world_ = std::make_unique<World>();
+    World& w = *world_;
+    w.storage.setDirectory(options_.dataDir.empty() ? Storage::defaultDirectory()
+                                                    : options_.dataDir);
+    w.input.setScreenSize({static_cast<float>(options_.screenWidth),
+                           static_cast<float>(options_.screenHeight)});
+    if (script) w.input.setSource(std::move(script));
+    Random::seed(options_.seed);
+    return true;
+}
+
+void Runner::loadFirstScene() {
+    if (!mainSceneExists(options_.contentDir)) {
+        logInfo("STACKRUN EMPTY SCENE: no scenes/main.json in the content");
+        return;
+    }
+    // The authored-data loader builds scenes from content files once it is in place.
+    logInfo("STACKRUN EMPTY SCENE: no scene loader in this build");
+}
+
+int Runner::runHeadless() {
+    const auto frames = static_cast<std::uint64_t>(std::llround(options_.seconds * options_.fps));
+    for (std::uint64_t i = 0; i < frames; ++i) frame();
+    return finish();
+}
+
+void Runner::frame() {
+    world_->frame(1.f / static_cast<float>(options_.fps));
+    ++frames_;
+}
+
+int Runner::finish() {
+    if (!world_) return exitCode_;
+    if (!options_.dumpSceneFile.empty() && !dumpScene() && exitCode_ == 0) exitCode_ = 1;
+    logInfo(fmt::format("STACKRUN END frames={} time={:.3f}", frames_, world_->time.time));
+    world_.reset();  // components torn down with the scene may still log
+    if (!options_.logFile.empty()) Log::setFile("");
+    return exitCode_;
+}
+
+bool Runner::dumpScene() {
+    logError("STACKRUN CANNOT DUMP SCENE: no scene dump in this build");
+    return false;
+}
+
+int validateContentDir(const std::string& dir, std::ostream& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        out << dir << ": no such content directory\n";
+        return 1;
+    }
+    out << dir << ": no content checks in this build\n";
+    return 0;
+}
+
+int runMain(int argc, const char* const* argv, RunOptions defaults, RunHooks hooks) {
+    ParsedOptions parsed = parseOptions(argc, argv, std::move(defaults));
+    if (!parsed.ok()) {
+        std::cerr << "stackrun: " << parsed.error << "\nTry 'stackrun --help'.\n";
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    return Runner(std::move(parsed.options), std::move(hooks)).run();
+}
+
+}  // namespace engine

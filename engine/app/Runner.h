@@ -1,0 +1,70 @@
+#pragma once
+// Runs the game: registers the types, builds the world from the options, loads the content and
+// the scene "main", then drives frames either headless (fixed frame time, no window) or through
+// a window the executable provides. The engine knows the game only through the hooks below.
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "engine/app/Options.h"
+
+namespace engine {
+
+class World;
+
+struct RunHooks {
+    // Registers the game's component, record and data-asset types (after the engine's own).
+    std::function<void()> registerTypes;
+    // Called once the world is set up and before the first scene load; the game reads its
+    // options (--level, --bot, --demo) here.
+    std::function<void(World&, const RunOptions&)> setupGame;
+    // Drives frames in a window until it closes and returns the exit status; returns a negative
+    // value when no window can be opened (no display), and the run falls back to headless.
+    std::function<int(World&, const RunOptions&)> runWindow;
+};
+
+class Runner {
+public:
+    Runner(RunOptions options, RunHooks hooks);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // The whole run; returns the exit status (0 done, 1 failed run or content errors, 2 bad
+    // values such as an unreadable input script).
+    int run();
+
+    // The run in steps, for hosts that own the loop (a browser calls frame() on each animation
+    // frame). start() returns false (and sets exitCode()) when the run cannot start.
+    bool start();
+    void frame();
+    int finish();
+
+    World* world() const { return world_.get(); }
+    std::uint64_t framesRun() const { return frames_; }
+    int exitCode() const { return exitCode_; }
+    const RunOptions& options() const { return options_; }
+
+private:
+    int runHeadless();
+    bool setUpWorld();
+    void loadFirstScene();
+    bool dumpScene();
+
+    RunOptions options_;
+    RunHooks hooks_;
+    std::unique_ptr<World> world_;
+    std::uint64_t frames_ = 0;
+    int exitCode_ = 0;
+};
+
+// Checks every content file and prints every error to out; the number of errors.
+int validateContentDir(const std::string& dir, std::ostream& out);
+
+// main() in one call: parses argv, prints help or errors, runs. Exit status as Runner::run, 2
+// for a bad command line.
+int runMain(int argc, const char* const* argv, RunOptions defaults, RunHooks hooks);
+
+}  // namespace engine
