@@ -29,7 +29,8 @@ public:
 };
 
 // Events read from a script: lines "<seconds> down <x> <y>", "<seconds> move <x> <y>",
-// "<seconds> up", "<seconds> key <NAME>"; '#' starts a comment.
+// "<seconds> up", "<seconds> key <NAME>"; '#' starts a comment. An "up" happens where the
+// pointer last was. Events are kept in the order written and are due once their time is reached.
 class ScriptInput : public InputSource {
 public:
     static std::unique_ptr<ScriptInput> fromText(const std::string& text, std::string* error = nullptr);
@@ -57,21 +58,23 @@ public:
     void setSource(std::unique_ptr<InputSource> s) { source_ = std::move(s); }
     void press(glm::vec2 p) { queue_.push_back({0, InputEvent::Kind::Down, p, {}}); }
     void move(glm::vec2 p) { queue_.push_back({0, InputEvent::Kind::Move, p, {}}); }
-    void release() { queue_.push_back({0, InputEvent::Kind::Up, pos_, {}}); }
+    void release();  // where the pointer was last pressed or moved to
     void key(const std::string& name) { queue_.push_back({0, InputEvent::Kind::Key, {}, name}); }
 
-    // The frame loop calls this first in every frame.
+    // The frame loop calls this first in every frame. A press and its release never share a
+    // frame: a release, and whatever follows it, that arrives in the frame of its press (or after
+    // another release) waits for the next frame, so every tap is seen as a down and then an up.
     void beginFrame(const Time& t);
 
 private:
     void apply(const InputEvent& e);
     std::unique_ptr<InputSource> source_;
-    std::vector<InputEvent> queue_, polled_;
+    std::vector<InputEvent> queue_;
+    std::vector<InputEvent> carried_;  // events held back to the next frame
     std::vector<std::string> keys_;
     glm::vec2 pos_{0.f};
     glm::vec2 screen_{1080.f, 1920.f};
     bool down_ = false, held_ = false, up_ = false;
-    bool wentUpPending_ = false;
 };
 
 }  // namespace engine

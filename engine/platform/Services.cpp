@@ -1,22 +1,69 @@
 #include "engine/platform/Services.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/Storage.h"
 
 namespace engine {
+namespace {
 
-void LocalAnalytics::report(const std::string&, const AnalyticsParams&) {}
+using Json = nlohmann::ordered_json;
+
+const char* statusName(ProgressionStatus s) {
+    switch (s) {
+        case ProgressionStatus::Start: return "start";
+        case ProgressionStatus::Complete: return "complete";
+        case ProgressionStatus::Fail: return "fail";
+    }
+    return "start";
+}
+
+}  // namespace
+
+void LocalAnalytics::report(const std::string& event, const AnalyticsParams& params) {
+    Json values = Json::object();
+    for (const auto& [key, value] : params)
+        std::visit([&values, &key = key](auto v) { values[key] = v; }, value);
+    Json line = Json::object();
+    line["event"] = event;
+    line["params"] = std::move(values);
+    write(line.dump());
+}
+
+// Lines reach the file as they are reported; nothing is buffered.
 void LocalAnalytics::flush() {}
-void LocalAnalytics::progression(ProgressionStatus, const std::string&, int) {}
-std::string LocalAnalytics::path() const { return Storage::join(storage_.directory(), "analytics.jsonl"); }
-void LocalAnalytics::write(const std::string& line) { lines_.push_back(line); }
 
-void LocalSocialSdk::initialize(std::function<void(bool)> onInit, std::function<void(bool)>) {
-    initialized_ = true;
-    if (onInit) onInit(true);
+void LocalAnalytics::progression(ProgressionStatus status, const std::string& level, int score) {
+    Json line = Json::object();
+    line["progression"] = statusName(status);
+    line["level"] = level;
+    line["score"] = score;
+    write(line.dump());
+}
+
+std::string LocalAnalytics::path() const { return Storage::join(storage_.directory(), "analytics.jsonl"); }
+
+void LocalAnalytics::write(const std::string& line) {
+    lines_.push_back(line);
+    storage_.append(path(), line + "\n");  // analytics never stop the game
+}
+
+void LocalSocialSdk::initialize(std::function<void(bool)> onInit, std::function<void(bool)> onHide) {
+    onHide_ = std::move(onHide);
+    const bool ok = !failNextInit;
+    failNextInit = false;
+    initialized_ = ok;
+    if (onInit) onInit(ok);
+}
+
+void LocalSocialSdk::setGameShown(bool shown) {
+    if (onHide_) onHide_(shown);
 }
 
 void RecordingHaptics::pulse(HapticPulse p) {
-    if (enabled_) pulses_.push_back(p);
+    if (!enabled_) return;
+    pulses_.push_back(p);
+    if (sink) sink(p);
 }
 
 Services::Services(Storage& storage)

@@ -76,10 +76,13 @@ public:
     void initialize(std::function<void(bool)> onInit, std::function<void(bool)> onHide) override;
     bool isInitialized() const override { return initialized_; }
     void activateApp() override { ++activations_; }
-    bool failNextInit = false;  // tests
+    bool failNextInit = false;  // tests: the next initialize reports failure
     int activations() const { return activations_; }
+    // Stands in for the SDK's overlay: false hides the game, true shows it again.
+    void setGameShown(bool shown);
 
 private:
+    std::function<void(bool)> onHide_;
     bool initialized_ = false;
     int activations_ = 0;
 };
