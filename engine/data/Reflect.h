@@ -15,6 +15,9 @@
 //       }
 //   };
 //
+// A plain record or data asset does the same with ENGINE_RECORD(T) in place of ENGINE_COMPONENT.
+// Enumerations name their values once, at global scope: ENGINE_ENUM_NAMES(E, "a", "b", ...).
+//
 // The same declaration serves loading from JSON, copying templates and dumping a live scene.
 // Types are registered once at start-up with Types::component<T>() / Types::record<T>().
 #include <nlohmann/json.hpp>
@@ -42,14 +45,20 @@ using Json = nlohmann::ordered_json;
 class LoadContext;  // reports errors with file, object path and field; resolves references
 class CopyContext;  // maps template-local objects to their copies
 
+// Declares a record's (or data asset's) type name as written in content files.
+#define ENGINE_RECORD(T) \
+public:                  \
+    static constexpr std::string_view kTypeName = #T;
+
 // ---- Enumerations: names by value, authored by name or by number --------------------------
 template <class E>
-struct EnumNames;  // specialise: static constexpr std::array<std::string_view, N> names{...};
+struct EnumNames;  // specialise: static constexpr std::array names{"a", "b", ...};
 
-#define ENGINE_ENUM_NAMES(E, ...)                                                      \
-    template <>                                                                        \
-    struct engine::EnumNames<E> {                                                     \
-        static constexpr std::array names = {__VA_ARGS__};                             \
+// Use at global scope (outside any namespace), after the enumeration is declared.
+#define ENGINE_ENUM_NAMES(E, ...)                          \
+    template <>                                            \
+    struct engine::EnumNames<E> {                          \
+        static constexpr std::array names = {__VA_ARGS__}; \
     };
 
 // ---- Field codecs: how one C++ type is read, written, copied and remapped ----------------
@@ -69,7 +78,7 @@ const FieldCodec& codecOf();
 struct FieldInfo {
     std::string name;
     const FieldCodec* codec;
-    void* (*address)(void* owner);
+    std::function<void*(void* owner)> address;
 };
 
 // ---- Operations callable from event hooks ----------------------------------------------
@@ -77,7 +86,7 @@ using OpArg = std::variant<std::monostate, bool, int, float, std::string, Object
 
 struct OpInfo {
     std::string name;
-    int arity;  // 0 or 1
+    int arity;     // 0 or 1
     char argKind;  // 'v' none, 'b', 'i', 'f', 's', 'o'
     std::function<void(void* self, const OpArg& arg)> call;
 };
@@ -89,8 +98,10 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     std::function<std::unique_ptr<Component>()> create;  // components
     ComponentTraits traits;
-    std::function<void*()> createRecord;                  // records
+    void* (*self)(Component* c) = nullptr;  // the component as its own type, for field addresses
+    std::function<void*()> createRecord;     // records
     std::function<void(void*)> destroyRecord;
+    std::function<std::shared_ptr<void>()> makeShared;  // records, as data assets
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
 };
@@ -101,53 +112,92 @@ public:
     explicit Reflector(TypeInfo& info) : info_(info) {}
     template <class F>
     Reflector& field(const char* name, F T::*member);
-    Reflector& op(const char* name, void (T::*fn)());
-    Reflector& op(const char* name, void (T::*fn)(bool));
-    Reflector& op(const char* name, void (T::*fn)(int));
-    Reflector& op(const char* name, void (T::*fn)(float));
-    Reflector& op(const char* name, void (T::*fn)(std::string));
+    template <class R>
+    Reflector& op(const char* name, R (T::*fn)());
+    template <class R>
+    Reflector& op(const char* name, R (T::*fn)(bool));
+    template <class R>
+    Reflector& op(const char* name, R (T::*fn)(int));
+    template <class R>
+    Reflector& op(const char* name, R (T::*fn)(float));
+    template <class R>
+    Reflector& op(const char* name, R (T::*fn)(std::string));
+    template <class R>
+    Reflector& op(const char* name, R (T::*fn)(const std::string&));
+    template <class R>
+    Reflector& op(const char* name, R (T::*fn)(Object*));
 
 private:
+    Reflector& addOp(const char* name, char kind, std::function<void(void*, const OpArg&)> call);
     TypeInfo& info_;
 };
 
 class Types {
 public:
+    // Registers on first call (idempotent); later calls return the same description.
     template <class T>
     static const TypeInfo& component();
+    // For a type whose header cannot hold reflect(): the declaration given from outside.
+    template <class T>
+    static const TypeInfo& component(void (*reflect)(Reflector<T>&));
     template <class T>
     static const TypeInfo& record();
     static const TypeInfo* find(std::string_view name);
+    // The description of a registered C++ type (registers records and components on demand).
     template <class T>
     static const TypeInfo& of();
     static const std::vector<const TypeInfo*>& all();
 
 private:
+    template <class T>
+    static TypeInfo*& cached() {
+        static TypeInfo* p = nullptr;
+        return p;
+    }
     static TypeInfo& slot(std::string_view name);
 };
 
-// ---- References to scene objects and components ------------------------------------------
+// ---- References to scene objects, nodes and components --------------------------------------
 // Authored as a path ("hero/model") or "path#Component". In a template, a path that names an
 // object of the template points into each copy; any other path points into the scene.
 template <class T>
+struct RefTarget {  // what a Ref<T> holds a handle to
+    using Held = T;
+    static T* from(Held* h) { return h; }
+    static Held* to(T* p) { return p; }
+};
+template <>
+struct RefTarget<Node> {  // nodes live inside their objects
+    using Held = Object;
+    static Node* from(Object* o) { return o ? &o->node() : nullptr; }
+    static Object* to(Node* n) { return n ? &n->object() : nullptr; }
+};
+
+template <class T>
 class Ref {
 public:
+    using Held = typename RefTarget<T>::Held;
     Ref() = default;
-    Ref(T* p) : h_(p) {}  // NOLINT
-    T* get() const { return h_.get(); }
-    T* operator->() const { return h_.get(); }
-    T& operator*() const { return *h_.get(); }
+    Ref(std::nullptr_t) {}                                  // NOLINT
+    Ref(T* p) : h_(RefTarget<T>::to(p)) {}                  // NOLINT
+    Ref(T& p) : h_(RefTarget<T>::to(&p)) {}                 // NOLINT
+    T* get() const { return RefTarget<T>::from(h_.get()); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
     explicit operator bool() const { return h_.get() != nullptr; }
     bool operator==(const Ref& o) const { return h_ == o.h_; }
-    Handle<T> handle() const { return h_; }
+    bool operator==(const T* p) const { return get() == p; }
+    Handle<Held> handle() const { return h_; }
+    void reset() { *this = Ref(); }
 
-    // Loader bookkeeping: a template-local target (object index, component index).
+    // Loader bookkeeping: a template-local target (object index, component index), or the
+    // authored path of a target outside the template (resolved when a copy is spawned).
     int localObject = -1;
     int localComponent = -1;
-    std::string path;  // as authored, for dumps and late resolution
+    std::string path;
 
 private:
-    Handle<T> h_;
+    Handle<Held> h_;
 };
 
 // ---- Object templates ----------------------------------------------------------------------
@@ -158,10 +208,12 @@ public:
     Prefab() = default;
     explicit Prefab(std::shared_ptr<const Template> t) : t_(std::move(t)) {}
     explicit operator bool() const { return t_ != nullptr; }
+    bool operator==(const Prefab& o) const { return t_ == o.t_; }
     const Template* get() const { return t_.get(); }
-    const std::string& name() const;
-    // A copy in the scene (under parent when given), awake before this returns.
+    const std::string& name() const;  // the content path, "templates/banknote.json"
+    // A copy in the current world's scene (under parent when given), awake before this returns.
     Object& spawn(Node* parent = nullptr) const;
+    // The root at this world pose.
     Object& spawn(const glm::vec3& position, const glm::quat& rotation, Node* parent = nullptr) const;
 
 private:
@@ -178,6 +230,7 @@ struct HookCall {
     std::string component;
     std::string op;
     OpArg arg;
+    Ref<Object> argObject;  // the argument of an operation taking an object
 };
 
 class EventHook {
@@ -185,6 +238,7 @@ public:
     std::vector<HookCall> calls;
     void invoke() const;  // in order; a call whose target is gone is skipped with a warning
     bool empty() const { return calls.empty(); }
+    void clear() { calls.clear(); }
 };
 
 // Delayed call of an operation by name, on game time; dropped if the component is gone.
@@ -192,4 +246,129 @@ void invokeLater(Component& c, std::string_view op, float delay);
 // Calls an operation by name now; false (and a warning) when there is no such operation.
 bool invokeOp(Component& c, std::string_view op, const OpArg& arg = {});
 
+// ---- Definitions -----------------------------------------------------------------------------
+
+template <class T>
+template <class F>
+Reflector<T>& Reflector<T>::field(const char* name, F T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.codec = &codecOf<F>();
+    f.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+}
+
+template <class T>
+Reflector<T>& Reflector<T>::addOp(const char* name, char kind,
+                                  std::function<void(void*, const OpArg&)> call) {
+    OpInfo o;
+    o.name = name;
+    o.arity = kind == 'v' ? 0 : 1;
+    o.argKind = kind;
+    o.call = std::move(call);
+    info_.ops.push_back(std::move(o));
+    return *this;
+}
+
+template <class T>
+template <class R>
+Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)()) {
+    return addOp(name, 'v', [fn](void* s, const OpArg&) { (static_cast<T*>(s)->*fn)(); });
+}
+template <class T>
+template <class R>
+Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(bool)) {
+    return addOp(name, 'b', [fn](void* s, const OpArg& a) {
+        (static_cast<T*>(s)->*fn)(std::holds_alternative<bool>(a) ? std::get<bool>(a) : false);
+    });
+}
+template <class T>
+template <class R>
+Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(int)) {
+    return addOp(name, 'i', [fn](void* s, const OpArg& a) {
+        (static_cast<T*>(s)->*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+    });
+}
+template <class T>
+template <class R>
+Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(float)) {
+    return addOp(name, 'f', [fn](void* s, const OpArg& a) {
+        (static_cast<T*>(s)->*fn)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.f);
+    });
+}
+template <class T>
+template <class R>
+Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(std::string)) {
+    return addOp(name, 's', [fn](void* s, const OpArg& a) {
+        (static_cast<T*>(s)->*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
+                                                                          : std::string());
+    });
+}
+template <class T>
+template <class R>
+Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(const std::string&)) {
+    return addOp(name, 's', [fn](void* s, const OpArg& a) {
+        static const std::string none;
+        (static_cast<T*>(s)->*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
+                                                                          : none);
+    });
+}
+template <class T>
+template <class R>
+Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(Object*)) {
+    return addOp(name, 'o', [fn](void* s, const OpArg& a) {
+        (static_cast<T*>(s)->*fn)(std::holds_alternative<Object*>(a) ? std::get<Object*>(a) : nullptr);
+    });
+}
+
+template <class T>
+const TypeInfo& Types::component() {
+    if constexpr (requires(Reflector<T>& r) { T::reflect(r); })
+        return component<T>(&T::reflect);
+    else
+        return component<T>(nullptr);
+}
+
+template <class T>
+const TypeInfo& Types::component(void (*reflect)(Reflector<T>&)) {
+    static_assert(std::is_base_of_v<Component, T>, "Types::component<T>: T must be a Component");
+    TypeInfo*& c = cached<T>();
+    if (c) return *c;
+    TypeInfo& info = slot(T::kTypeName);
+    c = &info;
+    info.isComponent = true;
+    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.traits = traitsOf<T>();
+    info.self = [](Component* comp) -> void* { return static_cast<T*>(comp); };
+    Reflector<T> r(info);
+    if (reflect) reflect(r);
+    return info;
+}
+
+template <class T>
+const TypeInfo& Types::record() {
+    static_assert(!std::is_base_of_v<Component, T>, "Types::record<T>: use component<T>()");
+    TypeInfo*& c = cached<T>();
+    if (c) return *c;
+    TypeInfo& info = slot(T::kTypeName);
+    c = &info;
+    info.createRecord = []() -> void* { return new T(); };
+    info.destroyRecord = [](void* p) { delete static_cast<T*>(p); };
+    info.makeShared = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+    Reflector<T> r(info);
+    if constexpr (requires(Reflector<T>& rr) { T::reflect(rr); }) T::reflect(r);
+    return info;
+}
+
+template <class T>
+const TypeInfo& Types::of() {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return component<T>();
+    else
+        return record<T>();
+}
+
 }  // namespace engine
+
+#include "engine/data/Codecs.h"

@@ -1,0 +1,86 @@
+#pragma once
+// The content tree: scenes, object templates, data assets and the material library, each a JSON
+// file under one root directory. Every file is parsed once and cached; a load either succeeds
+// as a whole or reports every error it found (file, object path, field) and builds nothing.
+//
+//   content/scenes/<name>.json     {"objects": [ <object>, ... ]}
+//   content/templates/**.json      <object>                        (one root)
+//   content/data/**.json           {"type": "<record type>", "fields": { ... }}
+//   content/materials.json         {"<name>": {"color": ..., "ints": {...}, ...}, ...}
+//
+// The format is described in docs/content.md.
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/data/Material.h"
+#include "engine/data/Reflect.h"
+#include "engine/data/Template.h"
+
+namespace engine {
+
+class Scene;
+
+class Content {
+public:
+    explicit Content(std::string rootDir);
+    ~Content();
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+
+    const std::string& root() const { return root_; }
+
+    // The content the game runs on (set by start-up; tests set their own).
+    static Content* current();
+    static void setCurrent(Content* c);
+
+    // Builds content/scenes/<name>.json into the scene, awake once everything is in place.
+    // False (errors filled, scene untouched) when the scene or anything it uses has an error.
+    bool buildScene(Scene& scene, const std::string& name, std::vector<std::string>& errors);
+    // Makes the scene's reloads build from this content (errors go to the log).
+    void install(Scene& scene);
+
+    // An object template by content path ("templates/banknote.json"); empty on error.
+    Prefab prefab(const std::string& path, std::vector<std::string>* errors = nullptr);
+    // A data asset by content path ("data/settings.json"), shared by all that load it.
+    template <class T>
+    Asset<T> asset(const std::string& path, std::vector<std::string>* errors = nullptr) {
+        return std::static_pointer_cast<T>(assetOf(path, &Types::record<T>(), errors));
+    }
+    std::shared_ptr<void> assetOf(const std::string& path, const TypeInfo* type,
+                                  std::vector<std::string>* errors = nullptr);
+    // A material of the library, shared; null (and an error) for an unknown name.
+    MaterialRef material(const std::string& name, std::vector<std::string>* errors = nullptr);
+
+    // Loads every content file; true when there is no error at all.
+    bool validateAll(std::vector<std::string>& errors);
+
+    // The content path of a loaded data asset, for dumps; empty when unknown.
+    static std::string assetPath(const void* asset);
+
+    // Loader internals (one entry per file).
+    struct FileEntry;
+    FileEntry& loadTemplateFile(const std::string& path, bool isScene);
+    FileEntry& loadAssetFile(const std::string& path);
+    bool loadMaterials(std::vector<std::string>& errors);
+    bool fileExists(const std::string& path) const;
+    bool readJson(const std::string& path, Json& out, std::string& problem) const;
+
+private:
+    std::string root_;
+    std::map<std::string, std::unique_ptr<FileEntry>> files_;
+    std::map<std::string, MaterialRef> materials_;
+    std::vector<std::string> materialErrors_;
+    bool materialsLoaded_ = false;
+};
+
+// `stackrun --validate`: prints every error of the content tree; the process exit code.
+int validateContent(const std::string& dir, std::ostream& out);
+
+// The live scene as JSON: objects by hierarchy with active flag, layer, world position and
+// every registered component's field values.
+Json dumpScene(const Scene& scene);
+
+}  // namespace engine

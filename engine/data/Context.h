@@ -1,0 +1,82 @@
+#pragma once
+// What field codecs see while loading and copying: error reporting with file, object path and
+// field; reference resolution; the shared content (templates, data assets, materials).
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/data/Material.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+class Component;
+class Object;
+class Scene;
+class Prefab;
+struct TypeInfo;
+
+using ComponentMatch = bool (*)(const Component*);
+
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+
+    // "<file>: <object path>: <Type>.<field>: <problem>"
+    virtual void error(std::string_view problem) = 0;
+    void typeError(std::string_view expected, const Json& got);
+
+    // The field path below the component ("myMoneys[2].cashMaterial").
+    void pushField(std::string_view name);
+    void pushIndex(std::size_t i);
+    void popField() { fields_.pop_back(); }
+    std::string fieldPath() const;
+
+    // A reference by path: a template-local object (and component), or a path outside the
+    // template kept for spawn time. False (with an error reported) when it cannot resolve.
+    struct Target {
+        int object = -1;
+        int component = -1;
+        bool external = false;
+    };
+    virtual bool resolve(const std::string& path, bool wantComponent, ComponentMatch match,
+                         std::string_view typeName, Target& out) = 0;
+    // Whether a template-local object carries a component of this type (for hook targets).
+    virtual bool hasComponent(int object, std::string_view type) const = 0;
+
+    virtual Prefab prefab(const std::string& path) = 0;
+    virtual std::shared_ptr<void> asset(const std::string& path, const TypeInfo& type) = 0;
+    virtual MaterialRef material(const std::string& name) = 0;
+
+private:
+    std::vector<std::string> fields_;
+};
+
+// Copies are made in two modes: spawning live objects from a template (local references point
+// into the copy), and flattening a placed template into the parsed form of another file (local
+// references are shifted to the placed objects).
+class CopyContext {
+public:
+    bool flatten = false;
+    int objectOffset = 0;  // flatten: index of the placed root in the outer file
+
+    // Spawn: the copies, by template object index and (object, component) index.
+    std::vector<Object*> objects;
+    std::vector<int> componentBase;  // first entry of each object in components
+    std::vector<Component*> components;
+    Scene* scene = nullptr;
+
+    Object* object(int i) const { return objects[static_cast<std::size_t>(i)]; }
+    Component* component(int o, int c) const {
+        return components[static_cast<std::size_t>(componentBase[static_cast<std::size_t>(o)] + c)];
+    }
+    // A path outside the template, found in the scene; logs an error and returns null if absent.
+    Object* findObject(const std::string& path) const;
+    Component* findComponent(const std::string& path, ComponentMatch match) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include "engine/data/Template.h"
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+void Template::finish() {
+    componentBase_.clear();
+    componentCount_ = 0;
+    for (const auto& o : objects) {
+        componentBase_.push_back(static_cast<int>(componentCount_));
+        componentCount_ += o.components.size();
+    }
+}
+
+std::string Template::objectPath(int index) const {
+    if (index < 0 || index >= static_cast<int>(objects.size())) return {};
+    std::string p = objects[static_cast<std::size_t>(index)].name;
+    for (int a = objects[static_cast<std::size_t>(index)].parent; a >= 0; a = objects[static_cast<std::size_t>(a)].parent)
+        p = objects[static_cast<std::size_t>(a)].name + "/" + p;
+    return p;
+}
+
+int Template::findObject(std::string_view path, int under) const {
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view head = path.substr(0, slash);
+        int found = -1;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (objects[i].parent == under && objects[i].name == head) {
+                found = static_cast<int>(i);
+                break;
+            }
+        if (found < 0) return -1;
+        under = found;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return under;
+}
+
+Object* Template::instantiate(Scene& scene, Node* parent, const glm::vec3* position,
+                              const glm::quat* rotation) const {
+    static CopyContext ctx;  // reused: a copy runs no game code until the batch ends
+    ctx.flatten = false;
+    ctx.scene = &scene;
+    ctx.objects.clear();
+    ctx.components.clear();
+    ctx.componentBase = componentBase_;
+    scene.beginBatch();
+    for (const ProtoObject& p : objects) {
+        Node* under = p.parent >= 0 ? &ctx.objects[static_cast<std::size_t>(p.parent)]->node() : parent;
+        Object& o = scene.create(p.name, under);
+        o.node().setLocalPosition(p.position);
+        o.node().setLocalRotation(p.rotation);
+        o.node().setLocalScale(p.scale);
+        o.setLayer(p.layer);
+        if (!p.active) o.setActive(false);
+        ctx.objects.push_back(&o);
+        for (const ProtoComponent& pc : p.components) {
+            auto c = pc.type->create();
+            c->setEnabled(pc.enabled);
+            ctx.components.push_back(&o.addComponent(std::move(c), pc.type->traits));
+        }
+    }
+    std::size_t k = 0;
+    for (const ProtoObject& p : objects)
+        for (const ProtoComponent& pc : p.components) {
+            Component* to = ctx.components[k++];
+            codec::copyFields(*pc.type, pc.type->self(pc.proto.get()), pc.type->self(to), ctx);
+        }
+    Object* first = ctx.objects.empty() ? nullptr : ctx.objects.front();
+    if (first && position) first->node().setPosition(*position);
+    if (first && rotation) first->node().setRotation(*rotation);
+    scene.endBatch();
+    return first;
+}
+
+// ---- Prefab --------------------------------------------------------------------------------
+
+const std::string& Prefab::name() const {
+    static const std::string none;
+    return t_ ? t_->path : none;
+}
+
+namespace {
+Object& spawnTemplate(const Template* t, Node* parent, const glm::vec3* position, const glm::quat* rotation) {
+    Scene& scene = World::current().scene;
+    Object* o = nullptr;
+    if (t && !t->failed) o = t->instantiate(scene, parent, position, rotation);
+    if (!o) {
+        logError(fmt::format("cannot spawn template {}", t ? t->path : std::string("(none)")));
+        o = &scene.create(t ? t->path : std::string("missing template"), parent);
+    }
+    return *o;
+}
+}  // namespace
+
+Object& Prefab::spawn(Node* parent) const { return spawnTemplate(t_.get(), parent, nullptr, nullptr); }
+
+Object& Prefab::spawn(const glm::vec3& position, const glm::quat& rotation, Node* parent) const {
+    return spawnTemplate(t_.get(), parent, &position, &rotation);
+}
+
+}  // namespace engine
