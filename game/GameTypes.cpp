@@ -2,6 +2,13 @@
 
 namespace game {
 
-void registerGameTypes() {}
+void registerGameTypes() {
+    registerDataTypes();
+    registerFlowTypes();
+    registerHeroTypes();
+    registerTrackTypes();
+    registerFinishTypes();
+    registerCameraTypes();
+}
 
 }  // namespace game
