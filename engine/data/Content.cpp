@@ -1,31 +1,250 @@
 #include "engine/data/Content.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/data/Loader.h"
+#include "engine/scene/Scene.h"
+
 namespace engine {
 
-struct Content::FileEntry {
-    std::shared_ptr<Template> tpl;
-    std::shared_ptr<void> asset;
-    const TypeInfo* type = nullptr;
-    std::vector<std::string> errors;
-    bool loading = false;
+namespace {
+Content* gCurrent = nullptr;
+
+// Data assets by address, for dumps ("data/levels/level1.json" rather than a type name).
+std::map<const void*, std::string>& assetPaths() {
+    static std::map<const void*, std::string> m;
+    return m;
+}
+
+// Keeps the parser's message (with its byte position) for a file that is not valid JSON.
+struct ErrorSax : nlohmann::json_sax<Json> {
+    std::string message;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        message = ex.what();
+        return false;
+    }
 };
+}  // namespace
 
 Content::Content(std::string rootDir) : root_(std::move(rootDir)) {}
-Content::~Content() = default;
-namespace { Content* gCurrent = nullptr; }
+
+Content::~Content() {
+    for (auto& [path, e] : files_)
+        if (e->asset) assetPaths().erase(e->asset.get());
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
 Content* Content::current() { return gCurrent; }
 void Content::setCurrent(Content* c) { gCurrent = c; }
-bool Content::buildScene(Scene&, const std::string&, std::vector<std::string>& errors) {
-    errors.push_back("not implemented");
+
+bool Content::fileExists(const std::string& path) const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(root_ + "/" + path, ec);
+}
+
+bool Content::readJson(const std::string& path, Json& out, std::string& problem) const {
+    std::ifstream in(root_ + "/" + path, std::ios::binary);
+    if (!in) {
+        problem = "missing file";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    out = Json::parse(text, nullptr, false, true);
+    if (!out.is_discarded()) return true;
+    ErrorSax sax;
+    Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, true, true);
+    problem = "not valid JSON: " + sax.message;
     return false;
 }
-void Content::install(Scene&) {}
-Prefab Content::prefab(const std::string&, std::vector<std::string>*) { return {}; }
-std::shared_ptr<void> Content::assetOf(const std::string&, const TypeInfo*, std::vector<std::string>*) { return nullptr; }
-MaterialRef Content::material(const std::string&, std::vector<std::string>*) { return nullptr; }
-bool Content::validateAll(std::vector<std::string>&) { return true; }
-std::string Content::assetPath(const void*) { return {}; }
-int validateContent(const std::string&, std::ostream&) { return 0; }
-Json dumpScene(const Scene&) { return Json::object(); }
+
+Content::FileEntry& Content::loadTemplateFile(const std::string& path, bool isScene) {
+    if (auto it = files_.find(path); it != files_.end()) return *it->second;
+    FileEntry& e = *(files_[path] = std::make_unique<FileEntry>());
+    e.loading = true;
+    e.tpl = std::make_shared<Template>();
+    e.tpl->path = path;
+    e.tpl->isScene = isScene;
+    Json j;
+    std::string problem;
+    if (readJson(path, j, problem))
+        loader::parseTemplate(*this, e, path, j);
+    else
+        loader::addError(e.errors, path + ": " + problem);
+    e.tpl->finish();
+    e.tpl->failed = !e.errors.empty();
+    e.loading = false;
+    return e;
+}
+
+Content::FileEntry& Content::loadAssetFile(const std::string& path) {
+    if (auto it = files_.find(path); it != files_.end()) return *it->second;
+    FileEntry& e = *(files_[path] = std::make_unique<FileEntry>());
+    e.loading = true;
+    Json j;
+    std::string problem;
+    if (readJson(path, j, problem))
+        loader::parseAsset(*this, e, path, j);
+    else
+        loader::addError(e.errors, path + ": " + problem);
+    if (e.asset) assetPaths()[e.asset.get()] = path;
+    e.loading = false;
+    return e;
+}
+
+bool Content::loadMaterials(std::vector<std::string>& errors) {
+    if (!materialsLoaded_) {
+        materialsLoaded_ = true;
+        Json j;
+        std::string problem;
+        if (readJson("materials.json", j, problem))
+            loader::parseMaterials("materials.json", j, materials_, materialErrors_);
+        else
+            loader::addError(materialErrors_, "materials.json: " + problem);
+    }
+    for (const auto& m : materialErrors_) loader::addError(errors, m);
+    return materialErrors_.empty();
+}
+
+namespace {
+void copyErrors(const std::vector<std::string>& from, std::vector<std::string>* to) {
+    if (to)
+        for (const auto& m : from) loader::addError(*to, m);
+}
+}  // namespace
+
+bool Content::buildScene(Scene& scene, const std::string& name, std::vector<std::string>& errors) {
+    const std::string path = "scenes/" + name + ".json";
+    if (!fileExists(path)) {
+        loader::addError(errors, path + ": missing file");
+        return false;
+    }
+    FileEntry& e = loadTemplateFile(path, true);
+    copyErrors(e.errors, &errors);
+    if (!e.errors.empty()) return false;
+    if (!e.tpl->isScene) {
+        loader::addError(errors, path + ": is a template, not a scene");
+        return false;
+    }
+    e.tpl->instantiate(scene, nullptr);
+    return true;
+}
+
+void Content::install(Scene& scene) {
+    scene.setBuilder([this](Scene& s, const std::string& name) {
+        std::vector<std::string> errors;
+        if (!buildScene(s, name, errors))
+            for (const auto& m : errors) logError(m);
+    });
+}
+
+Prefab Content::prefab(const std::string& path, std::vector<std::string>* errors) {
+    if (!fileExists(path)) {
+        copyErrors({path + ": missing file"}, errors);
+        return {};
+    }
+    FileEntry& e = loadTemplateFile(path, false);
+    copyErrors(e.errors, errors);
+    if (!e.errors.empty() || !e.tpl || e.tpl->isScene) return {};
+    return Prefab(e.tpl);
+}
+
+std::shared_ptr<void> Content::assetOf(const std::string& path, const TypeInfo* type,
+                                       std::vector<std::string>* errors) {
+    if (!fileExists(path)) {
+        copyErrors({path + ": missing file"}, errors);
+        return nullptr;
+    }
+    FileEntry& e = loadAssetFile(path);
+    copyErrors(e.errors, errors);
+    if (!e.errors.empty()) return nullptr;
+    if (type && e.type != type) {
+        copyErrors({fmt::format("{}: is a {}, not a {}", path, e.type ? e.type->name : "?", type->name)}, errors);
+        return nullptr;
+    }
+    return e.asset;
+}
+
+MaterialRef Content::material(const std::string& name, std::vector<std::string>* errors) {
+    std::vector<std::string> libErrors;
+    if (!loadMaterials(libErrors)) {
+        copyErrors(libErrors, errors);
+        return nullptr;
+    }
+    auto it = materials_.find(name);
+    if (it == materials_.end()) {
+        copyErrors({fmt::format("materials.json: unknown material \"{}\"", name)}, errors);
+        return nullptr;
+    }
+    return it->second;
+}
+
+namespace {
+// Content paths of the JSON files below a folder, sorted.
+std::vector<std::string> jsonFiles(const std::string& root, const std::string& folder, bool recursive) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    const fs::path base = fs::path(root) / folder;
+    if (!fs::is_directory(base, ec)) return out;
+    auto add = [&](const fs::directory_entry& d) {
+        if (d.is_regular_file() && d.path().extension() == ".json")
+            out.push_back(fs::relative(d.path(), root).generic_string());
+    };
+    if (recursive)
+        for (const auto& d : fs::recursive_directory_iterator(base, ec)) add(d);
+    else
+        for (const auto& d : fs::directory_iterator(base, ec)) add(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+}  // namespace
+
+bool Content::validateAll(std::vector<std::string>& errors) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root_, ec)) {
+        loader::addError(errors, root_ + ": no content directory");
+        return false;
+    }
+    for (const auto& p : jsonFiles(root_, "scenes", false)) copyErrors(loadTemplateFile(p, true).errors, &errors);
+    for (const auto& p : jsonFiles(root_, "templates", true)) copyErrors(loadTemplateFile(p, false).errors, &errors);
+    for (const auto& p : jsonFiles(root_, "data", true)) copyErrors(loadAssetFile(p).errors, &errors);
+    if (fileExists("materials.json")) loadMaterials(errors);
+    return errors.empty();
+}
+
+std::string Content::assetPath(const void* asset) {
+    auto it = assetPaths().find(asset);
+    return it == assetPaths().end() ? std::string() : it->second;
+}
+
+int validateContent(const std::string& dir, std::ostream& out) {
+    Content content(dir);
+    std::vector<std::string> errors;
+    const bool ok = content.validateAll(errors);
+    for (const auto& m : errors) out << m << "\n";
+    if (ok)
+        out << "content OK\n";
+    else
+        out << errors.size() << (errors.size() == 1 ? " error\n" : " errors\n");
+    return ok ? 0 : 1;
+}
 
 }  // namespace engine

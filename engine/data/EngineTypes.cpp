@@ -2,6 +2,16 @@
 
 #include "engine/data/Reflect.h"
 #include "engine/physics/Physics.h"
+#include "engine/anim/Animator.h"
+#include "engine/look/Camera.h"
+#include "engine/look/IkSolver.h"
+#include "engine/look/Outline.h"
+#include "engine/look/ParticleEmitter.h"
+#include "engine/look/Renderer.h"
+#include "engine/look/WorldText.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Widget.h"
+#include "engine/ui/Widgets.h"
 
 namespace engine {
 
@@ -20,6 +30,23 @@ void reflectRigidbody(Reflector<Rigidbody>& r) {
 void registerEngineTypes() {
     Types::component<BoxCollider>(&reflectBoxCollider);
     Types::component<Rigidbody>(&reflectRigidbody);
+    // Looks, animation and screen widgets.
+    Types::component<Renderer>();
+    Types::component<SpriteRenderer>();
+    Types::component<ParticleEmitter>();
+    Types::component<WorldText>();
+    Types::component<Camera>();
+    Types::component<Outline>();
+    Types::record<IkEffector>();
+    Types::component<IkSolver>();
+    Types::component<Animator>();
+    Types::component<Widget>();
+    Types::component<Canvas>();
+    Types::component<TextLabel>();
+    Types::component<Image>();
+    Types::component<FillImage>();
+    Types::component<Button>();
+    Types::component<Toggle>();
 }
 
 }  // namespace engine
