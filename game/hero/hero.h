@@ -1,0 +1,239 @@
+#pragma once
+// The runner: carries the banknote stack, runs forward, steers with the drag and moves through
+// its states. Its operations are split over several files by role:
+//   hero.cpp          state machine, running, riding, fly step, sideways limits
+//   heroStack.cpp     stack layout, jitter, single and range operations, squash-and-stretch
+//   heroBend.cpp      bending, gate mode, fly zone
+//   heroCurrency.cpp  currency flip, shredder, country zones, effect routines
+//   heroStorage.cpp   storage containers and transfers, hand effect
+//   heroFinish.cpp    shop finish walk and spending
+//   heroShooter.cpp   shooting range and shooting finish loading
+//   heroChoose.cpp    branch choice
+//   heroLadder.cpp    ladder climb
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/data/Curve.h"
+#include "engine/data/Material.h"
+#include "engine/data/Reflect.h"
+#include "engine/data/TrackPath.h"
+#include "engine/look/WorldText.h"
+#include "game/data/MoneySerialize.h"
+#include "game/data/gameplaySettingsSO.h"
+#include "game/hero/banknotContainersSerialize.h"
+
+class banknot;
+class heroHand;
+class finishShop;
+class camParent;
+
+class hero : public engine::Component {
+    ENGINE_COMPONENT(hero)
+public:
+    enum class State {
+        wait = 0,
+        move = 1,
+        finish = 2,
+        loose = 3,
+        finishMove = 4,
+        inJump = 5,
+        escalator = 6,
+        shooter = 7,
+        fly = 8,
+        chooseFinish = 9,
+        shooterNew = 10,
+        ladder = 11
+    };
+
+    // ---- Authored ---------------------------------------------------------------------------
+    bool bendStack = false;
+    bool pile = false;
+    engine::Curve bendCurve;
+    std::vector<banknotContainersSerialize> banknotsContainers;
+    int startBanknotCount = 0;
+    engine::Ref<engine::Node> banknotsContainer;
+    engine::Ref<engine::Object> textObj;
+    engine::Ref<engine::WorldText> myCountText;
+    engine::Ref<engine::Animator> myHandAnim;
+    engine::Ref<heroHand> myHand;
+    engine::Ref<engine::Object> paperParticleObj;
+    engine::Ref<engine::Object> explosionParticleObj;
+    engine::Ref<engine::Object> multEffectObj;
+    engine::Ref<engine::Object> handEffectObj;
+    engine::Ref<engine::Object> forceFieldObj;
+    engine::Ref<engine::Object> moneyFontanObj;
+
+    // ---- Run-time state (authored start values where noted) --------------------------------
+    std::vector<engine::Ref<banknot>> myBanknots;  // the main stack, bottom first
+    bool inShredder = false;
+    bool inCountryZone = false;
+    gameplaySettingsSO::MoneyType myMoneyState = gameplaySettingsSO::MoneyType::dollar;  // authored start
+    MoneySerialize myMoneySerialize;
+    float shradderDelay = 0.f;  // authored
+    float zoneInDelay = 0.f;    // authored
+    float zoneOutDelay = 0.f;   // authored
+    State myState = State::wait;
+    glm::vec3 nextPos{0.f};
+    float inputOffset = 0.f;
+    float minXLimit = 0.f;
+    float maxXLimit = 0.f;
+    float startX = 0.f;
+    int lineArrNumb = 0;
+    float minLineEdge = 0.f;
+    float maxLineEdge = 0.f;
+    int startArrN = 0;
+    float shrTimer = 0.f;
+    float countryTimer = 0.f;
+    gameplaySettingsSO::MoneyType zoneMoneyType = gameplaySettingsSO::MoneyType::dollar;
+    engine::MaterialRef cashMat;
+    bool inCarusel = false;
+    float finishMoveTimer = 0.f;
+    bool alreadyMulty = false;
+    bool alreadyInCut = false;  // the cut lock
+    float finishZPos = 0.f;
+    engine::Ref<finishShop> _fs;
+    float finSpeed = 0.f;
+    bool inWin = false;
+    bool inGates = false;
+    bool alreadyEscalate = false;
+    bool inRampa = false;
+    bool inFly = false;
+    float zFlyBendCoef = 0.f;
+    std::vector<float> heroXFlyPoints;
+    engine::TrackPath ladderPath;
+    float ladderDistance = 0.f;
+    float ladderSpawn = 0.f;
+    float moveDistance = 0.f;
+    engine::RoutineHandle LimitCor;
+    int tensB = 0;
+    glm::vec3 posOffsetB{0.f};
+    glm::vec3 eulerOffsetB{0.f};
+    int ranB = 0;
+    int prevRandsB = 0;
+    int transferStackNumb = 0;
+    int busyCount = 0;
+    glm::vec3 newHandPos{0.f};
+    bool severalStacks = false;
+    int delCount = 0;
+    std::string fakeText;
+
+    // ---- Lifecycle (hero.cpp) ---------------------------------------------------------------
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    // ---- State machine and motion (hero.cpp) -----------------------------------------------
+    void Init();
+    void StartPlay();
+    void SetState(State s);
+    void EnterWallTrigger(bool leftRight);
+    void ExitWallTrigger();
+    void FinEscalator();
+    void TouchUpdate(float c);  // subscriber of the steering event
+    void StartTouch();
+    void StopTouch();
+    void DelayWin();
+    void DelayLoose();
+
+    // ---- Stack model (heroStack.cpp) -------------------------------------------------------
+    void GenerateStartBanknots();
+    void AddBanknot();
+    void DestroyBanknot();
+    void UpdateCountText();
+    void InitHaos();
+    void MakeHaosStack(engine::Object& c, int i);
+    glm::vec3 GetRandomLocPos(bool _single);
+    glm::vec3 GetRandomLocEul(bool _single);
+
+    // ---- Stack operations (heroStack.cpp) --------------------------------------------------
+    void AddRangeBanknots(int _arrNumb, int _count, const std::string& _fakeText);
+    void DelAddRange();
+    void DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fakeText);
+    void DelDelayRange();
+    void DeleteStack(int _count);
+    void MultyplyStack(float _curMult);
+    void CutMyStack(int _heightCount);
+    void CutRangeStack(int _arrNumb, int _range);
+    void CutStepStack(int _range);
+    void StopCut();
+    void HandUpdate();  // re-balance (pile mode) then the hand's pose
+    engine::Routine ScaleBanknots(float _time, float _scale);
+
+    // ---- Storage containers and hand (heroStorage.cpp) -------------------------------------
+    void StackLogistcs();
+    void TransferBanknotsToStorage();
+    void TransferBanknotsFromStorage();
+    void ShiftHandToAnotherStack();
+    void ActivateHandEffect();
+    engine::Routine DelayStopMoveBank(float _delay, engine::Ref<banknot> _b);
+    engine::Routine SmoothHandScale(float _time, float _scale);
+
+    // ---- Bending, gates, fly zone (heroBend.cpp) -------------------------------------------
+    void GetInGate();
+    void BendUpdate();
+    void EnterFlyZone();
+    void FinEnterFZ();
+    void BendFlyUpdate();
+    void PreviousFlyPointsCalculate();
+
+    // ---- Currency, shredder, zones, effects (heroCurrency.cpp) -----------------------------
+    void SetMoneyState(const MoneySerialize& _ms, bool _jump, engine::Node* _landPoint);
+    void ChangeVisualCurrency(const engine::MaterialRef& _mat);
+    void ShredderIn();
+    void ShredderOut();
+    void CountryZoneIn(gameplaySettingsSO::MoneyType _moneyType);
+    void CountryZoneOut();
+    void ShredderTick();      // running step, while inShredder
+    void CountryZoneTick();   // running step, while inCountryZone
+    engine::Routine ActivateExplosionParticle(float _time);
+    engine::Routine ActivateEffectWithPosition(float _time, engine::Ref<engine::Object> _effect);
+    engine::Routine ActivateEffectWithLerpPosition(float _time, engine::Ref<engine::Object> _effect,
+                                                   glm::vec3 startPos, glm::vec3 endPos);
+
+    // ---- Shop finish (heroFinish.cpp) ------------------------------------------------------
+    void SpendMoneyOnFinish(int count);
+    void DelayCheckForStopFinish();
+    void EnterFinishMove();  // entry action of finishMove
+    void FinishStep();       // per frame in finish
+    void FinishMoveStep();   // per frame in finishMove
+
+    // ---- Shooting range and shooting finish (heroShooter.cpp) ------------------------------
+    void MoveToLoadMoneyWeapon();  // entry action of shooter
+    void FinHandMove();
+    void LoadMoneyWeapon();
+    void MoveToLoadMoneyWeaponNew();  // entry action of shooterNew
+    void LoadMoneyWeaponNew();
+    void LoadMoneyWeaponPile();
+    void CamDelayFPS();
+    void FinHandMoveNew();
+
+    // ---- Branch choice (heroChoose.cpp) ----------------------------------------------------
+    void EnterChooseFinish();  // entry action of chooseFinish
+    void FinChoose();
+
+    // ---- Ladder (heroLadder.cpp) -----------------------------------------------------------
+    void LadderStep();  // per frame in ladder
+    void SpendBanknotToLadder(glm::vec3 p, glm::quat r);
+
+    // ---- Shared helpers ---------------------------------------------------------------------
+    int count() const { return static_cast<int>(myBanknots.size()); }
+    static const gameplaySettingsSO& settings();  // levelManager.Instance._gameplaySettingsSo
+    static camParent* cam();                      // gameManager.Instance._camParent, may be null
+    glm::vec3 slot(int stackNumb) const;          // (0, stackNumb × banknotHeight, 0)
+
+    // ---- Private steps and timed routines (hero.cpp) ---------------------------------------
+    void MoveStep();
+    void EscalatorStep();
+    void FlyStep();
+    engine::Routine LimitSmooth(float minLim, float maxLim, float time);
+    void SpawnFloatingNumber(bool reduce);  // heroStack.cpp
+
+    static void reflect(engine::Reflector<hero>& r);  // hero.cpp
+};
+
+ENGINE_ENUM_NAMES(hero::State, "wait", "move", "finish", "loose", "finishMove", "inJump", "escalator",
+                  "shooter", "fly", "chooseFinish", "shooterNew", "ladder")
