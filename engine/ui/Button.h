@@ -11,23 +11,35 @@ namespace engine {
 class Button : public Widget {
     ENGINE_COMPONENT(Button)
 public:
+    EventHook onClick;  // authored calls, made after the listeners
     // Listeners added by code, called in the order they were added.
     std::vector<std::function<void()>> onClickListeners;
 
     bool clickable() const override { return true; }
     void click() override;
+
+    static void reflect(Reflector<Button>& r) {
+        layoutFields(r);
+        r.field("onClick", &Button::onClick);
+    }
 };
 
 class Toggle : public Widget {
     ENGINE_COMPONENT(Toggle)
 public:
     bool isOn = false;
+    EventHook onValueChanged;  // authored calls, made after the listeners
     std::vector<std::function<void(bool)>> onValueChangedListeners;
 
     bool clickable() const override { return true; }
     void click() override { setIsOn(!isOn); }
-    // Tells the listeners only when the state really changes.
+    // Tells the listeners and the hook only when the state really changes.
     void setIsOn(bool on);
+
+    static void reflect(Reflector<Toggle>& r) {
+        layoutFields(r);
+        r.field("isOn", &Toggle::isOn).field("onValueChanged", &Toggle::onValueChanged).op("setIsOn", &Toggle::setIsOn);
+    }
 };
 
 }  // namespace engine

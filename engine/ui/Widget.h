@@ -13,6 +13,7 @@
 // inherit both, so a page scaled from 0 to 1 grows with everything on it.
 #include <glm/glm.hpp>
 
+#include "engine/data/Reflect.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -35,6 +36,17 @@ public:
     virtual bool clickable() const { return false; }
     virtual void click() {}
 
+    // Each widget type lists these before its own fields.
+    template <class T>
+    static void layoutFields(Reflector<T>& r) {
+        r.field("anchorMin", static_cast<glm::vec2 T::*>(&Widget::anchorMin))
+            .field("anchorMax", static_cast<glm::vec2 T::*>(&Widget::anchorMax))
+            .field("pivot", static_cast<glm::vec2 T::*>(&Widget::pivot))
+            .field("anchoredPosition", static_cast<glm::vec2 T::*>(&Widget::anchoredPosition))
+            .field("sizeDelta", static_cast<glm::vec2 T::*>(&Widget::sizeDelta));
+    }
+    static void reflect(Reflector<Widget>& r) { layoutFields(r); }
+
 private:
     Screen* screen_ = nullptr;
 };
@@ -48,6 +60,8 @@ public:
     // The canvas in reference pixels: the screen divided by the scale factor.
     static glm::vec2 sizeFor(glm::vec2 screen);
     glm::vec2 size() const;  // for the current world's screen
+
+    static void reflect(Reflector<Canvas>&) {}
 };
 
 namespace ui {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/data/Color.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -19,16 +20,29 @@ class TextLabel : public Widget {
     ENGINE_COMPONENT(TextLabel)
 public:
     std::string text;
-    glm::vec4 color{1.f};
+    Color color;
     float fontSize = 36.f;  // reference pixels
     TextAlignment alignment = TextAlignment::MiddleCenter;
+
+    static void reflect(Reflector<TextLabel>& r) {
+        layoutFields(r);
+        r.field("text", &TextLabel::text)
+            .field("color", &TextLabel::color)
+            .field("fontSize", &TextLabel::fontSize)
+            .field("alignment", &TextLabel::alignment);
+    }
 };
 
 class Image : public Widget {
     ENGINE_COMPONENT(Image)
 public:
-    glm::vec4 color{1.f};
+    Color color;
     std::string sprite;  // empty: a plain rectangle
+
+    static void reflect(Reflector<Image>& r) {
+        layoutFields(r);
+        r.field("color", &Image::color).field("sprite", &Image::sprite);
+    }
 };
 
 // A bar filled from its left edge to fillAmount of its width.
@@ -36,7 +50,15 @@ class FillImage : public Widget {
     ENGINE_COMPONENT(FillImage)
 public:
     float fillAmount = 1.f;  // 0..1
-    glm::vec4 color{1.f};
+    Color color;
+
+    static void reflect(Reflector<FillImage>& r) {
+        layoutFields(r);
+        r.field("fillAmount", &FillImage::fillAmount).field("color", &FillImage::color);
+    }
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::TextAlignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/app/World.h"
+#include "engine/data/EngineTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/Widgets.h"
@@ -202,6 +204,25 @@ TEST_F(UiTest, ToggleFlipsAndTells) {
     toggle.setIsOn(false);  // no change, no call
     toggle.setIsOn(true);
     EXPECT_EQ(told, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(UiTest, AuthoredHooksRunAfterTheListeners) {
+    registerEngineTypes();
+    auto& anim = world.scene.create("figure").add<Animator>();
+    auto& button = widget<Button>("button");
+    button.onClick.calls.push_back({Ref<Object>(&anim.object()), "Animator", "setAnimInt", OpArg(3), {}});
+    button.onClickListeners.push_back([&anim] { anim.setInteger("animInt", 1); });
+    auto& toggle = widget<Toggle>("toggle");
+    toggle.anchoredPosition = {0, 400};
+    toggle.onValueChanged.calls.push_back({Ref<Object>(&anim.object()), "Animator", "setAnimInt", OpArg(7), {}});
+
+    tap({540, 960});
+    EXPECT_EQ(anim.getInteger("animInt"), 3);
+    EXPECT_EQ(anim.setCount(), 2);
+    tap({540, 1360});
+    EXPECT_EQ(anim.getInteger("animInt"), 7);
+    toggle.setIsOn(true);  // unchanged: the hook stays quiet
+    EXPECT_EQ(anim.setCount(), 3);
 }
 
 TEST_F(UiTest, DestroyedWidgetsLeaveTheScreen) {

@@ -1,0 +1,24 @@
+#pragma once
+// A perspective camera looking along its node's forward axis.
+#include "engine/data/Color.h"
+#include "engine/data/Reflect.h"
+
+namespace engine {
+
+class Camera : public Component {
+    ENGINE_COMPONENT(Camera)
+public:
+    float fieldOfView = 60.f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.f;
+    Color clearColor{0.19f, 0.30f, 0.47f, 1.f};
+
+    static void reflect(Reflector<Camera>& r) {
+        r.field("fieldOfView", &Camera::fieldOfView)
+            .field("nearClip", &Camera::nearClip)
+            .field("farClip", &Camera::farClip)
+            .field("clearColor", &Camera::clearColor);
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// What a scene object looks like, as data for the renderer: a named mesh drawn with a material,
+// or a flat sprite with a tint. Switching the component off hides it.
+#include <string>
+
+#include "engine/data/Color.h"
+#include "engine/data/Material.h"
+#include "engine/data/Reflect.h"
+
+namespace engine {
+
+class Renderer : public Component {
+    ENGINE_COMPONENT(Renderer)
+public:
+    std::string mesh = "box";  // "box", "cylinder", "capsule", "plane", "quad", ...
+    MaterialRef material;      // shared with every renderer that names the same material
+
+    // This renderer's private copy of its material, made on first use, so a change of colour or
+    // blending does not reach the other users of the shared one.
+    Material* ownMaterial();
+    // Replaces the material; a later ownMaterial() copies the new one.
+    void setMaterial(MaterialRef m);
+
+    static void reflect(Reflector<Renderer>& r) {
+        r.field("mesh", &Renderer::mesh).field("material", &Renderer::material);
+    }
+
+private:
+    bool ownsMaterial_ = false;
+};
+
+class SpriteRenderer : public Component {
+    ENGINE_COMPONENT(SpriteRenderer)
+public:
+    Color color;
+    std::string sprite;
+
+    static void reflect(Reflector<SpriteRenderer>& r) {
+        r.field("color", &SpriteRenderer::color).field("sprite", &SpriteRenderer::sprite);
+    }
+};
+
+}  // namespace engine
