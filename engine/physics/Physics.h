@@ -1,9 +1,10 @@
 #pragma once
 // Box collision volumes, trigger enter/stay/leave, ray casts against layer masks, and simple
 // bodies that fall under gravity and rest on solid boxes.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -13,8 +14,14 @@ namespace engine {
 
 class Object;
 
-// An axis-aligned box in the object's local space (centre, size), scaled and moved with the
-// node; rotation is ignored except by ray casts, which use the rotated box.
+struct Aabb {
+    glm::vec3 min{0.f};
+    glm::vec3 max{0.f};
+};
+
+// A box in the object's local space (centre, size), carried by the node's world matrix. Trigger
+// overlaps use the world-aligned bounds of the placed box; ray casts use the rotated box itself.
+// Enabled and in an active object, it takes part in physics; a trigger reports bodies inside it.
 class BoxCollider : public Component {
     ENGINE_COMPONENT(BoxCollider)
 public:
@@ -24,9 +31,19 @@ public:
 
     void awake() override;
     void onDestroy() override;
+
+    Aabb worldBounds() const;
+    // Distance along a unit-length ray to the rotated box; 0 from inside; false on a miss.
+    bool intersectRay(const glm::vec3& origin, const glm::vec3& unitDirection,
+                      float& distance) const;
+
+private:
+    friend class Physics;
+    std::size_t physicsIndex_ = std::numeric_limits<std::size_t>::max();
 };
 
-// A body with a mass. Bodies trigger volumes; with gravity they fall.
+// A body with a mass. Colliders on its object and below it make the body; bodies are what
+// triggers report. With gravity and not kinematic it falls and comes to rest on solid boxes.
 class Rigidbody : public Component {
     ENGINE_COMPONENT(Rigidbody)
 public:
@@ -37,6 +54,10 @@ public:
 
     void awake() override;
     void onDestroy() override;
+
+private:
+    friend class Physics;
+    std::size_t physicsIndex_ = std::numeric_limits<std::size_t>::max();
 };
 
 struct RayHit {
@@ -68,17 +89,66 @@ public:
     std::size_t contactCount() const;
 
 private:
+    // One per registered collider, refreshed at the start of every step.
+    struct Proxy {
+        BoxCollider* collider = nullptr;
+        Object* object = nullptr;
+        Object* bodyObject = nullptr;  // owner of the nearest enabled Rigidbody
+        int body = -1;                 // index into bodies_
+        int nextInBody = -1;           // the body's other colliders
+        Aabb box;
+        bool active = false;
+        bool trigger = false;
+    };
+    struct SweepEntry {
+        float minZ;
+        float maxZ;
+        std::size_t proxy;
+    };
+    // A trigger T and a collider C overlapping; the receivers are T's object and C's body.
     struct Pair {
         Handle<BoxCollider> trigger;
         Handle<BoxCollider> other;
         Handle<Object> triggerObject;
         Handle<Object> otherObject;
-        bool seen = false;
+        Handle<Object> bodyObject;  // null when C is not part of a body
+        bool entered = false;       // both sides have had their enter call
     };
+    enum class Call { Enter, Stay, Exit };
+    struct Delivery {
+        Pair pair;
+        Call call;
+    };
+
+    void gatherColliders();
+    void resolve(Proxy& p) const;
+    int bodyOf(const Object& o) const;
+    void moveBodies(float dt);
+    void shiftBody(int body, const glm::vec3& d);
+    float restLift(int body) const;
+    void findPairs();
+    void consider(const Proxy& a, const Proxy& b);
+    void updatePairs();
+    void deliver(const Delivery& d);
+    void markEntered(const Pair& p);
+    static void notify(const Handle<Object>& receiver, Call call, const Handle<Object>& other);
+    static bool pairLess(const Pair& a, const Pair& b);
+
     std::vector<BoxCollider*> colliders_;
     std::vector<Rigidbody*> bodies_;
-    std::vector<Pair> pairs_;
-    std::vector<int> scratch_;
+    std::vector<std::pair<const Object*, int>> bodyOwners_;  // sorted by object
+    bool bodiesDirty_ = false;
+    std::vector<Pair> pairs_;  // sorted by (trigger, other)
+
+    // Scratch, kept between steps so that a step allocates nothing once warm.
+    std::vector<Proxy> proxies_;
+    std::vector<int> bodyFirst_;
+    std::vector<std::size_t> solids_;  // by bottom z
+    float solidReach_ = 0.f;           // longest solid along z
+    std::vector<SweepEntry> sweep_;    // every collider, kept nearly sorted by bottom z
+    std::vector<Pair> found_;
+    std::vector<Pair> next_;
+    std::vector<Delivery> deliveries_;
 };
 
 }  // namespace engine

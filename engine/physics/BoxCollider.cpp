@@ -1,0 +1,54 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/app/World.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+void BoxCollider::awake() {
+    World::current().physics.add(*this);
+}
+void BoxCollider::onDestroy() {
+    World::current().physics.remove(*this);
+}
+
+Aabb BoxCollider::worldBounds() const {
+    const glm::mat4 w = node().worldMatrix();
+    const glm::vec3 c(w * glm::vec4(center, 1.f));
+    const glm::vec3 h = glm::abs(size) * 0.5f;
+    glm::vec3 e;
+    for (int i = 0; i < 3; ++i)
+        e[i] = std::fabs(w[0][i]) * h.x + std::fabs(w[1][i]) * h.y + std::fabs(w[2][i]) * h.z;
+    return {c - e, c + e};
+}
+
+bool BoxCollider::intersectRay(const glm::vec3& origin, const glm::vec3& unitDirection,
+                               float& distance) const {
+    // In the box's own space the box is axis-aligned; an affine map keeps the ray parameter, so
+    // the distance found there is the world distance along the unit direction.
+    const glm::mat4 w = node().worldMatrix();
+    if (glm::determinant(w) == 0.f) return false;
+    const glm::mat4 inv = glm::inverse(w);
+    const glm::vec3 o(inv * glm::vec4(origin, 1.f));
+    const glm::vec3 d(inv * glm::vec4(unitDirection, 0.f));
+    const glm::vec3 h = glm::abs(size) * 0.5f;
+    const glm::vec3 lo = center - h, hi = center + h;
+    float tMin = 0.f, tMax = std::numeric_limits<float>::infinity();
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] == 0.f) {
+            if (o[a] < lo[a] || o[a] > hi[a]) return false;
+            continue;
+        }
+        float t1 = (lo[a] - o[a]) / d[a], t2 = (hi[a] - o[a]) / d[a];
+        if (t1 > t2) std::swap(t1, t2);
+        tMin = std::max(tMin, t1);
+        tMax = std::min(tMax, t2);
+        if (tMin > tMax) return false;
+    }
+    distance = tMin;
+    return true;
+}
+
+}  // namespace engine

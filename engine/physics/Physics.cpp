@@ -1,0 +1,371 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/scene/Object.h"
+
+namespace engine {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Touching counts for triggers, so that a flat volume still catches a body passing through.
+bool touches(const Aabb& a, const Aabb& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+// A body resting on a top face only touches it; it sinks in only while falling.
+bool sinksInto(const Aabb& a, const Aabb& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y &&
+           a.min.z < b.max.z && b.min.z < a.max.z;
+}
+
+bool finite(const Aabb& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+           std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
+bool idLess(Id a, Id b) {
+    return a.slot != b.slot ? a.slot < b.slot : a.gen < b.gen;
+}
+
+// An object that is being deleted, or will be at the end of this frame, with its tree.
+bool dying(const Object* o, const Object& gone) {
+    if (!o || o == &gone) return true;
+    for (const Node* n = &o->node(); n; n = n->parent())
+        if (n->object().pendingDestroy()) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- Registration ---------------------------------------------------------------------------
+
+void Physics::add(BoxCollider& c) {
+    if (c.physicsIndex_ < colliders_.size() && colliders_[c.physicsIndex_] == &c) return;
+    c.physicsIndex_ = colliders_.size();
+    colliders_.push_back(&c);
+    sweep_.push_back({kInf, kInf, c.physicsIndex_});
+}
+
+void Physics::remove(BoxCollider& c) {
+    const std::size_t k = c.physicsIndex_;
+    if (k >= colliders_.size() || colliders_[k] != &c) return;
+    const std::size_t last = colliders_.size() - 1;
+    colliders_[k] = colliders_[last];
+    colliders_[k]->physicsIndex_ = k;
+    colliders_.pop_back();
+    c.physicsIndex_ = std::numeric_limits<std::size_t>::max();
+    // Keep the sweep order: drop the entry, rename the moved collider's entry.
+    sweep_.erase(std::remove_if(sweep_.begin(), sweep_.end(),
+                                [k](const SweepEntry& e) { return e.proxy == k; }),
+                 sweep_.end());
+    for (auto& e : sweep_)
+        if (e.proxy == last) e.proxy = k;
+    const Id id = c.id();
+    pairs_.erase(
+        std::remove_if(pairs_.begin(), pairs_.end(),
+                       [id](const Pair& p) { return p.trigger.id() == id || p.other.id() == id; }),
+        pairs_.end());
+}
+
+void Physics::add(Rigidbody& b) {
+    if (b.physicsIndex_ < bodies_.size() && bodies_[b.physicsIndex_] == &b) return;
+    b.physicsIndex_ = bodies_.size();
+    bodies_.push_back(&b);
+    bodiesDirty_ = true;
+}
+
+void Physics::remove(Rigidbody& b) {
+    const std::size_t k = b.physicsIndex_;
+    if (k >= bodies_.size() || bodies_[k] != &b) return;
+    bodies_[k] = bodies_.back();
+    bodies_[k]->physicsIndex_ = k;
+    bodies_.pop_back();
+    b.physicsIndex_ = std::numeric_limits<std::size_t>::max();
+    bodiesDirty_ = true;
+}
+
+std::size_t Physics::colliderCount() const {
+    return colliders_.size();
+}
+std::size_t Physics::contactCount() const {
+    return pairs_.size();
+}
+
+// ---- Step -----------------------------------------------------------------------------------
+
+void Physics::step(float dt) {
+    gatherColliders();
+    moveBodies(dt);
+    findPairs();
+    updatePairs();
+    // Leaving first, so a body passing from one volume into the next leaves before it enters.
+    for (const Delivery& d : deliveries_)
+        if (d.call == Call::Exit) deliver(d);
+    for (const Delivery& d : deliveries_)
+        if (d.call != Call::Exit) deliver(d);
+    deliveries_.clear();
+}
+
+void Physics::gatherColliders() {
+    if (bodiesDirty_) {
+        bodyOwners_.clear();
+        for (std::size_t i = 0; i < bodies_.size(); ++i)
+            bodyOwners_.emplace_back(&bodies_[i]->object(), static_cast<int>(i));
+        std::sort(bodyOwners_.begin(), bodyOwners_.end());
+        bodiesDirty_ = false;
+    }
+    proxies_.resize(colliders_.size());
+    bodyFirst_.assign(bodies_.size(), -1);
+    solids_.clear();
+    solidReach_ = 0.f;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Proxy& p = proxies_[i];
+        p.collider = colliders_[i];
+        resolve(p);
+        if (!p.active) continue;
+        if (p.body >= 0) {
+            p.nextInBody = bodyFirst_[p.body];
+            bodyFirst_[p.body] = static_cast<int>(i);
+        } else if (!p.trigger) {
+            solids_.push_back(i);
+            solidReach_ = std::max(solidReach_, p.box.max.z - p.box.min.z);
+        }
+    }
+    std::sort(solids_.begin(), solids_.end(), [this](std::size_t a, std::size_t b) {
+        return proxies_[a].box.min.z < proxies_[b].box.min.z;
+    });
+}
+
+void Physics::resolve(Proxy& p) const {
+    BoxCollider& c = *p.collider;
+    p.object = &c.object();
+    p.trigger = c.isTrigger;
+    p.body = -1;
+    p.bodyObject = nullptr;
+    p.nextInBody = -1;
+    p.active = c.enabled();
+    for (const Node* n = &p.object->node(); n && p.active; n = n->parent()) {
+        const Object& o = n->object();
+        if (!o.activeSelf()) p.active = false;
+        if (p.body < 0) p.body = bodyOf(o);
+    }
+    if (!p.active) return;
+    if (p.body >= 0) p.bodyObject = &bodies_[p.body]->object();
+    p.box = c.worldBounds();
+    p.active = finite(p.box);
+}
+
+int Physics::bodyOf(const Object& o) const {
+    auto it = std::lower_bound(bodyOwners_.begin(), bodyOwners_.end(), std::make_pair(&o, -1));
+    for (; it != bodyOwners_.end() && it->first == &o; ++it)
+        if (bodies_[it->second]->enabled()) return it->second;
+    return -1;
+}
+
+// ---- Bodies ---------------------------------------------------------------------------------
+
+void Physics::moveBodies(float dt) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody& r = *bodies_[i];
+        if (!r.useGravity || r.isKinematic || !r.isActiveAndEnabled()) continue;
+        r.velocity += gravity * dt;
+        const glm::vec3 d = r.velocity * dt;
+        Node& n = r.node();
+        n.setPosition(n.position() + d);
+        const int b = static_cast<int>(i);
+        shiftBody(b, d);
+        const float lift = restLift(b);
+        if (lift > 0.f) {
+            n.setPosition(n.position() + glm::vec3(0.f, lift, 0.f));
+            shiftBody(b, {0.f, lift, 0.f});
+            r.velocity = glm::vec3(0.f);
+        }
+    }
+}
+
+void Physics::shiftBody(int body, const glm::vec3& d) {
+    for (int i = bodyFirst_[body]; i >= 0; i = proxies_[i].nextInBody) {
+        proxies_[i].box.min += d;
+        proxies_[i].box.max += d;
+    }
+}
+
+// How far the body must rise to stand on the solids its colliders sank into; 0 if none.
+float Physics::restLift(int body) const {
+    float lift = 0.f;
+    for (int i = bodyFirst_[body]; i >= 0; i = proxies_[i].nextInBody) {
+        const Proxy& p = proxies_[i];
+        if (p.trigger) continue;
+        // Solids are sorted by bottom z; none further back than the longest solid can reach.
+        auto it =
+            std::lower_bound(solids_.begin(), solids_.end(), p.box.min.z - solidReach_,
+                             [this](std::size_t s, float z) { return proxies_[s].box.min.z < z; });
+        for (; it != solids_.end() && proxies_[*it].box.min.z <= p.box.max.z; ++it) {
+            const Aabb& s = proxies_[*it].box;
+            if (sinksInto(p.box, s)) lift = std::max(lift, s.max.y - p.box.min.y);
+        }
+    }
+    return lift;
+}
+
+// ---- Trigger pairs --------------------------------------------------------------------------
+
+void Physics::findPairs() {
+    for (SweepEntry& e : sweep_) {
+        const Proxy& p = proxies_[e.proxy];
+        e.minZ = p.active ? p.box.min.z : kInf;
+        e.maxZ = p.active ? p.box.max.z : kInf;
+    }
+    // Bodies move little per step, so the order of the last step is nearly right.
+    for (std::size_t i = 1; i < sweep_.size(); ++i) {
+        const SweepEntry e = sweep_[i];
+        std::size_t j = i;
+        for (; j > 0 && sweep_[j - 1].minZ > e.minZ; --j) sweep_[j] = sweep_[j - 1];
+        sweep_[j] = e;
+    }
+    found_.clear();
+    for (std::size_t i = 0; i < sweep_.size() && sweep_[i].minZ != kInf; ++i) {
+        const float maxZ = sweep_[i].maxZ;
+        const Proxy& a = proxies_[sweep_[i].proxy];
+        for (std::size_t j = i + 1; j < sweep_.size() && sweep_[j].minZ <= maxZ; ++j)
+            consider(a, proxies_[sweep_[j].proxy]);
+    }
+    std::sort(found_.begin(), found_.end(), pairLess);
+}
+
+void Physics::consider(const Proxy& a, const Proxy& b) {
+    if (!a.trigger && !b.trigger) return;
+    if (a.body < 0 && b.body < 0) return;
+    if (a.object == b.object || (a.body >= 0 && a.body == b.body)) return;
+    if (!touches(a.box, b.box)) return;
+    const Proxy* t = a.trigger ? &a : &b;
+    if (a.trigger && b.trigger) {
+        // Two triggers make one pair; the volume is the one that is not a body.
+        if (a.body >= 0 && b.body >= 0)
+            t = idLess(a.collider->id(), b.collider->id()) ? &a : &b;
+        else
+            t = a.body < 0 ? &a : &b;
+    }
+    const Proxy* c = t == &a ? &b : &a;
+    Pair p;
+    p.trigger = t->collider;
+    p.other = c->collider;
+    p.triggerObject = t->object;
+    p.otherObject = c->object;
+    p.bodyObject = c->bodyObject;
+    found_.push_back(p);
+}
+
+bool Physics::pairLess(const Pair& a, const Pair& b) {
+    if (!(a.trigger.id() == b.trigger.id())) return idLess(a.trigger.id(), b.trigger.id());
+    return idLess(a.other.id(), b.other.id());
+}
+
+void Physics::updatePairs() {
+    next_.clear();
+    deliveries_.clear();
+    std::size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < found_.size()) {
+        if (j == found_.size() || (i < pairs_.size() && pairLess(pairs_[i], found_[j]))) {
+            if (pairs_[i].entered) deliveries_.push_back({pairs_[i], Call::Exit});
+            ++i;
+        } else if (i == pairs_.size() || pairLess(found_[j], pairs_[i])) {
+            next_.push_back(found_[j]);
+            deliveries_.push_back({found_[j], Call::Enter});
+            ++j;
+        } else {
+            next_.push_back(pairs_[i]);
+            deliveries_.push_back({pairs_[i], pairs_[i].entered ? Call::Stay : Call::Enter});
+            ++i;
+            ++j;
+        }
+    }
+    pairs_.swap(next_);
+}
+
+void Physics::deliver(const Delivery& d) {
+    const Pair& p = d.pair;
+    // A side destroyed by an earlier call this step has already been reported by forget().
+    if (!p.trigger || !p.other || !p.triggerObject || !p.otherObject) return;
+    notify(p.triggerObject, d.call, p.otherObject);
+    notify(p.bodyObject, d.call, p.triggerObject);
+    if (d.call == Call::Enter) markEntered(p);
+}
+
+void Physics::markEntered(const Pair& p) {
+    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), p, pairLess);
+    if (it != pairs_.end() && !pairLess(p, *it) && it->triggerObject && it->otherObject)
+        it->entered = true;
+}
+
+void Physics::notify(const Handle<Object>& receiver, Call call, const Handle<Object>& other) {
+    // Calls may add components or destroy either object: look both up again for each call.
+    for (std::size_t i = 0;; ++i) {
+        Object* r = receiver.get();
+        Object* o = other.get();
+        if (!r || !o || !r->activeInHierarchy() || i >= r->components().size()) return;
+        Component& c = *r->components()[i];
+        if (!c.enabled()) continue;
+        switch (call) {
+            case Call::Enter:
+                c.onTriggerEnter(*o);
+                break;
+            case Call::Stay:
+                c.onTriggerStay(*o);
+                break;
+            case Call::Exit:
+                c.onTriggerExit(*o);
+                break;
+        }
+    }
+}
+
+void Physics::forget(Object& o) {
+    if (pairs_.empty()) return;
+    std::vector<Pair> gone;  // local: exit calls may destroy more objects and come back here
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                                [&](const Pair& p) {
+                                    if (p.triggerObject.get() != &o && p.otherObject.get() != &o)
+                                        return false;
+                                    if (p.entered) gone.push_back(p);
+                                    return true;
+                                }),
+                 pairs_.end());
+    for (const Pair& p : gone) {
+        if (!dying(p.triggerObject.get(), o)) notify(p.triggerObject, Call::Exit, p.otherObject);
+        if (!dying(p.bodyObject.get(), o)) notify(p.bodyObject, Call::Exit, p.triggerObject);
+    }
+}
+
+// ---- Ray casts ------------------------------------------------------------------------------
+
+bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, std::uint32_t layerMask,
+                      RayHit& hit) const {
+    const float len = glm::length(direction);
+    if (!(len > 0.f) || !std::isfinite(len)) return false;
+    const glm::vec3 dir = direction / len;
+    const BoxCollider* best = nullptr;
+    float bestT = kInf;
+    for (const BoxCollider* c : colliders_) {
+        const int layer = c->object().layer();
+        if (layer < 0 || layer > 31 || !(layerMask & layerBit(layer))) continue;
+        if (!c->isActiveAndEnabled()) continue;
+        float t;
+        if (c->intersectRay(origin, dir, t) && t < bestT) {
+            bestT = t;
+            best = c;
+        }
+    }
+    if (!best) return false;
+    hit.object = &best->object();
+    hit.point = origin + dir * bestT;
+    hit.distance = bestT;
+    return true;
+}
+
+}  // namespace engine
