@@ -11,6 +11,8 @@ Scene::Scene() = default;
 Scene::~Scene() { clear(); }
 
 void Scene::clear() {
+    // All are doomed before any goes, so none hears another leave its trigger volume.
+    for (Object* r : roots_) r->pendingDestroy_ = true;
     while (!roots_.empty()) {
         roots_.back()->pendingDestroy_ = true;
         deleteObject(*roots_.back());
@@ -246,6 +248,7 @@ void Scene::load(const std::string& name) {
     std::vector<Object*> doomed;
     for (Object* r : roots_)
         if (!r->keep_) doomed.push_back(r);
+    for (Object* r : doomed) r->pendingDestroy_ = true;  // as in clear()
     for (Object* r : doomed) {
         r->pendingDestroy_ = true;
         deleteObject(*r);
