@@ -223,6 +223,8 @@ bool Content::validateAll(std::vector<std::string>& errors) {
         loader::addError(errors, root_ + ": no content directory");
         return false;
     }
+    // The game starts in the main scene.
+    if (!fileExists("scenes/main.json")) loader::addError(errors, "scenes/main.json: missing file");
     for (const auto& p : jsonFiles(root_, "scenes", false)) copyErrors(loadTemplateFile(p, true).errors, &errors);
     for (const auto& p : jsonFiles(root_, "templates", true)) copyErrors(loadTemplateFile(p, false).errors, &errors);
     for (const auto& p : jsonFiles(root_, "data", true)) copyErrors(loadAssetFile(p).errors, &errors);

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "engine/app/World.h"
+#include "engine/data/Content.h"
+#include "engine/data/EngineTypes.h"
+#include "engine/data/data_types.h"
+
+using namespace engine;
+using namespace datatest;
+
+namespace {
+
+// A tiny content tree written to a temporary folder: file path -> text.
+using Files = std::map<std::string, std::string>;
+
+std::string writeTree(const std::string& name, const Files& files) {
+    const std::string dir = ::testing::TempDir() + "data_err_" + name;
+    std::filesystem::remove_all(dir);
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories(std::filesystem::path(dir + "/" + path).parent_path());
+        std::ofstream(dir + "/" + path) << text;
+    }
+    return dir;
+}
+
+const char* kTarget = R"({"name": "target", "components": [{"type": "dtTarget"}]})";
+const char* kMaterials = R"({"red": {"color": [1, 0, 0]}})";
+
+std::string scene(const std::string& objects) { return R"({"objects": [)" + std::string(kTarget) + "," + objects + "]}"; }
+std::string hero(const std::string& fields) {
+    return R"({"name": "hero", "children": [{"name": "hand", "components": [{"type": "dtHero", )" + fields + "}]}]}";
+}
+
+struct ErrorCase {
+    const char* name;
+    Files files;
+    std::vector<std::string> expected;  // each a whole error line
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class DataErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(DataErrors, ReportedWithFileObjectAndFieldAndNothingBuilt) {
+    registerEngineTypes();
+    registerTestTypes();
+    const ErrorCase& c = GetParam();
+    Files files = c.files;
+    files.emplace("materials.json", kMaterials);
+    const std::string dir = writeTree(c.name, files);
+    World world;
+    Content content(dir);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(content.buildScene(world.scene, "main", errors));
+    EXPECT_EQ(world.scene.objectCount(), 0u);
+    for (const auto& e : c.expected)
+        EXPECT_NE(std::find(errors.begin(), errors.end(), e), errors.end())
+            << "missing: " << e << "\ngot: " << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors.size(), c.expected.size()) << ::testing::PrintToString(errors);
+    // The same faults through validation.
+    std::vector<std::string> all;
+    EXPECT_FALSE(Content(dir).validateAll(all));
+}
+
+const ErrorCase kCases[] = {
+    {"unknown_component", {{"scenes/main.json", scene(R"({"name": "a", "components": [{"type": "nope"}]})")}},
+     {"scenes/main.json: a: components[0]: unknown component type \"nope\""}},
+    {"unknown_field", {{"scenes/main.json", scene(hero(R"("bogus": 1)"))}},
+     {"scenes/main.json: hero/hand: dtHero.bogus: unknown field"}},
+    {"wrong_type", {{"scenes/main.json", scene(hero(R"("count": "seven", "offset": [1, 2], "alive": 1)"))}},
+     {"scenes/main.json: hero/hand: dtHero.count: expected an integer, got a string",
+      "scenes/main.json: hero/hand: dtHero.offset: expected an array of 3 numbers, got an array",
+      "scenes/main.json: hero/hand: dtHero.alive: expected a boolean, got an integer"}},
+    {"not_an_integer", {{"scenes/main.json", scene(hero(R"("count": 1.5, "numbers": [1, 2.5])"))}},
+     {"scenes/main.json: hero/hand: dtHero.count: expected an integer, got a number",
+      "scenes/main.json: hero/hand: dtHero.numbers[1]: expected an integer, got a number"}},
+    {"enum_out_of_range", {{"scenes/main.json", scene(hero(R"("kind": 3, "bag": [{"kind": "platinum"}])"))}},
+     {"scenes/main.json: hero/hand: dtHero.kind: 3 is out of the enumeration's range 0..2",
+      "scenes/main.json: hero/hand: dtHero.bag[0].kind: \"platinum\" is not a value of the enumeration"}},
+    {"dangling_reference", {{"scenes/main.json", scene(hero(R"("buddy": "hero/foot", "buddyTarget": "hero#dtTarget")"))}},
+     {"scenes/main.json: hero/hand: dtHero.buddy: no object \"hero/foot\"",
+      "scenes/main.json: hero/hand: dtHero.buddyTarget: \"hero\" has no dtTarget"}},
+    {"missing_files",
+     {{"scenes/main.json", scene(hero(R"("coinPrefab": "templates/none.json", "settings": "data/none.json")"))}},
+     {"scenes/main.json: hero/hand: dtHero.coinPrefab: missing file templates/none.json",
+      "scenes/main.json: hero/hand: dtHero.settings: missing file data/none.json"}},
+    {"missing_scene", {}, {"scenes/main.json: missing file"}},
+    {"unknown_material", {{"scenes/main.json", scene(hero(R"("look": "blue")"))}},
+     {"scenes/main.json: hero/hand: dtHero.look: unknown material \"blue\""}},
+    {"bad_hook",
+     {{"scenes/main.json",
+       scene(hero(R"("onWin": [{"target": "target", "component": "dtTarget", "op": "Fly"},
+                              {"target": "target", "component": "dtTarget", "op": "Add", "arg": "x"},
+                              {"target": "hero", "component": "dtTarget", "op": "Ping"},
+                              {"target": "target", "component": "dtTarget", "op": "Ping", "arg": 1}])"))}},
+     {"scenes/main.json: hero/hand: dtHero.onWin[0]: dtTarget has no operation Fly",
+      "scenes/main.json: hero/hand: dtHero.onWin[1]: Add takes an integer argument",
+      "scenes/main.json: hero/hand: dtHero.onWin[2]: target hero has no dtTarget",
+      "scenes/main.json: hero/hand: dtHero.onWin[3]: Ping takes no argument"}},
+    {"template_contains_itself",
+     {{"scenes/main.json", scene(R"({"template": "templates/a.json"})")},
+      {"templates/a.json", R"({"name": "a", "children": [{"template": "templates/b.json"}]})"},
+      {"templates/b.json", R"({"name": "b", "children": [{"template": "templates/a.json", "name": "again"}]})"}},
+     {"templates/b.json: b/again: template: templates/a.json contains itself"}},
+    {"error_in_placed_template",
+     {{"scenes/main.json", scene(R"({"template": "templates/a.json", "overrides": {"a/x": {"dtTarget": {"tag": 5}}}})")},
+      {"templates/a.json", R"({"name": "a", "components": [{"type": "dtCoin", "model": "a/gone"}]})"}},
+     {"templates/a.json: a: dtCoin.model: no object \"a/gone\"",
+      "scenes/main.json: a: overrides: no object \"a/x\" in templates/a.json"}},
+    {"bad_override",
+     {{"scenes/main.json",
+       scene(R"({"template": "templates/a.json", "overrides": {"a": {"dtCoin": {"value": false}, "dtHero": {}}}})")},
+      {"templates/a.json", R"({"name": "a", "components": [{"type": "dtCoin"}]})"}},
+     {"scenes/main.json: a: dtCoin.value: expected an integer, got a boolean",
+      "scenes/main.json: a: dtHero: no such component on this object"}},
+    {"error_in_data_asset",
+     {{"scenes/main.json", scene(hero(R"("settings": "data/s.json")"))},
+      {"data/s.json", R"({"type": "dtSettings", "fields": {"speed": "fast", "moneys": [{"look": "gold"}]}})"}},
+     {"data/s.json: dtSettings.speed: expected a number, got a string",
+      "data/s.json: dtSettings.moneys[0].look: unknown material \"gold\""}},
+    {"asset_of_another_type",
+     {{"scenes/main.json", scene(hero(R"("settings": "data/m.json")"))},
+      {"data/m.json", R"({"type": "dtMoney", "fields": {}})"}},
+     {"scenes/main.json: hero/hand: dtHero.settings: data/m.json is a dtMoney, not a dtSettings"}},
+    {"bad_object_keys",
+     {{"scenes/main.json", scene(R"({"name": "a", "layer": 40, "colour": 1, "children": [{"layer": 1}]})")}},
+     {"scenes/main.json: a: layer: 40 is out of range", "scenes/main.json: a: colour: unknown key",
+      "scenes/main.json: a/?: name: an object needs a name"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataErrors, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ErrorCase>& i) { return std::string(i.param.name); });
+
+TEST(DataErrorsMore, InvalidJsonNamesTheFileAndPosition) {
+    registerTestTypes();
+    const std::string dir = writeTree("json", {{"scenes/main.json", R"({"objects": [)"}});
+    World world;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(Content(dir).buildScene(world.scene, "main", errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("scenes/main.json: not valid JSON: ", 0), 0u) << errors[0];
+}
+
+TEST(DataErrorsMore, TemplateReferenceOutsideItIsNotAnErrorUntilSpawn) {
+    registerTestTypes();
+    const std::string dir = writeTree("ext", {{"scenes/main.json", R"({"objects": []})"},
+                                              {"templates/a.json",
+                                               R"({"name": "a", "components": [{"type": "dtCoin", "model": "elsewhere/x"}]})"}});
+    Content content(dir);
+    std::vector<std::string> errors;
+    EXPECT_TRUE(content.validateAll(errors)) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(content.prefab("templates/a.json"));
+}
+
+}  // namespace
