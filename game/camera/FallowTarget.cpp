@@ -1,0 +1,7 @@
+#include "game/camera/FallowTarget.h"
+
+#include "engine/scene/Object.h"
+
+void FallowTarget::update() {
+    if (target) node().setPosition(target->position());
+}

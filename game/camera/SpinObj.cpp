@@ -1,0 +1,19 @@
+#include "game/camera/SpinObj.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/app/World.h"
+
+void SpinObj::update() {
+    // The input reports keys per frame; a held key arrives as a key event every frame.
+    if (!engine::input().keyDown("R")) return;
+    rotation = rotationSpeed * engine::time().deltaTime;
+    if (rotationleft > 0.f) {
+        rotationleft -= rotation;
+    } else {
+        rotation = rotationleft;  // takes back the overshoot of the frame before
+        rotationleft = 0.f;
+    }
+    const glm::quat turn = glm::angleAxis(glm::radians(rotation), glm::vec3(0.f, 1.f, 0.f));
+    node().setLocalRotation(node().localRotation() * turn);
+}
