@@ -105,6 +105,7 @@ const std::vector<Flag>& flags() {
         {"--bot", false, [](RunOptions& o, const std::string&) { return o.bot = true; }, ""},
         {"--demo", false, [](RunOptions& o, const std::string&) { return o.demo = true; }, ""},
         {"--help", false, [](RunOptions& o, const std::string&) { return o.help = true; }, ""},
+        {"--version", false, [](RunOptions& o, const std::string&) { return o.version = true; }, ""},
     };
     return table;
 }
@@ -177,6 +178,7 @@ Engine options:
   --log FILE          also write the log to FILE
   --validate          load every content file, print every error, exit 1 if there are any
   --dump-scene FILE   write the scene as JSON after the run
+  --version           what this build has ("window: yes" or "window: no")
   --help              this text
 
 Game options:

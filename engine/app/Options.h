@@ -23,6 +23,7 @@ struct RunOptions {
     bool validate = false;
     std::string dumpSceneFile;
     bool help = false;
+    bool version = false;
 
     // Game options: the engine only carries them to the game's set-up hook.
     std::string level;

@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/data/Content.h"
+#include "engine/data/EngineTypes.h"
 
 namespace engine {
 namespace {
@@ -41,10 +44,15 @@ Runner::~Runner() {
     if (world_) finish();
 }
 
+void Runner::registerTypes() {
+    registerEngineTypes();
+    if (hooks_.registerTypes) hooks_.registerTypes();
+}
+
 int Runner::run() {
     if (options_.validate) {
-        if (hooks_.registerTypes) hooks_.registerTypes();
-        return validateContentDir(options_.contentDir, std::cout) == 0 ? 0 : 1;
+        registerTypes();
+        return validateContent(options_.contentDir, std::cout) == 0 ? 0 : 1;
     }
     if (!start()) return exitCode_;
     if (!options_.headless && hooks_.runWindow) {
@@ -62,7 +70,7 @@ bool Runner::start() {
     // Every run starts its log at zero, also the second run in one process.
     Log::setClock(0.0);
     if (!options_.logFile.empty()) Log::setFile(options_.logFile);
-    if (hooks_.registerTypes) hooks_.registerTypes();
+    registerTypes();
     if (!setUpWorld()) {
         world_.reset();
         if (!options_.logFile.empty()) Log::setFile("");
@@ -73,7 +81,11 @@ bool Runner::start() {
         logWarning("STACKRUN NO WINDOW IN THIS BUILD: running headless");
     logInfo(describe(options_, headless));
     if (hooks_.setupGame) hooks_.setupGame(*world_, options_);
-    loadFirstScene();
+    if (!loadFirstScene()) {
+        exitCode_ = 1;
+        finish();
+        return false;
+    }
     return true;
 }
 
@@ -89,6 +101,9 @@ bool Runner::setUpWorld() {
             return false;
         }
     }
+    content_ = std::make_unique<Content>(options_.contentDir);
+    previousContent_ = Content::current();
+    Content::setCurrent(content_.get());
     world_ = std::make_unique<World>();
     World& w = *world_;
     w.storage.setDirectory(options_.dataDir.empty() ? Storage::defaultDirectory()
@@ -100,13 +115,22 @@ bool Runner::setUpWorld() {
     return true;
 }
 
-void Runner::loadFirstScene() {
+bool Runner::loadFirstScene() {
     if (!mainSceneExists(options_.contentDir)) {
         logInfo("STACKRUN EMPTY SCENE: no scenes/main.json in the content");
-        return;
+        return true;
     }
-    // The authored-data loader builds scenes from content files once it is in place.
-    logInfo("STACKRUN EMPTY SCENE: no scene loader in this build");
+    // Every load, the first and each reload, builds from the content; errors go to the log.
+    world_->scene.setBuilder([this](Scene& scene, const std::string& name) {
+        std::vector<std::string> errors;
+        if (content_->buildScene(scene, name, errors)) return;
+        for (const auto& m : errors) logError(m);
+        sceneErrors_ += static_cast<int>(errors.size());
+    });
+    world_->scene.load(kMainScene);
+    if (sceneErrors_ == 0) return true;
+    logError(fmt::format("STACKRUN SCENE {} FAILED TO LOAD: {} errors", kMainScene, sceneErrors_));
+    return false;
 }
 
 int Runner::runHeadless() {
@@ -123,25 +147,21 @@ void Runner::frame() {
 int Runner::finish() {
     if (!world_) return exitCode_;
     if (!options_.dumpSceneFile.empty() && !dumpScene() && exitCode_ == 0) exitCode_ = 1;
+    if (sceneErrors_ > 0 && exitCode_ == 0) exitCode_ = 1;  // a reload failed
     logInfo(fmt::format("STACKRUN END frames={} time={:.3f}", frames_, world_->time.time));
     world_.reset();  // components torn down with the scene may still log
+    Content::setCurrent(previousContent_);
+    content_.reset();
     if (!options_.logFile.empty()) Log::setFile("");
     return exitCode_;
 }
 
 bool Runner::dumpScene() {
-    logError("STACKRUN CANNOT DUMP SCENE: no scene dump in this build");
+    std::ofstream out(options_.dumpSceneFile, std::ios::binary | std::ios::trunc);
+    out << engine::dumpScene(world_->scene).dump(2) << "\n";
+    if (out.flush()) return true;
+    logError("STACKRUN CANNOT WRITE SCENE DUMP " + options_.dumpSceneFile);
     return false;
-}
-
-int validateContentDir(const std::string& dir, std::ostream& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        out << dir << ": no such content directory\n";
-        return 1;
-    }
-    out << dir << ": no content checks in this build\n";
-    return 0;
 }
 
 int runMain(int argc, const char* const* argv, RunOptions defaults, RunHooks hooks) {
@@ -152,6 +172,10 @@ int runMain(int argc, const char* const* argv, RunOptions defaults, RunHooks hoo
     }
     if (parsed.options.help) {
         std::cout << usageText();
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::cout << "stackrun\nwindow: " << (hooks.runWindow ? "yes" : "no") << "\n";
         return 0;
     }
     return Runner(std::move(parsed.options), std::move(hooks)).run();

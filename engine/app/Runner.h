@@ -4,7 +4,6 @@
 // a window the executable provides. The engine knows the game only through the hooks below.
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -12,6 +11,7 @@
 
 namespace engine {
 
+class Content;
 class World;
 
 struct RunHooks {
@@ -48,20 +48,21 @@ public:
     const RunOptions& options() const { return options_; }
 
 private:
+    void registerTypes();
     int runHeadless();
     bool setUpWorld();
-    void loadFirstScene();
+    bool loadFirstScene();
     bool dumpScene();
 
     RunOptions options_;
     RunHooks hooks_;
+    std::unique_ptr<Content> content_;  // outlives the world, whose scene builds from it
+    Content* previousContent_ = nullptr;
     std::unique_ptr<World> world_;
     std::uint64_t frames_ = 0;
+    int sceneErrors_ = 0;
     int exitCode_ = 0;
 };
-
-// Checks every content file and prints every error to out; the number of errors.
-int validateContentDir(const std::string& dir, std::ostream& out);
 
 // main() in one call: parses argv, prints help or errors, runs. Exit status as Runner::run, 2
 // for a bad command line.

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "engine/app/Runner.h"
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/data/Reflect.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::parseOptions;
+using engine::RunHooks;
+using engine::Runner;
+using engine::RunOptions;
+
+// A fresh directory per use, so that parallel test processes never share a save file.
+fs::path freshDir(const std::string& tag) {
+    static int counter = 0;
+    fs::path p = fs::temp_directory_path() /
+                 ("stackrun-runner-" + tag + "-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++counter));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+RunOptions headless(double seconds, int fps = 60) {
+    RunOptions o;
+    o.headless = true;
+    o.seconds = seconds;
+    o.fps = fps;
+    o.contentDir = STACKRUN_SOURCE_DIR "/content";
+    o.dataDir = freshDir("data").string();
+    return o;
+}
+
+// Probes live on an object kept across scene loads, so the first scene load leaves them alone.
+template <class T>
+T& addProbe(engine::World& w) {
+    engine::Object& o = w.scene.create("probe");
+    o.setDontDestroyOnLoad(true);
+    return o.add<T>();
+}
+
+class FrameCounter : public engine::Component {
+    ENGINE_COMPONENT(FrameCounter)
+public:
+    int* updates = nullptr;
+    void update() override { ++*updates; }
+};
+
+// Logs a seeded draw now and then, so the log shows whether the seed reached the game.
+class RandomLogger : public engine::Component {
+    ENGINE_COMPONENT(RandomLogger)
+public:
+    void update() override {
+        if (engine::time().frameCount % 10 == 0)
+            engine::logInfo(fmt::format("DRAW {}", engine::Random::range(0, 1000000)));
+    }
+};
+
+struct PointerRecord {
+    std::vector<double> downAt, upAt;
+    glm::vec2 downPos{0.f};
+    glm::vec2 screen{0.f};
+};
+
+class PointerRecorder : public engine::Component {
+    ENGINE_COMPONENT(PointerRecorder)
+public:
+    PointerRecord* rec = nullptr;
+    void update() override {
+        auto& in = engine::input();
+        rec->screen = in.screenSize();
+        if (in.pointerDown()) {
+            rec->downAt.push_back(engine::time().unscaledTime);
+            rec->downPos = in.pointerPosition();
+        }
+        if (in.pointerUp()) rec->upAt.push_back(engine::time().unscaledTime);
+    }
+};
+
+// ---- Options -------------------------------------------------------------------------------
+
+TEST(RunnerOptions, DefaultsAndEveryOption) {
+    RunOptions defaults;
+    defaults.contentDir = "/src/content";
+    auto none = parseOptions(std::vector<std::string>{}, defaults);
+    ASSERT_TRUE(none.ok());
+    EXPECT_FALSE(none.options.headless);
+    EXPECT_EQ(none.options.contentDir, "/src/content");
+    EXPECT_EQ(none.options.fps, 60);
+    EXPECT_EQ(none.options.seed, 1u);
+    EXPECT_EQ(none.options.screenWidth, 1080);
+    EXPECT_EQ(none.options.screenHeight, 1920);
+
+    auto all = parseOptions(
+        {"--headless", "--content", "c", "--data-dir", "d", "--fps", "30", "--seconds", "2.5",
+         "--input", "in.txt", "--screen", "720x1280", "--seed", "18446744073709551615", "--log",
+         "l.txt", "--validate", "--dump-scene", "s.json", "--level", "Level 3", "--bot", "--demo"},
+        defaults);
+    ASSERT_TRUE(all.ok()) << all.error;
+    const RunOptions& o = all.options;
+    EXPECT_TRUE(o.headless && o.validate && o.bot && o.demo);
+    EXPECT_EQ(o.contentDir, "c");
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.fps, 30);
+    EXPECT_DOUBLE_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.inputFile, "in.txt");
+    EXPECT_EQ(o.screenWidth, 720);
+    EXPECT_EQ(o.screenHeight, 1280);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.logFile, "l.txt");
+    EXPECT_EQ(o.dumpSceneFile, "s.json");
+    EXPECT_EQ(o.level, "Level 3");
+
+    auto inlineValues = parseOptions({"--fps=24", "--seconds=0", "-h"});
+    ASSERT_TRUE(inlineValues.ok()) << inlineValues.error;
+    EXPECT_EQ(inlineValues.options.fps, 24);
+    EXPECT_EQ(inlineValues.options.seconds, 0.0);
+    EXPECT_TRUE(inlineValues.options.help);
+}
+
+TEST(RunnerOptions, BadCommandLinesNameTheProblem) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"headless"}, "unknown option 'headless'"},
+        {{"--fps"}, "needs a value"},
+        {{"--fps", "0"}, "bad value '0' for --fps"},
+        {{"--fps", "-5"}, "bad value"},
+        {{"--fps", "60.5"}, "bad value"},
+        {{"--fps", "99999999999999999999"}, "bad value"},
+        {{"--seconds", "-1"}, "bad value '-1' for --seconds"},
+        {{"--seconds", "ten"}, "bad value"},
+        {{"--seconds", "nan"}, "bad value"},
+        {{"--seconds", "inf"}, "bad value"},
+        {{"--seconds", " 1"}, "bad value"},
+        {{"--screen", "1080"}, "bad value '1080' for --screen"},
+        {{"--screen", "0x1920"}, "bad value"},
+        {{"--screen", "1080x"}, "bad value"},
+        {{"--screen", "1080x1920x3"}, "bad value"},
+        {{"--seed", "-1"}, "bad value '-1' for --seed"},
+        {{"--seed", "18446744073709551616"}, "bad value"},
+        {{"--seed", "+3"}, "bad value"},
+        {{"--content", ""}, "bad value"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--headless", "--log"}, "--log needs a value"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseOptions(c.args);
+        EXPECT_FALSE(r.ok()) << c.args[0];
+        EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
+    }
+}
+
+TEST(RunnerMain, BadCommandLineExitsTwoHelpAndVersionPrint) {
+    const char* bad[] = {"stackrun", "--fps", "fast"};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(engine::runMain(3, bad, {}, {}), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "stackrun: bad value 'fast' for --fps: expected a whole number from 1 to 10000\n"
+              "Try 'stackrun --help'.\n");
+    const char* help[] = {"stackrun", "--help"};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(engine::runMain(2, help, {}, {}), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("--dump-scene FILE"), std::string::npos);
+
+    // ./run asks the build whether it has a window.
+    const char* version[] = {"stackrun", "--version"};
+    RunHooks windowed;
+    windowed.runWindow = [](engine::World&, const RunOptions&) { return 0; };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(engine::runMain(2, version, {}, {}), 0);
+    EXPECT_EQ(engine::runMain(2, version, {}, windowed), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "stackrun\nwindow: no\nstackrun\nwindow: yes\n");
+}
+
+// ---- Headless runs -----------------------------------------------------------------------
+
+TEST(RunnerHeadless, RunsSecondsTimesFpsFrames) {
+    struct Case {
+        double seconds;
+        int fps;
+        int frames;
+    };
+    for (const Case c : {Case{1, 60, 60}, Case{2, 30, 60}, Case{0.5, 24, 12}, Case{0, 60, 0}}) {
+        int updates = 0;
+        RunHooks hooks;
+        hooks.setupGame = [&](engine::World& w, const RunOptions&) {
+            addProbe<FrameCounter>(w).updates = &updates;
+        };
+        Runner r(headless(c.seconds, c.fps), hooks);
+        EXPECT_EQ(r.run(), 0);
+        EXPECT_EQ(r.framesRun(), static_cast<std::uint64_t>(c.frames)) << c.seconds << "@" << c.fps;
+        EXPECT_EQ(updates, c.frames);
+    }
+}
+
+TEST(RunnerHeadless, HandsTheGameItsOptionsAndLogsStartAndEnd) {
+    RunOptions o = headless(1);
+    o.level = "Level 2";
+    o.bot = true;
+    o.seed = 7;
+    RunOptions seen;
+    int calls = 0;
+    RunHooks hooks;
+    hooks.registerTypes = [&] { ++calls; };
+    hooks.setupGame = [&](engine::World& w, const RunOptions& opts) {
+        seen = opts;
+        EXPECT_EQ(w.storage.directory(), o.dataDir);
+        ++calls;
+    };
+    engine::Log::startCapture();
+    EXPECT_EQ(Runner(o, hooks).run(), 0);
+    auto lines = engine::Log::stopCapture();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(seen.level, "Level 2");
+    EXPECT_TRUE(seen.bot);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(),
+              "I 0.000 STACKRUN HEADLESS fps=60 seconds=1 seed=7 screen=1080x1920 level=Level 2 bot");
+    EXPECT_EQ(lines.back(), "I 1.000 STACKRUN END frames=60 time=1.000");
+}
+
+TEST(RunnerHeadless, SameOptionsGiveTheSameLogByteForByte) {
+    auto runOnce = [](std::uint64_t seed) {
+        RunOptions o = headless(2);
+        o.seed = seed;
+        o.logFile = (freshDir("log") / "run.log").string();
+        RunHooks hooks;
+        hooks.setupGame = [](engine::World& w, const RunOptions&) { addProbe<RandomLogger>(w); };
+        EXPECT_EQ(Runner(o, hooks).run(), 0);
+        return readFile(o.logFile);
+    };
+    const std::string first = runOnce(5);
+    EXPECT_NE(first.find("DRAW"), std::string::npos);
+    EXPECT_EQ(runOnce(5), first);
+    EXPECT_NE(runOnce(6), first);
+}
+
+TEST(RunnerHeadless, ScriptInputAndScreenSizeReachTheWorld) {
+    const fs::path script = freshDir("input") / "input.txt";
+    std::ofstream(script) << "# tap, drag, release\n0.5 down 100 200\n0.6 move 300 200\n0.75 up\n";
+    RunOptions o = headless(1);
+    o.inputFile = script.string();
+    o.screenWidth = 720;
+    o.screenHeight = 1280;
+    PointerRecord rec;
+    RunHooks hooks;
+    hooks.setupGame = [&](engine::World& w, const RunOptions&) {
+        addProbe<PointerRecorder>(w).rec = &rec;
+    };
+    EXPECT_EQ(Runner(o, hooks).run(), 0);
+    EXPECT_EQ(rec.screen, glm::vec2(720, 1280));
+    ASSERT_EQ(rec.downAt.size(), 1u);
+    EXPECT_NEAR(rec.downAt[0], 0.5, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(rec.downPos, glm::vec2(100, 200));
+    ASSERT_EQ(rec.upAt.size(), 1u);
+    EXPECT_NEAR(rec.upAt[0], 0.75, 1.0 / 60 + 1e-6);
+}
+
+TEST(RunnerHeadless, MissingInputScriptExitsTwoBeforeRunning) {
+    RunOptions o = headless(1);
+    o.inputFile = (freshDir("input") / "absent.txt").string();
+    bool setUp = false;
+    RunHooks hooks;
+    hooks.setupGame = [&](engine::World&, const RunOptions&) { setUp = true; };
+    testing::internal::CaptureStderr();
+    Runner r(o, hooks);
+    EXPECT_EQ(r.run(), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.txt"), std::string::npos);
+    EXPECT_FALSE(setUp);
+    EXPECT_EQ(r.framesRun(), 0u);
+}
+
+// ---- Content ------------------------------------------------------------------------------
+
+fs::path contentWithMainScene(const std::string& sceneJson) {
+    fs::path dir = freshDir("content");
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "main.json") << sceneJson;
+    return dir;
+}
+
+const char* kGoodScene = R"({"objects": [
+  {"name": "track", "position": [0, 0, 5], "children": [
+    {"name": "gate", "layer": 3, "components": [{"type": "BoxCollider", "isTrigger": true}]}
+  ]}
+]})";
+const char* kBrokenScene = R"({"objects": [
+  {"name": "track", "components": [{"type": "NoSuchComponent"}]}
+]})";
+
+TEST(RunnerContent, LoadsTheMainSceneAndDumpsItAfterTheRun) {
+    RunOptions o = headless(0.5);
+    o.contentDir = contentWithMainScene(kGoodScene).string();
+    o.dumpSceneFile = (freshDir("dump") / "scene.json").string();
+    engine::Log::startCapture();
+    Runner r(o, {});
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_FALSE(engine::Log::contains("EMPTY SCENE"));
+    engine::Log::stopCapture();
+    const auto dump = engine::Json::parse(readFile(o.dumpSceneFile));
+    ASSERT_EQ(dump["objects"].size(), 1u);
+    EXPECT_EQ(dump["objects"][0]["name"], "track");
+    const auto& gate = dump["objects"][0]["children"][0];
+    EXPECT_EQ(gate["name"], "gate");
+    EXPECT_EQ(gate["layer"], 3);
+    EXPECT_EQ(gate["components"][0]["type"], "BoxCollider");
+}
+
+TEST(RunnerContent, ABrokenMainSceneFailsTheRunWithItsErrorsInTheLog) {
+    RunOptions o = headless(1);
+    o.contentDir = contentWithMainScene(kBrokenScene).string();
+    engine::Log::startCapture();
+    Runner r(o, {});
+    EXPECT_EQ(r.run(), 1);
+    EXPECT_TRUE(engine::Log::contains("NoSuchComponent"));
+    EXPECT_TRUE(engine::Log::contains("STACKRUN SCENE main FAILED TO LOAD"));
+    engine::Log::stopCapture();
+    EXPECT_EQ(r.framesRun(), 0u);
+}
+
+TEST(RunnerContent, ValidatePrintsEveryErrorAndExitsOne) {
+    RunOptions o;
+    o.validate = true;
+    o.contentDir = contentWithMainScene(kBrokenScene).string();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Runner(o, {}).run(), 1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("NoSuchComponent"), std::string::npos);
+
+    o.contentDir = contentWithMainScene(kGoodScene).string();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Runner(o, {}).run(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("content OK"), std::string::npos);
+}
+
+TEST(RunnerWindow, FallsBackToHeadlessWithoutADisplay) {
+    RunOptions o = headless(1);
+    o.headless = false;
+    int windowCalls = 0;
+    RunHooks hooks;
+    hooks.runWindow = [&](engine::World&, const RunOptions&) { return ++windowCalls, -1; };
+    engine::Log::startCapture();
+    Runner r(o, hooks);
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_TRUE(engine::Log::contains("STACKRUN NO DISPLAY: running headless"));
+    engine::Log::stopCapture();
+    EXPECT_EQ(windowCalls, 1);
+    EXPECT_EQ(r.framesRun(), 60u);
+
+    // A window that opens owns the frames and the exit status.
+    hooks.runWindow = [](engine::World&, const RunOptions&) { return 0; };
+    Runner windowed(o, hooks);
+    EXPECT_EQ(windowed.run(), 0);
+    EXPECT_EQ(windowed.framesRun(), 0u);
+
+    // A build without a window says so and runs headless.
+    engine::Log::startCapture();
+    Runner noWindow(o, {});
+    EXPECT_EQ(noWindow.run(), 0);
+    EXPECT_TRUE(engine::Log::contains("STACKRUN NO WINDOW IN THIS BUILD: running headless"));
+    engine::Log::stopCapture();
+    EXPECT_EQ(noWindow.framesRun(), 60u);
+}
+
+}  // namespace
