@@ -1,33 +1,253 @@
 #include "engine/tween/Tweens.h"
 
+#include <algorithm>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/tween/TweenPool.h"
+
 namespace engine {
+namespace {
 
-struct Tweens::Impl {};
+constexpr std::size_t kInitialCapacity = 256;
+// A recycled path keeps its room, so most paths fit the first one given to a slot.
+constexpr std::size_t kMinPathPoints = 8;
 
-TweenRef& TweenRef::setEase(Ease) { return *this; }
-TweenRef& TweenRef::setDelay(float) { return *this; }
-TweenRef& TweenRef::setRealTime(bool) { return *this; }
-TweenRef& TweenRef::onComplete(Callback) { return *this; }
-void TweenRef::kill(bool) {}
-bool TweenRef::active() const { return false; }
+glm::vec4 toVec(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
-Tweens::Tweens() : impl_(new Impl) {}
-Tweens::~Tweens() { delete impl_; }
-void Tweens::setup(bool, bool, TweenLog, int, int) {}
-int Tweens::capacity() const { return 0; }
-TweenRef Tweens::move(Object&, const glm::vec3&, float) { return {}; }
-TweenRef Tweens::moveLocal(Object&, const glm::vec3&, float) { return {}; }
-TweenRef Tweens::rotate(Object&, const glm::vec3&, float) { return {}; }
-TweenRef Tweens::rotateLocal(Object&, const glm::vec3&, float) { return {}; }
-TweenRef Tweens::scaleLocal(Object&, const glm::vec3&, float) { return {}; }
-TweenRef Tweens::euler(Object&, const glm::vec3&, float) { return {}; }
-TweenRef Tweens::eulerLocal(Object&, const glm::vec3&, float) { return {}; }
-TweenRef Tweens::value(Object&, float*, float, float) { return {}; }
-TweenRef Tweens::path(Object&, const glm::vec3*, int, float, bool) { return {}; }
-TweenRef Tweens::delayedCall(float, Callback, bool, Object*) { return {}; }
-int Tweens::killAll(const Object&) { return 0; }
-void Tweens::clear() {}
-void Tweens::advance(const Time&) {}
-std::size_t Tweens::activeCount() const { return 0; }
+}  // namespace
+
+// --- the pool ---
+
+void Tweens::Impl::reserve(std::size_t n) {
+    capacity = n;
+    pool.reserve(n);
+    freeSlots.reserve(n);
+    order.reserve(n);
+    paths.reserve(n);
+    freePaths.reserve(n);
+}
+
+std::uint32_t Tweens::Impl::acquire() {
+    if (!freeSlots.empty()) {
+        const std::uint32_t s = freeSlots.back();
+        freeSlots.pop_back();
+        return s;
+    }
+    if (pool.size() == capacity) {
+        reserve(capacity * 2);
+        if (log == TweenLog::Verbose) logInfo(fmt::format("TWEEN POOL GROWN TO {}", capacity));
+    }
+    pool.emplace_back();
+    return static_cast<std::uint32_t>(pool.size() - 1);
+}
+
+std::uint32_t Tweens::Impl::acquirePath(const glm::vec3* points, int count) {
+    std::uint32_t idx;
+    if (!freePaths.empty()) {
+        idx = freePaths.back();
+        freePaths.pop_back();
+    } else {
+        idx = static_cast<std::uint32_t>(paths.size());
+        paths.emplace_back();
+    }
+    auto& pts = paths[idx];
+    pts.clear();
+    const std::size_t n = static_cast<std::size_t>(count) + 1;
+    if (pts.capacity() < n) pts.reserve(std::max(n, kMinPathPoints));
+    pts.emplace_back(0.f);  // the start, read when the tween starts playing
+    for (int i = 0; i < count; ++i) pts.emplace_back(points[i], 0.f);
+    return idx;
+}
+
+// --- TweenRef ---
+
+TweenRef& TweenRef::setEase(Ease e) {
+    if (auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr) tw->ease = e;
+    return *this;
+}
+
+TweenRef& TweenRef::setDelay(float seconds) {
+    if (auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr) tw->delay = std::max(seconds, 0.f);
+    return *this;
+}
+
+TweenRef& TweenRef::setRealTime(bool ignoreTimeScale) {
+    if (auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr) tw->realTime = ignoreTimeScale;
+    return *this;
+}
+
+TweenRef& TweenRef::onComplete(Callback cb) {
+    if (auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr) tw->done = std::move(cb);
+    return *this;
+}
+
+void TweenRef::kill(bool complete) {
+    auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr;
+    if (!tw) return;
+    Tweens::Impl& m = *owner_->impl_;
+    Object* obj = tw->hasTarget ? tw->target.get() : nullptr;
+    if (complete && (obj || !tw->hasTarget)) {
+        m.complete(*tw, obj);
+    } else {
+        m.kill(*tw);
+    }
+}
+
+bool TweenRef::active() const {
+    return owner_ && owner_->at(slot_, gen_);
+}
+
+// --- Tweens ---
+
+Tweens::Tweens() : impl_(std::make_unique<Impl>()) {
+    impl_->reserve(kInitialCapacity);
+}
+Tweens::~Tweens() = default;
+
+void Tweens::setup(bool recycle, bool safeMode, TweenLog log, int tweenCapacity,
+                   int sequenceCapacity) {
+    Impl& m = *impl_;
+    m.recycle = recycle;
+    m.safeMode = safeMode;
+    m.log = log;
+    m.sequenceCapacity = std::max(m.sequenceCapacity, sequenceCapacity);
+    if (tweenCapacity > 0 && static_cast<std::size_t>(tweenCapacity) > m.capacity)
+        m.reserve(static_cast<std::size_t>(tweenCapacity));
+}
+
+int Tweens::capacity() const {
+    return static_cast<int>(impl_->capacity);
+}
+
+TweenRef Tweens::move(Object& target, const glm::vec3& to, float duration) {
+    return spawnVector(TweenProperty::Position, target, to, duration);
+}
+TweenRef Tweens::moveLocal(Object& target, const glm::vec3& to, float duration) {
+    return spawnVector(TweenProperty::LocalPosition, target, to, duration);
+}
+TweenRef Tweens::rotate(Object& target, const glm::vec3& eulerTo, float duration) {
+    TweenRef r = spawn(TweenProperty::Rotation, &target, duration);
+    impl_->pool[r.slot_].to = toVec(eulerToQuat(eulerTo));
+    return r;
+}
+TweenRef Tweens::rotateLocal(Object& target, const glm::vec3& eulerTo, float duration) {
+    TweenRef r = spawn(TweenProperty::LocalRotation, &target, duration);
+    impl_->pool[r.slot_].to = toVec(eulerToQuat(eulerTo));
+    return r;
+}
+TweenRef Tweens::scaleLocal(Object& target, const glm::vec3& to, float duration) {
+    return spawnVector(TweenProperty::LocalScale, target, to, duration);
+}
+TweenRef Tweens::euler(Object& target, const glm::vec3& to, float duration) {
+    return spawnVector(TweenProperty::Euler, target, to, duration);
+}
+TweenRef Tweens::eulerLocal(Object& target, const glm::vec3& to, float duration) {
+    return spawnVector(TweenProperty::LocalEuler, target, to, duration);
+}
+
+TweenRef Tweens::value(Object& target, float* value, float to, float duration) {
+    TweenRef r = spawn(TweenProperty::Float, &target, duration);
+    Tween& tw = impl_->pool[r.slot_];
+    tw.value = value;
+    tw.to.x = to;
+    return r;
+}
+
+TweenRef Tweens::path(Object& target, const glm::vec3* points, int count, float duration,
+                      bool local) {
+    TweenRef r = spawn(TweenProperty::Path, &target, duration);
+    const std::uint32_t idx = impl_->acquirePath(points, std::max(count, 0));
+    Tween& tw = impl_->pool[r.slot_];
+    tw.path = idx;
+    tw.local = local;
+    return r;
+}
+
+TweenRef Tweens::delayedCall(float delay, Callback cb, bool ignoreTimeScale, Object* owner) {
+    TweenRef r = spawn(TweenProperty::None, owner, 0.f);
+    Tween& tw = impl_->pool[r.slot_];
+    tw.delay = std::max(delay, 0.f);
+    tw.realTime = ignoreTimeScale;
+    tw.done = std::move(cb);
+    return r;
+}
+
+int Tweens::killAll(const Object& target) {
+    Impl& m = *impl_;
+    int n = 0;
+    for (const std::uint32_t slot : m.order) {
+        Tween& tw = m.pool[slot];
+        if (tw.live() && tw.hasTarget && tw.target.id() == target.id()) {
+            m.kill(tw);
+            ++n;
+        }
+    }
+    return n;
+}
+
+void Tweens::clear() {
+    Impl& m = *impl_;
+    for (const std::uint32_t slot : m.order)
+        if (m.pool[slot].live()) m.kill(m.pool[slot]);
+    if (m.advancing) return;  // the running pass sweeps them
+    for (const std::uint32_t slot : m.order) m.release(slot);
+    m.order.clear();
+}
+
+void Tweens::advance(const Time& t) {
+    impl_->pass(t);
+}
+
+std::size_t Tweens::activeCount() const {
+    return impl_->live;
+}
+
+// --- private ---
+
+Tweens::Tween* Tweens::at(std::uint32_t slot, std::uint32_t gen) {
+    if (slot >= impl_->pool.size()) return nullptr;
+    Tween& tw = impl_->pool[slot];
+    return tw.gen == gen && tw.live() ? &tw : nullptr;
+}
+
+TweenRef Tweens::spawn(TweenProperty p, Object* target, float duration) {
+    Impl& m = *impl_;
+    const std::uint32_t slot = m.acquire();
+    Tween& tw = m.pool[slot];
+    tw.target = target;
+    tw.property = p;
+    tw.ease = Ease::Unset;
+    tw.state = Tween::State::Waiting;
+    tw.hasTarget = target != nullptr;
+    tw.realTime = false;
+    tw.local = false;
+    tw.delay = 0.f;
+    tw.duration = std::max(duration, 0.f);
+    tw.elapsed = 0.0;
+    tw.born = creationFrame();
+    tw.value = nullptr;
+    m.order.push_back(slot);
+    ++m.live;
+    return TweenRef(this, slot, tw.gen);
+}
+
+TweenRef Tweens::spawnVector(TweenProperty p, Object& target, const glm::vec3& to, float duration) {
+    TweenRef r = spawn(p, &target, duration);
+    impl_->pool[r.slot_].to = glm::vec4(to, 0.f);
+    return r;
+}
+
+// A tween created before this frame's tween phase is first advanced by 0 in it; one created
+// later (or by a callback of that phase) by the whole next frame.
+std::uint64_t Tweens::creationFrame() const {
+    if (World::exists() && &World::current().tweens == this)
+        return World::current().time.frameCount;
+    return impl_->lastFrame;
+}
 
 }  // namespace engine

@@ -1,11 +1,15 @@
 #pragma once
 // Tweens and delayed calls, pooled and recycled. A tween targets a scene object and is dropped
 // silently once that object is gone ("safe mode"). Start values are read when a tween starts
-// playing, after its delay. Game time by default; real time on request.
+// playing, after its delay. Game time by default; real time on request. Time counts from
+// creation: the tween phase of the frame a tween was made in advances it by 0, and one made by a
+// completion callback waits for the next frame. Tweens on the same property all run, in creation
+// order, so the one started last wins.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Callback.h"
@@ -57,7 +61,9 @@ class Tweens {
 public:
     Tweens();
     ~Tweens();
-    // Library set-up: recycling, safe mode, log level, and capacity reserved up front.
+    // Library set-up: recycling, safe mode, log level, and capacity reserved up front. Tweens
+    // are always pooled and always hold their targets by handle, whatever the first two say; the
+    // verbose log reports each growth of the pool. There are no sequences: their count is kept only.
     void setup(bool recycle, bool safeMode, TweenLog log, int tweenCapacity, int sequenceCapacity);
     int capacity() const;
 
@@ -76,7 +82,7 @@ public:
     // A delayed call; with an owner it is dropped once that object is gone.
     TweenRef delayedCall(float delay, Callback cb, bool ignoreTimeScale, Object* owner = nullptr);
 
-    // Kills the tweens of an object (without completing them).
+    // Kills the tweens of an object and the delayed calls it owns (without completing them).
     int killAll(const Object& target);
     void clear();
     void advance(const Time& t);
@@ -85,10 +91,12 @@ public:
 private:
     friend class TweenRef;
     struct Tween;
+    struct Impl;
     Tween* at(std::uint32_t slot, std::uint32_t gen);
     TweenRef spawn(TweenProperty p, Object* target, float duration);
-    struct Impl;
-    Impl* impl_;
+    TweenRef spawnVector(TweenProperty p, Object& target, const glm::vec3& to, float duration);
+    std::uint64_t creationFrame() const;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace engine
