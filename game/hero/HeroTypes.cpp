@@ -1,12 +1,18 @@
 #include "game/GameTypes.h"
 
 #include "engine/data/Reflect.h"
+#include "game/hero/banknot.h"
+#include "game/hero/banknotContainersSerialize.h"
+#include "game/hero/hero.h"
 #include "game/hero/heroHand.h"
 
 namespace game {
 
 // Registers the hero types with the authored-data system.
 void registerHeroTypes() {
+    engine::Types::component<banknot>();
+    engine::Types::record<banknotContainersSerialize>();
+    engine::Types::component<hero>();
     engine::Types::record<JewerlySerialize>();
     engine::Types::component<heroHand>();
 }
