@@ -132,7 +132,7 @@ const ErrorCase kCases[] = {
       "scenes/main.json: a/?: name: an object needs a name"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, DataErrors, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Data, DataErrors, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ErrorCase>& i) { return std::string(i.param.name); });
 
 TEST(DataErrorsMore, InvalidJsonNamesTheFileAndPosition) {
