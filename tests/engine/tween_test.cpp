@@ -472,7 +472,7 @@ TEST_F(TweenOrder, ManyFlipsOfAStackLandInOrder) {
             },
             true, &o);
     }
-    frames(43);  // 0.7 s and a frame of slack for the path started in the pass after each call
+    frames(42);  // 0.7 s: the last flip starts at 0.35 s and lasts 0.35 s
     EXPECT_EQ(landed, (std::vector<int>{3, 2, 1, 0}));
     for (int i = 0; i < kCount; ++i)
         EXPECT_TRUE(near(notes[i]->node().localPosition(), {0, 0.1f * (kCount - 1 - i), 0})) << i;
