@@ -281,12 +281,17 @@ struct Codec<T, std::enable_if_t<IsRecord<T>::value>> {
     }
 };
 
+// Nothing here needs T complete until a function body is instantiated (the end of the
+// translation unit), so two components may refer to each other.
 template <class T>
 struct Codec<Ref<T>> {
-    static constexpr bool kComponent = std::is_base_of_v<Component, T>;
+    template <class U = T>
+    static constexpr bool isComponent() {
+        return std::is_base_of_v<Component, U>;
+    }
     static const char* name() { return "reference"; }
     static bool matches(const Component* c) {
-        if constexpr (kComponent)
+        if constexpr (isComponent())
             return dynamic_cast<const T*>(c) != nullptr;
         else
             return c != nullptr;
@@ -294,7 +299,7 @@ struct Codec<Ref<T>> {
     static std::string_view targetName() {
         if constexpr (std::is_same_v<T, Component>)
             return "Component";
-        else if constexpr (kComponent)
+        else if constexpr (isComponent())
             return T::kTypeName;
         else if constexpr (std::is_same_v<T, Node>)
             return "Node";
@@ -304,7 +309,7 @@ struct Codec<Ref<T>> {
     static void load(const Json& j, Ref<T>& v, LoadContext& ctx) {
         LoadContext::Target t;
         std::string path;
-        if (!codec::loadRef(j, kComponent, &matches, targetName(), t, path, ctx)) return;
+        if (!codec::loadRef(j, isComponent(), &matches, targetName(), t, path, ctx)) return;
         v = Ref<T>();
         v.localObject = t.object;
         v.localComponent = t.component;
@@ -312,7 +317,7 @@ struct Codec<Ref<T>> {
     }
     static Json dump(const Ref<T>& r) {
         if (const T* p = r.get()) {
-            if constexpr (kComponent)
+            if constexpr (isComponent())
                 return codec::dumpComponentRef(p);
             else if constexpr (std::is_same_v<T, Node>)
                 return codec::dumpObjectRef(&p->object());
@@ -328,7 +333,7 @@ struct Codec<Ref<T>> {
             return;
         }
         if (from.localObject >= 0) {
-            if constexpr (kComponent)
+            if constexpr (isComponent())
                 to = Ref<T>(static_cast<T*>(ctx.component(from.localObject, from.localComponent)));
             else if constexpr (std::is_same_v<T, Node>)
                 to = Ref<T>(&ctx.object(from.localObject)->node());
@@ -337,13 +342,14 @@ struct Codec<Ref<T>> {
             return;
         }
         if (!from.path.empty()) {
-            if constexpr (kComponent)
+            if constexpr (isComponent()) {
                 to = Ref<T>(dynamic_cast<T*>(ctx.findComponent(from.path, &matches)));
-            else if constexpr (std::is_same_v<T, Node>) {
+            } else if constexpr (std::is_same_v<T, Node>) {
                 Object* o = ctx.findObject(from.path);
                 to = Ref<T>(o ? &o->node() : nullptr);
-            } else
+            } else {
                 to = Ref<T>(ctx.findObject(from.path));
+            }
             return;
         }
         to = Ref<T>(from.get());

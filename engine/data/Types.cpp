@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <map>
 
 #include "engine/app/World.h"
@@ -31,8 +32,11 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
 
 TypeInfo& Types::slot(std::string_view name) {
     auto& r = registry();
-    auto it = r.byName.find(name);
-    if (it != r.byName.end()) return *it->second;
+    // Two C++ types under one name would share one description and be built as each other.
+    if (r.byName.count(name)) {
+        logError(fmt::format("two authored types are named {}", name));
+        std::abort();
+    }
     auto info = std::make_unique<TypeInfo>();
     info->name = std::string(name);
     TypeInfo& ref = *info;
