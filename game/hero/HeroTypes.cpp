@@ -5,6 +5,7 @@
 #include "game/hero/banknotContainersSerialize.h"
 #include "game/hero/hero.h"
 #include "game/hero/heroHand.h"
+#include "game/hero/moneyStack.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void registerHeroTypes() {
     engine::Types::component<hero>();
     engine::Types::record<JewerlySerialize>();
     engine::Types::component<heroHand>();
+    engine::Types::component<moneyStack>();
 }
 
 }  // namespace game

@@ -1,37 +1,102 @@
-// Currency change, shredder and country zones, and the effect routines shown at the stack top.
+// The hero's currency: the flip of the whole stack to a new currency, the shredder and country
+// zone ticks, and the effects shown at the stack top.
+#include <algorithm>
+
 #include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "game/camera/camParent.h"
+#include "game/finish/finishShootingRange.h"
+#include "game/flow/hapticManager.h"
+#include "game/flow/levelManager.h"
+#include "game/flow/levelPrefab.h"
+#include "game/hero/banknot.h"
 #include "game/hero/hero.h"
 
-// Placeholder bodies until the currency change, shredder and zones are built.
-void hero::SetMoneyState(const MoneySerialize& _ms, bool, engine::Node*) {
+namespace {
+constexpr float kFlipStagger = 0.001f;
+constexpr float kFlipTime = 1.f;
+constexpr float kShredderPulse = 0.3f;
+}  // namespace
+
+void hero::SetMoneyState(const MoneySerialize& _ms, bool /*_jump*/, engine::Node* /*_landPoint*/) {
     myMoneySerialize = _ms;
     myMoneyState = _ms.myMoneyType;
+    ChangeVisualCurrency(_ms.cashMaterial);
     cashMat = _ms.cashMaterial;
 }
-void hero::ChangeVisualCurrency(const engine::MaterialRef&) {}
-void hero::ShredderIn() {}
-void hero::ShredderOut() {}
-void hero::CountryZoneIn(gameplaySettingsSO::MoneyType) {}
-void hero::CountryZoneOut() {}
-void hero::ShredderTick() {}
-void hero::CountryZoneTick() {}
 
-// ---- Effect routines --------------------------------------------------------------------------
+// Every banknote hops to its mirrored slot; the list is reversed now so that it is bottom first
+// again once they have all landed.
+void hero::ChangeVisualCurrency(const engine::MaterialRef& _mat) {
+    inCarusel = true;
+    const int n = count();
+    for (int i = 0; i < n; ++i)
+        if (banknot* b = myBanknots[n - 1 - i].get())
+            b->MakeCurrencyVisualChange(_mat, static_cast<float>(i) * kFlipStagger, kFlipTime);
+    std::reverse(myBanknots.begin(), myBanknots.end());
+}
+
+void hero::ShredderIn() {
+    shrTimer = 0.f;
+    inShredder = true;
+    if (paperParticleObj) paperParticleObj->setActive(true);
+    if (hapticManager* hm = hapticManager::Instance.get()) hm->ActivateLongHaptic(kShredderPulse);
+}
+
+void hero::ShredderOut() {
+    inShredder = false;
+    if (paperParticleObj) paperParticleObj->setActive(false);
+    if (hapticManager* hm = hapticManager::Instance.get()) hm->DisactivateLongHaptic();
+}
+
+void hero::CountryZoneIn(gameplaySettingsSO::MoneyType _moneyType) {
+    inCountryZone = true;
+    countryTimer = 0.f;
+    zoneMoneyType = _moneyType;
+    if (forceFieldObj) forceFieldObj->setActive(true);
+}
+
+void hero::CountryZoneOut() {
+    inCountryZone = false;
+    if (forceFieldObj) forceFieldObj->setActive(false);
+}
+
+void hero::ShredderTick() {
+    shrTimer += engine::time().deltaTime;
+    if (shrTimer > shradderDelay) {
+        shrTimer = 0.f;
+        DestroyBanknot();
+    }
+}
+
+// The currency is compared every frame, so a change inside the zone switches at once between
+// gaining and losing without resetting the timer.
+void hero::CountryZoneTick() {
+    if (forceFieldObj) forceFieldObj->node().setLocalPosition(slot(count()));
+    countryTimer += engine::time().deltaTime;
+    if (myMoneyState == zoneMoneyType) {
+        if (countryTimer > zoneInDelay) {
+            AddBanknot();
+            countryTimer = 0.f;
+        }
+    } else if (countryTimer > zoneOutDelay) {
+        DestroyBanknot();
+        countryTimer = 0.f;
+    }
+}
 
 engine::Routine hero::ActivateExplosionParticle(float _time) {
-    engine::Ref<engine::Object> fx = explosionParticleObj;
-    if (!fx) co_return;
-    fx->setActive(false);  // restarts the effect
-    fx->setActive(true);
+    if (!explosionParticleObj) co_return;
+    explosionParticleObj->setActive(false);
+    explosionParticleObj->setActive(true);
     co_await engine::seconds(_time);
-    if (fx) fx->setActive(false);
+    if (explosionParticleObj) explosionParticleObj->setActive(false);
 }
 
 engine::Routine hero::ActivateEffectWithPosition(float _time, engine::Ref<engine::Object> _effect) {
     if (!_effect) co_return;
     _effect->setActive(false);
-    _effect->node().setLocalPosition(slot(count()));  // the stack top as counted now
+    _effect->node().setLocalPosition(slot(count()));
     _effect->setActive(true);
     co_await engine::seconds(_time);
     if (_effect) _effect->setActive(false);
@@ -50,5 +115,9 @@ engine::Routine hero::ActivateEffectWithLerpPosition(float _time, engine::Ref<en
         co_await engine::nextFrame();
     }
     if (_effect) _effect->setActive(false);
-    // The hand-over to the range's first-person view comes with the shooting range.
+    // The money has gone into the gun: the camera may now fly to the shooting range.
+    camParent* c = cam();
+    if (myState != State::shooter || !c || !c->followPosition) co_return;
+    const levelPrefab* level = levelManager::Instance ? levelManager::Instance->_levelPrefab.get() : nullptr;
+    if (level && level->_finishShootingRange) c->ChangeToFPS(nullptr);
 }

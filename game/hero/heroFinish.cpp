@@ -1,9 +1,104 @@
-// The hero's side of the shop finish: the walk from stand to stand and the spending.
+// The hero's side of the shop finish: the walk from stand to stand, paying at each, and the
+// coast to a stop once everything planned is bought.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/look/ParticleEmitter.h"
+#include "game/finish/finishShop.h"
+#include "game/flow/levelManager.h"
+#include "game/flow/levelPrefab.h"
+#include "game/hero/banknot.h"
 #include "game/hero/hero.h"
 
-// Placeholder bodies until the shop finish is built.
-void hero::SpendMoneyOnFinish(int) {}
-void hero::DelayCheckForStopFinish() {}
-void hero::EnterFinishMove() {}
-void hero::FinishStep() {}
-void hero::FinishMoveStep() {}
+namespace {
+constexpr float kFinishSpeed = 20.f;
+constexpr float kStandOvershoot = 1.f;
+constexpr float kStopRate = 2.f;
+constexpr float kSlowDownTime = 2.f;
+constexpr float kNextStandDelay = 2.f;
+constexpr float kStep = 0.3f;
+constexpr float kSpendTime = 1.5f;
+
+finishShop* levelShop() {
+    const levelPrefab* level = levelManager::Instance ? levelManager::Instance->_levelPrefab.get() : nullptr;
+    return level ? level->_finishShop.get() : nullptr;
+}
+}  // namespace
+
+void hero::EnterFinishMove() {
+    _fs = levelShop();
+    if (_fs && _fs->availableArrNumb < static_cast<int>(_fs->availableGifts.size())) {
+        const ShopItemSerialize& gift = _fs->availableGifts[_fs->availableArrNumb];
+        if (gift.standObj) finishZPos = gift.standObj->node().position().z + kStandOvershoot;
+    }
+    finSpeed = kFinishSpeed;
+    finishMoveTimer = 0.f;
+    inWin = false;
+}
+
+void hero::FinishMoveStep() {
+    const float dt = engine::time().deltaTime;
+    if (node().position().z >= finishZPos) {
+        finSpeed = engine::lerp(finSpeed, 0.f, kStopRate * dt);
+        if (!inWin) {
+            inWin = true;
+            engine::tweens().delayedCall(kNextStandDelay, [this] { DelayCheckForStopFinish(); }, true, &object());
+            if (_fs && _fs->availableArrNumb < static_cast<int>(_fs->availableGifts.size())) {
+                ShopItemSerialize& gift = _fs->availableGifts[_fs->availableArrNumb];
+                _fs->ActivateGift(gift, gift.allItemsArrNumb);
+                SpendMoneyOnFinish(finishShop::PriceOf(gift));
+            }
+        }
+    }
+    const glm::vec3 p = node().position();
+    nextPos = p + glm::vec3(0.f, 0.f, kStep);
+    node().setPosition(engine::lerp(p, nextPos, engine::clamp01(finSpeed * dt)));
+}
+
+void hero::FinishStep() {
+    const float dt = engine::time().deltaTime;
+    finishMoveTimer += dt;
+    const float speed = engine::lerp(kFinishSpeed, 0.f, engine::inverseLerp(0.f, kSlowDownTime, finishMoveTimer));
+    const glm::vec3 p = node().position();
+    nextPos = p + glm::vec3(0.f, 0.f, kStep);
+    node().setPosition(engine::lerp(p, nextPos, engine::clamp01(speed * dt)));
+}
+
+void hero::DelayCheckForStopFinish() {
+    _fs = levelShop();
+    if (!_fs) {
+        SetState(State::finish);
+        return;
+    }
+    engine::logInfo(fmt::format("DELAY CHECK STOP FINISH arrNumb {} count {}", _fs->availableArrNumb,
+                                _fs->availableGifts.size()));
+    if (_fs->availableArrNumb + 1 < static_cast<int>(_fs->availableGifts.size())) {
+        ++_fs->availableArrNumb;
+        SetState(State::finishMove);
+    } else {
+        SetState(State::finish);
+    }
+}
+
+// The price leaves the top of the stack at once; the banknotes vanish over 1.5 s, top first,
+// while the money fountain sinks from the old top to the new one.
+void hero::SpendMoneyOnFinish(int count) {
+    const int n = this->count();
+    const float nf = static_cast<float>(n);
+    for (int i = std::max(0, n - count); i < n; ++i)
+        if (banknot* b = myBanknots[i].get())
+            b->DelayDestroy(engine::lerp(0.f, kSpendTime,
+                                         engine::inverseLerp(nf, nf - static_cast<float>(count), static_cast<float>(i))));
+    if (n < count)
+        myBanknots.clear();
+    else
+        myBanknots.erase(myBanknots.end() - count, myBanknots.end());
+    if (moneyFontanObj)
+        if (auto* particles = moneyFontanObj->getInChildren<engine::ParticleEmitter>(true))
+            particles->material = levelManager::Instance->GetMoneyPackage(myMoneyState).particleMaterial;
+    startRoutine(ActivateEffectWithLerpPosition(kSpendTime, moneyFontanObj, slot(n), slot(this->count())));
+}

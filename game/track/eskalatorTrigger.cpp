@@ -1,0 +1,14 @@
+#include "game/track/eskalatorTrigger.h"
+
+#include "game/flow/gameManager.h"
+#include "game/hero/hero.h"
+#include "game/track/collisionLayers.h"
+
+void eskalatorTrigger::onTriggerEnter(engine::Object& other) {
+    if (!collisionLayers::isHeroBody(other)) return;
+    hero* h = gameManager::Instance->_hero.get();
+    if (!h || h->myState == hero::State::escalator || h->alreadyEscalate) return;
+    h->SetState(hero::State::escalator);
+    // The hero rides as the escalator's child; its riding step settles it on the node's origin.
+    h->node().setParent(&node(), true);
+}

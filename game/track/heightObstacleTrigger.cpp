@@ -1,0 +1,74 @@
+#include "game/track/heightObstacleTrigger.h"
+
+#include <fmt/format.h>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/look/Renderer.h"
+#include "game/camera/camParent.h"
+#include "game/flow/gameManager.h"
+#include "game/hero/hero.h"
+#include "game/track/collisionLayers.h"
+
+namespace {
+constexpr float kFadeTime = 0.2f;
+}
+
+void heightObstacleTrigger::start() {
+    _parent = node().parent();
+    if (!_model || !_parent) return;
+    const float lowerEdge = _model->position().y - 0.5f * _model->localScale().y - _parent->position().y;
+    myHeightCount = engine::roundToInt(lowerEdge / hero::settings().banknotHeight);
+}
+
+void heightObstacleTrigger::update() {
+    if (alreadyTransparent) return;
+    camParent* cam = hero::cam();
+    if (!cam || cam->node().position().z <= node().position().z) return;
+    MakeTransparent();
+}
+
+void heightObstacleTrigger::onTriggerEnter(engine::Object& other) {
+    if (!collisionLayers::isHeroBody(other)) return;
+    hero* h = gameManager::Instance->_hero.get();
+    if (!h) return;
+    const int n = h->count();
+    engine::logInfo(fmt::format("Height Cut Trigger hero {} trig {}", n, myHeightCount));
+    if (myHeightCount < n) h->CutMyStack(myHeightCount);
+}
+
+// The cut lock set by the bar is released only here, so one bar cuts once per pass.
+void heightObstacleTrigger::onTriggerExit(engine::Object& other) {
+    if (!collisionLayers::isHeroBody(other)) return;
+    hero* h = gameManager::Instance->_hero.get();
+    if (h && h->alreadyInCut) h->alreadyInCut = false;
+}
+
+void heightObstacleTrigger::MakeTransparent() {
+    engine::Renderer* renderer = _model ? _model->object().get<engine::Renderer>() : nullptr;
+    if (engine::Material* m = renderer ? renderer->ownMaterial() : nullptr) {
+        m->setInt("_SrcBlend", 1);
+        m->setInt("_DstBlend", 10);
+        m->setInt("_ZWrite", 0);
+        m->disableKeyword("_ALPHATEST_ON");
+        m->disableKeyword("_ALPHABLEND_ON");
+        m->enableKeyword("_ALPHAPREMULTIPLY_ON");
+        m->renderQueue = engine::Material::kTransparentQueue;
+        startRoutine(Fade(kFadeTime));
+    }
+    alreadyTransparent = true;
+}
+
+engine::Routine heightObstacleTrigger::Fade(float time) {
+    engine::Renderer* renderer = _model->object().get<engine::Renderer>();
+    const engine::Color from = renderer->ownMaterial()->color;
+    float timer = 0.f;
+    while (timer < time) {
+        timer += engine::time().deltaTime;
+        engine::Color c = from;
+        c.a = engine::lerp(1.f, 0.f, engine::inverseLerp(0.f, time, timer));
+        if (auto* r = _model ? _model->object().get<engine::Renderer>() : nullptr) r->ownMaterial()->color = c;
+        co_await engine::nextFrame();
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// A low bar: cuts off every banknote above its lower edge, and fades out once the camera has
+// passed it.
+#include "engine/data/Reflect.h"
+
+class heightObstacleTrigger : public engine::Component {
+    ENGINE_COMPONENT(heightObstacleTrigger)
+public:
+    engine::Ref<engine::Node> _parent;
+    engine::Ref<engine::Node> _model;
+    int myHeightCount = 0;
+    bool alreadyTransparent = false;
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(engine::Object& other) override;
+    void onTriggerExit(engine::Object& other) override;
+
+    static void reflect(engine::Reflector<heightObstacleTrigger>& r) {
+        r.field("_parent", &heightObstacleTrigger::_parent)
+            .field("_model", &heightObstacleTrigger::_model)
+            .field("myHeightCount", &heightObstacleTrigger::myHeightCount)
+            .field("alreadyTransparent", &heightObstacleTrigger::alreadyTransparent);
+    }
+
+private:
+    void MakeTransparent();
+    engine::Routine Fade(float time);
+};

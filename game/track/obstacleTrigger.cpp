@@ -1,0 +1,24 @@
+#include "game/track/obstacleTrigger.h"
+
+#include <fmt/format.h>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/levelManager.h"
+#include "game/hero/hero.h"
+#include "game/track/collisionLayers.h"
+
+void obstacleTrigger::onTriggerEnter(engine::Object& other) {
+    if (!collisionLayers::isHeroBody(other)) return;
+    hero* h = gameManager::Instance->_hero.get();
+    if (!h) return;
+    const int n = h->count();
+    engine::logInfo(fmt::format("GET HERO IN OBSTACLE count {} all {}", reduceCount, n));
+    h->DeleteRangeBanknots(n - reduceCount, reduceCount, fakeText);
+    const auto& settings = levelManager::Instance->_gameplaySettingsSo;
+    if (settings->buff2EffectPrefab) settings->buff2EffectPrefab.spawn(node().position(), glm::quat(1, 0, 0, 0));
+    // The obstacle is the trigger's parent; a trigger placed on its own breaks itself.
+    engine::Object* obstacle = object().parent();
+    engine::scene().destroy(obstacle ? *obstacle : object());
+}

@@ -1,0 +1,54 @@
+#include "game/track/stepTrigger.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "game/flow/gameManager.h"
+#include "game/hero/hero.h"
+#include "game/track/collisionLayers.h"
+
+namespace {
+// Past the finish state's two-second slow-down: the hero stops at once.
+constexpr float kStopAtOnce = 10.f;
+}
+
+void stepTrigger::start() {
+    if (myStepType != StepType::cut) return;
+    _parent = node().parent();
+    if (!_model || !_parent) return;
+    myHeightCount = engine::roundToInt(2.f * (_model->position().y - _parent->position().y) /
+                                       hero::settings().banknotHeight);
+}
+
+void stepTrigger::onTriggerEnter(engine::Object& other) {
+    if (!collisionLayers::isHeroBody(other)) return;
+    if (myStepType == StepType::cut)
+        CutStep();
+    else
+        StartLadder();
+}
+
+void stepTrigger::CutStep() {
+    hero* h = gameManager::Instance->_hero.get();
+    if (!h) return;
+    const int n = h->count();
+    if (n > myHeightCount && !alreadyCut) {
+        const std::string name = _parent ? _parent->object().name() : object().name();
+        engine::logInfo(fmt::format("{} Step Cut Trigger hero {} trig {}", name, n, myHeightCount));
+        alreadyCut = true;
+        h->CutStepStack(myHeightCount);
+        return;
+    }
+    h->finishMoveTimer = kStopAtOnce;
+    h->SetState(hero::State::finish);
+}
+
+void stepTrigger::StartLadder() {
+    if (alreadyCut) return;
+    hero* h = gameManager::Instance->_hero.get();
+    if (!h) return;
+    alreadyCut = true;
+    h->ladderPath = myPath;
+    h->SetState(hero::State::ladder);
+}
