@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/World.h"
+#include "support/AllocCounter.h"
 
 using namespace engine;
 
@@ -554,6 +555,52 @@ TEST_F(PhysicsBodies, FallingBodyEntersAndLeavesAVolume) {
     EXPECT_EQ(rec(gate).calls.front(), "enter banknote 3");
     EXPECT_EQ(rec(gate).calls.back(), "exit banknote 3");
     EXPECT_EQ(rec(gate).count("exit"), 1);
+}
+
+// ---- Allocation ---------------------------------------------------------------------------
+
+// Counts calls without allocating, so the count below is the physics' own.
+class Tally : public Component {
+    ENGINE_COMPONENT(Tally)
+public:
+    int enters = 0, stays = 0, exits = 0;
+    void onTriggerEnter(Object&) override { ++enters; }
+    void onTriggerStay(Object&) override { ++stays; }
+    void onTriggerExit(Object&) override { ++exits; }
+};
+
+TEST(PhysicsAlloc, WarmStepsAllocateNothing) {
+    World world;
+    Object& floor = world.scene.create("floor");
+    floor.node().setPosition({0, -0.5f, 50});
+    floor.add<BoxCollider>().size = {10, 1, 100};
+    for (int i = 0; i < 50; ++i) {
+        Object& v = world.scene.create("volume");
+        v.node().setPosition({0, 1, i * 2.f});
+        v.add<BoxCollider>().isTrigger = true;
+        v.add<Tally>();
+        Object& note = world.scene.create("banknote");
+        note.node().setPosition({0.3f, 1.f + i * 0.1f, i * 2.f + 0.2f});
+        note.add<BoxCollider>().size = {0.4f, 0.05f, 0.2f};
+        note.add<Rigidbody>();
+    }
+    Object& h = world.scene.create("hero");
+    h.setLayer(10);
+    h.add<BoxCollider>();
+    h.add<Rigidbody>().isKinematic = true;
+    Tally& seen = h.add<Tally>();
+    auto run = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            h.node().setPosition({0, 1, (i % 250) * 0.4f});
+            world.physics.step(kStep);
+        }
+    };
+    run(0, 250);  // one lap: every scratch buffer reaches its size
+    engine_test::AllocCounter::start();
+    run(250, 750);
+    EXPECT_EQ(engine_test::AllocCounter::stop(), 0u);
+    EXPECT_GE(seen.enters, 50);
+    EXPECT_GE(seen.exits, 50);
 }
 
 }  // namespace
