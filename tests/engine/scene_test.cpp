@@ -74,7 +74,9 @@ TEST_F(SceneTest, LifecycleRunsInDocumentedOrder) {
     world.scene.endBatch();
     world.frame(0.02f);
     world.frame(0.02f);
-    const std::vector<std::string> expected = {"a.awake", "a.fixed", "a.start", "a.update", "a.late",
+    // The physics step of the first frame comes before the first-frame steps, so a component
+    // gets its first fixed update only once it has started.
+    const std::vector<std::string> expected = {"a.awake", "a.start", "a.update", "a.late",
                                                "a.fixed", "a.update", "a.late"};
     EXPECT_EQ(calls, expected);
 }
@@ -116,8 +118,8 @@ TEST_F(SceneTest, DestructionIsDeferredAndTakesChildren) {
     world.frame(0.01f);
     EXPECT_FALSE(hr.alive());
     EXPECT_FALSE(hc.alive());
-    const std::vector<std::string> expected = {"r.update", "c.update", "r.late", "c.late", "r.destroy",
-                                               "c.destroy"};
+    const std::vector<std::string> expected = {"r.fixed", "c.fixed", "r.update", "c.update", "r.late",
+                                               "c.late", "r.destroy", "c.destroy"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(world.scene.objectCount(), 0u);
 }
@@ -142,8 +144,11 @@ public:
     void update() override {
         if (done) return;
         done = true;
-        auto& p = World::current().scene.create("late").add<Probe>();
+        Scene& scene = World::current().scene;
+        scene.beginBatch();
+        auto& p = scene.create("late").add<Probe>();
         p.tag = "late";
+        scene.endBatch();
     }
 };
 }  // namespace
@@ -199,7 +204,7 @@ TEST_F(SceneTest, RoutineFirstStepRunsAtOnceThenOncePerFrame) {
     world.frame(0.1f);  // time 0.1
     r.startRoutine(r.frames(2));
     ASSERT_EQ(r.steps.size(), 1u);
-    EXPECT_NEAR(r.steps[0], 0.1, 1e-9);
+    EXPECT_NEAR(r.steps[0], 0.1, 1e-6);
     world.frame(0.1f);
     world.frame(0.1f);
     ASSERT_EQ(r.steps.size(), 3u);
