@@ -1,8 +1,22 @@
+#include "engine/data/Codecs.h"
 #include "game/GameTypes.h"
+#include "game/data/LineSerialize.h"
+#include "game/data/MoneySerialize.h"
+#include "game/data/gameplaySettingsSO.h"
+#include "game/data/levelProgressionSO.h"
+#include "game/data/levelSO.h"
+#include "game/data/myData.h"
 
 namespace game {
 
-// Registers the data types with the authored-data system.
-void registerDataTypes() {}
+// Registers the shared records and data assets with the authored-data system.
+void registerDataTypes() {
+    engine::Types::record<gameplaySettingsSO>();
+    engine::Types::record<MoneySerialize>();
+    engine::Types::record<LineSerialize>();
+    engine::Types::record<levelSO>();
+    engine::Types::record<levelProgressionSO>();
+    engine::Types::record<myData>();
+}
 
 }  // namespace game

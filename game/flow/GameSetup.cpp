@@ -1,0 +1,58 @@
+#include "game/flow/GameSetup.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/data/Content.h"
+
+namespace game {
+
+engine::Asset<levelSO>& forcedLevel() {
+    static engine::Asset<levelSO> level;
+    return level;
+}
+
+std::vector<std::string> levelNames(const std::string& contentRoot) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(contentRoot) / "data" / "levels";
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string forceLevel(const std::string& name) {
+    engine::Content* content = engine::Content::current();
+    if (!content) return "no content is loaded";
+    const std::vector<std::string> names = levelNames(content->root());
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        return fmt::format("unknown level '{}'; the levels are: {}", name, fmt::join(names, ", "));
+    std::vector<std::string> errors;
+    auto level = content->asset<levelSO>("data/levels/" + name + ".json", &errors);
+    if (!level || !errors.empty())
+        return fmt::format("level '{}' does not load: {}", name, fmt::join(errors, "; "));
+    forcedLevel() = std::move(level);
+    return {};
+}
+
+void setupGame(engine::World&, const engine::RunOptions& options) {
+    forcedLevel().reset();
+    if (options.level.empty()) return;
+    const std::string error = forceLevel(options.level);
+    if (error.empty()) return;
+    // The runner's set-up hook cannot fail, and a run on the wrong level is worse than none.
+    std::cerr << "stackrun: --level: " << error << "\n";
+    engine::logError("STACKRUN --level: " + error);
+    engine::Log::setFile("");
+    std::exit(2);
+}
+
+}  // namespace game

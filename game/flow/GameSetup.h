@@ -1,0 +1,28 @@
+#pragma once
+// The game's part of a run's set-up: options that pick what the scene plays.
+#include <string>
+#include <vector>
+
+#include "engine/data/Reflect.h"
+#include "game/data/levelSO.h"
+
+namespace engine {
+class World;
+struct RunOptions;
+}  // namespace engine
+
+namespace game {
+
+// `--level NAME`: every scene load plays that level as the debug level. An unknown name prints
+// the levels there are and ends the run with status 2.
+void setupGame(engine::World& world, const engine::RunOptions& options);
+
+// The level names of the content: the stems of data/levels/*.json, sorted.
+std::vector<std::string> levelNames(const std::string& contentRoot);
+// Loads data/levels/<name>.json of the current content as the level every load plays; empty
+// text when it worked, else the error to show.
+std::string forceLevel(const std::string& name);
+// The level forced by --level (null when none); levelManager plays it in debug mode.
+engine::Asset<levelSO>& forcedLevel();
+
+}  // namespace game

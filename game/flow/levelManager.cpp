@@ -1,0 +1,97 @@
+#include "game/flow/levelManager.h"
+
+#include <fmt/format.h>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "game/flow/GameSetup.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/playerManager.h"
+#include "game/flow/uiManager.h"
+
+void levelManager::awake() {
+    Instance = this;
+    // A level named on the command line is played the way a designer's debug level is.
+    if (const auto& forced = game::forcedLevel()) {
+        debugMode = true;
+        _debugLevel = forced;
+    }
+}
+
+void levelManager::update() { ProgressUpdate(); }
+
+void levelManager::SetValues() {
+    curLevel = debugMode ? _debugLevel : ChooseLevel();
+    if (!curLevel || !curLevel->levelPrefab) {
+        engine::logError("NO LEVEL TO PLAY");
+        return;
+    }
+    engine::Object& level = curLevel->levelPrefab.spawn(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+    level.node().setLocalScale(glm::vec3(1.f));
+    _levelPrefab = level.get<levelPrefab>();
+    if (_levelPrefab) _levelPrefab->Init();
+    finishPoint = FindFinishPoint();
+    hero* h = gameManager::Instance->_hero.get();
+    if (finishPoint && h) startDistance = finishPoint->position().z - h->node().position().z;
+    if (h) h->Init();
+}
+
+MoneySerialize levelManager::GetMoneyPackage(gameplaySettingsSO::MoneyType _moneyType) const {
+    if (curLevel)
+        for (const MoneySerialize& m : curLevel->myMoneys)
+            if (m.myMoneyType == _moneyType) return m;
+    engine::logWarning("CANT FIND MONEY SUCH TYPE");
+    // The asked currency without a look: banknotes still count, they only lack their material.
+    MoneySerialize none;
+    none.myMoneyType = _moneyType;
+    return none;
+}
+
+void levelManager::FinishLevelFunc(int) { gameManager::Instance->SetState(gameManager::State::win); }
+
+void levelManager::LooseLevelFunc() { gameManager::Instance->SetState(gameManager::State::loose); }
+
+engine::Asset<levelSO> levelManager::ChooseLevel() {
+    if (!_levelProgression) return nullptr;
+    const auto& main = _levelProgression->allLevelsMain;
+    const auto& pool = _levelProgression->levelsRandom;
+    playerManager& pm = *playerManager::Instance;
+    if (pm.mainLevel < 0) {
+        engine::logWarning(fmt::format("SAVED LEVEL {} BELOW 0, PLAYING FROM THE FIRST LEVEL", pm.mainLevel));
+        pm.mainLevel = 0;
+    }
+    if (pm.mainLevel < static_cast<int>(main.size())) return main[static_cast<std::size_t>(pm.mainLevel)];
+    if (pool.empty()) {
+        engine::logWarning("RANDOM LEVEL POOL IS EMPTY, PLAYING THE LAST MAIN LEVEL");
+        return main.empty() ? nullptr : main.back();
+    }
+    inRandom = true;
+    originalLevelNumb = engine::Random::range(0, static_cast<int>(pool.size()));
+    return pool[static_cast<std::size_t>(originalLevelNumb)];
+}
+
+engine::Node* levelManager::FindFinishPoint() const {
+    const levelPrefab* level = _levelPrefab.get();
+    if (!level) return nullptr;
+    switch (level->myFinishType) {
+        case levelPrefab::FinishType::fps:
+            return level->_finishShootingRange ? level->_finishShootingRange->node().parent() : nullptr;
+        case levelPrefab::FinishType::shop:
+            return level->_finishShop ? level->_finishShop->node().parent() : nullptr;
+        case levelPrefab::FinishType::branches:
+            return level->_branchFinish ? level->_branchFinish->finPoint.get() : nullptr;
+    }
+    return nullptr;
+}
+
+void levelManager::ProgressUpdate() {
+    const engine::Node* finish = finishPoint.get();
+    const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
+    const uiManager* ui = uiManager::Instance.get();
+    const upPanelUI* panel = ui ? ui->_upPanelUi.get() : nullptr;
+    if (!finish || !h || !panel || !panel->fillImage) return;
+    const float remaining = finish->position().z - h->node().position().z;
+    panel->fillImage->fillAmount = engine::inverseLerp(startDistance, 0.f, remaining);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// Chooses the level from the saved counter, spawns it at the origin, finds its finish point,
+// prepares the hero and fills the progress bar. Also the gateway to the authored settings and
+// the current level's definition.
+#include "engine/data/Reflect.h"
+#include "game/data/MoneySerialize.h"
+#include "game/data/gameplaySettingsSO.h"
+#include "game/data/levelProgressionSO.h"
+#include "game/data/levelSO.h"
+#include "game/flow/levelPrefab.h"
+
+class levelManager : public engine::Component {
+    ENGINE_COMPONENT(levelManager)
+public:
+    static inline engine::Ref<levelManager> Instance;
+    engine::Asset<gameplaySettingsSO> _gameplaySettingsSo;
+    bool debugMode = false;
+    engine::Asset<levelSO> _debugLevel;
+    engine::Asset<levelProgressionSO> _levelProgression;
+
+    engine::Asset<levelSO> curLevel;
+    float finishMult = 0.f;
+    int finishBanknotsCount = 0;
+    engine::Ref<levelPrefab> _levelPrefab;
+    int originalLevelNumb = 0;
+    bool inRandom = false;
+    engine::Ref<engine::Node> finishPoint;
+    float startDistance = 0.f;
+
+    void awake() override;
+    void update() override;
+
+    void SetValues();
+    MoneySerialize GetMoneyPackage(gameplaySettingsSO::MoneyType _moneyType) const;
+    void FinishLevelFunc(int mon);
+    void LooseLevelFunc();
+
+    static void reflect(engine::Reflector<levelManager>& r) {
+        r.field("_gameplaySettingsSo", &levelManager::_gameplaySettingsSo)
+            .field("debugMode", &levelManager::debugMode)
+            .field("_debugLevel", &levelManager::_debugLevel)
+            .field("_levelProgression", &levelManager::_levelProgression)
+            .field("curLevel", &levelManager::curLevel)
+            .field("finishMult", &levelManager::finishMult)
+            .field("finishBanknotsCount", &levelManager::finishBanknotsCount)
+            .field("_levelPrefab", &levelManager::_levelPrefab)
+            .field("originalLevelNumb", &levelManager::originalLevelNumb)
+            .field("inRandom", &levelManager::inRandom)
+            .field("finishPoint", &levelManager::finishPoint)
+            .field("startDistance", &levelManager::startDistance)
+            .op("SetValues", &levelManager::SetValues)
+            .op("FinishLevelFunc", &levelManager::FinishLevelFunc)
+            .op("LooseLevelFunc", &levelManager::LooseLevelFunc);
+    }
+
+private:
+    engine::Asset<levelSO> ChooseLevel();
+    engine::Node* FindFinishPoint() const;
+    void ProgressUpdate();
+};

@@ -1,0 +1,110 @@
+#include "game/flow/myDataFunc.h"
+
+#include <limits>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "game/flow/playerManager.h"
+
+namespace {
+
+// The save record from the file's text: keys the record lacks are ignored, missing keys read as
+// 0; anything that is not an object of 32-bit integers is a broken file.
+bool ParseMyData(const std::string& text, myData& out, std::string& problem) {
+    const engine::Json j = engine::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) {
+        problem = "not a JSON object";
+        return false;
+    }
+    myData rec;
+    for (const engine::FieldInfo& f : engine::Types::record<myData>().fields) {
+        auto it = j.find(f.name);
+        if (it == j.end()) continue;
+        if (!it->is_number_integer() || *it < std::numeric_limits<int>::min() ||
+            *it > std::numeric_limits<int>::max()) {
+            problem = "\"" + f.name + "\" is not a 32-bit integer";
+            return false;
+        }
+        *static_cast<int*>(f.address(&rec)) = it->get<int>();
+    }
+    out = rec;
+    return true;
+}
+
+std::string ToJson(const myData& rec) {
+    return engine::codec::dumpFields(engine::Types::record<myData>(), &rec).dump();
+}
+
+}  // namespace
+
+void myDataFunc::awake() { Instance = this; }
+
+void myDataFunc::start() {
+    engine::Storage& storage = engine::storage();
+    filePath = engine::Storage::join(storage.directory(), fileName);
+    if (deleteFileOnStart) storage.remove(filePath);
+    if (!storage.exists(filePath)) WriteFile(defaultData);
+    ReadFromJson();
+    writeMyData = myData{};
+    StartIntitialization.invoke();
+}
+
+void myDataFunc::ReadFromJson() {
+    engine::Storage& storage = engine::storage();
+    std::string problem;
+    if (auto text = storage.read(filePath, &problem)) {
+        myData rec;
+        if (ParseMyData(*text, rec, problem)) {
+            dataFromJson = std::move(*text);
+            readMyData = rec;
+            return;
+        }
+    }
+    // A file we cannot use must neither stop the start-up nor be overwritten unseen: the player
+    // starts from the default values and the old file stays next to the new one.
+    if (storage.exists(filePath)) SetBrokenFileAside(problem);
+    dataFromJson = defaultData;
+    readMyData = myData{};
+    if (!ParseMyData(defaultData, readMyData, problem))
+        engine::logWarning("DEFAULT DATA IS NOT A SAVE RECORD: " + problem);
+}
+
+void myDataFunc::WriteToJsonWithValues(int mainLevel, int money, int fio, int lims) {
+    writeMyData.mainLevel = mainLevel;
+    writeMyData.money = money;
+    writeMyData.finishItemsOpen = fio;
+    writeMyData.lastItemMoneySpend = lims;
+    dataToJson = ToJson(writeMyData);
+    WriteFile(dataToJson);
+}
+
+void myDataFunc::WriteToJson() {
+    if (playerManager* pm = playerManager::Instance.get()) {
+        writeMyData.mainLevel = pm->mainLevel;
+        writeMyData.money = pm->money;
+    }
+    dataToJson = ToJson(writeMyData);
+    WriteFile(dataToJson);
+}
+
+void myDataFunc::WriteFile(const std::string& text) {
+    std::string error;
+    if (!engine::storage().replace(filePath, text, &error))
+        engine::logError("CANT WRITE SAVE FILE " + filePath + ": " + error);
+}
+
+void myDataFunc::SetBrokenFileAside(const std::string& why) {
+    engine::Storage& storage = engine::storage();
+    std::string aside = filePath + ".broken";
+    for (int n = 1; storage.exists(aside); ++n) aside = filePath + ".broken" + std::to_string(n);
+    std::string error;
+    if (!storage.rename(filePath, aside, &error)) {
+        // Left where it is rather than overwritten with the default text.
+        engine::logWarning("SAVE FILE " + filePath + " CANT BE READ (" + why + ") NOR MOVED ASIDE (" +
+                           error + "), STARTING FROM DEFAULT DATA");
+        return;
+    }
+    engine::logWarning("SAVE FILE " + filePath + " CANT BE READ (" + why + "), KEPT AS " + aside +
+                       ", STARTING FROM DEFAULT DATA");
+    WriteFile(defaultData);
+}

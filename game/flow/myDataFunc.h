@@ -1,0 +1,49 @@
+#pragma once
+// Owns the save file: finds or creates it on the first frame, reads it, and rewrites it whole on
+// request. Its first-frame step starts the whole start-up chain, so it runs before every other.
+#include <string>
+
+#include "engine/data/Reflect.h"
+#include "game/data/myData.h"
+
+class myDataFunc : public engine::Component {
+    ENGINE_COMPONENT(myDataFunc)
+public:
+    static constexpr int kExecutionOrder = -1000;
+
+    engine::EventHook StartIntitialization;
+    static inline engine::Ref<myDataFunc> Instance;
+    bool deleteFileOnStart = false;
+    std::string dataToJson;
+    std::string dataFromJson;
+    std::string defaultData;
+    myData readMyData;
+    myData writeMyData;
+    std::string fileName = "myData.json";
+    std::string filePath;
+
+    void awake() override;
+    void start() override;
+
+    void ReadFromJson();
+    void WriteToJsonWithValues(int mainLevel, int money, int fio, int lims);
+    void WriteToJson();
+
+    static void reflect(engine::Reflector<myDataFunc>& r) {
+        r.field("StartIntitialization", &myDataFunc::StartIntitialization)
+            .field("deleteFileOnStart", &myDataFunc::deleteFileOnStart)
+            .field("dataToJson", &myDataFunc::dataToJson)
+            .field("dataFromJson", &myDataFunc::dataFromJson)
+            .field("defaultData", &myDataFunc::defaultData)
+            .field("readMyData", &myDataFunc::readMyData)
+            .field("writeMyData", &myDataFunc::writeMyData)
+            .field("fileName", &myDataFunc::fileName)
+            .field("filePath", &myDataFunc::filePath)
+            .op("ReadFromJson", &myDataFunc::ReadFromJson)
+            .op("WriteToJson", &myDataFunc::WriteToJson);
+    }
+
+private:
+    void WriteFile(const std::string& text);
+    void SetBrokenFileAside(const std::string& why);
+};

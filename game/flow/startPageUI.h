@@ -1,0 +1,13 @@
+#pragma once
+// The start page: its full-screen button starts play.
+#include "engine/data/Reflect.h"
+
+class startPageUI : public engine::Component {
+    ENGINE_COMPONENT(startPageUI)
+public:
+    void PressStartButton();
+
+    static void reflect(engine::Reflector<startPageUI>& r) {
+        r.op("PressStartButton", &startPageUI::PressStartButton);
+    }
+};
