@@ -304,6 +304,14 @@ Json dumpFields(const TypeInfo& type, const void* owner) {
 }
 
 void copyFields(const TypeInfo& type, const void* from, void* to, CopyContext& ctx) {
+    if (ctx.resolveIn) {
+        for (const auto& f : type.fields) {
+            ctx.resolveIn->pushField(f.name);
+            f.codec->copy(f.address(const_cast<void*>(from)), f.address(to), ctx);
+            ctx.resolveIn->popField();
+        }
+        return;
+    }
     for (const auto& f : type.fields) f.codec->copy(f.address(const_cast<void*>(from)), f.address(to), ctx);
 }
 

@@ -327,6 +327,17 @@ struct Codec<Ref<T>> {
         return r.path.empty() ? Json() : Json(r.path);
     }
     static void copy(const Ref<T>& from, Ref<T>& to, CopyContext& ctx) {
+        if (ctx.resolveIn) {
+            if (from.localObject >= 0 || from.path.empty()) return;
+            LoadContext::Target t;
+            const std::string path = from.path;
+            if (ctx.resolveIn->resolve(path, isComponent(), &matches, targetName(), t) && !t.external) {
+                to.localObject = t.object;
+                to.localComponent = t.component;
+                to.path.clear();
+            }
+            return;
+        }
         if (ctx.flatten) {
             to = from;
             if (from.localObject >= 0) to.localObject = from.localObject + ctx.objectOffset;

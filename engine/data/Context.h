@@ -63,6 +63,9 @@ class CopyContext {
 public:
     bool flatten = false;
     int objectOffset = 0;  // flatten: index of the placed root in the outer file
+    // Set when a scene's placed templates are done: paths outside each template are looked up
+    // in the scene file (a field is then copied onto itself).
+    LoadContext* resolveIn = nullptr;
 
     // Spawn: the copies, by template object index and (object, component) index.
     std::vector<Object*> objects;

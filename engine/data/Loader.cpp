@@ -175,6 +175,7 @@ public:
             loadComponentFields(component(p.object, p.component), *p.json, ctx_);
         }
         for (const auto& o : pendingOverrides_) applyOverrides(o);
+        if (t_.isScene && placed_) resolvePlacedPaths();
     }
 
 private:
@@ -190,6 +191,21 @@ private:
     };
 
     ProtoObject& object(int i) { return t_.objects[static_cast<std::size_t>(i)]; }
+
+    // In a scene, paths that pointed outside a placed template name objects of this scene.
+    void resolvePlacedPaths() {
+        CopyContext resolve;
+        resolve.resolveIn = &ctx_;
+        for (std::size_t i = 0; i < t_.objects.size(); ++i) {
+            ctx_.setWhere(t_.objectPath(static_cast<int>(i)));
+            for (ProtoComponent& pc : t_.objects[i].components) {
+                ctx_.setOwner(pc.type->name);
+                void* self = pc.type->self(pc.proto.get());
+                codec::copyFields(*pc.type, self, self, resolve);
+            }
+        }
+        ctx_.setOwner({});
+    }
     ProtoComponent& component(int o, int c) { return object(o).components[static_cast<std::size_t>(c)]; }
 
     void parseScene(const Json& j) {
@@ -347,6 +363,7 @@ private:
             return -1;
         }
         const int base = flatten(*e.tpl, parent);
+        placed_ = true;
         for (auto it = j.begin(); it != j.end(); ++it) {
             ctx_.setWhere(t_.objectPath(base));
             if (it.key() == "template" || objectProperty(it.key(), it.value(), base)) continue;
@@ -442,6 +459,7 @@ private:
     Template& t_;
     std::vector<PendingComponent> pendingComponents_;
     std::vector<PendingOverride> pendingOverrides_;
+    bool placed_ = false;
 };
 
 }  // namespace
