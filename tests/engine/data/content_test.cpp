@@ -148,6 +148,34 @@ TEST_F(DataContent, SpawnedCopiesAreAwakeWithReferencesAndPoseInPlace) {
     EXPECT_EQ(c1->model.get(), &one.node().child(0)->object());
 }
 
+TEST_F(DataContent, TemplatesPlacedInTemplatesKeepTheirReferencesPerCopy) {
+    Prefab pair = content.prefab("templates/pair.json", &errors);
+    ASSERT_TRUE(pair) << ::testing::PrintToString(errors);
+    Object& p1 = pair.spawn();
+    Object& p2 = pair.spawn();
+    for (Object* p : {&p1, &p2}) {
+        Object* left = &p->node().child(0)->object();
+        Object* right = &p->node().child(1)->object();
+        ASSERT_EQ(left->name(), "left");
+        ASSERT_EQ(right->name(), "right");
+        Object* leftModel = &left->node().child(0)->object();
+        Object* rightModel = &right->node().child(0)->object();
+        EXPECT_EQ(p->get<dtCoin>()->model.get(), rightModel);
+        EXPECT_EQ(p->get<dtCoin>()->modelTarget.get(), leftModel->get<dtTarget>());
+        EXPECT_EQ(left->get<dtCoin>()->model.get(), leftModel);
+        EXPECT_EQ(right->get<dtCoin>()->model.get(), rightModel);
+        EXPECT_EQ(right->get<dtCoin>()->value, 100);  // from the variant
+        EXPECT_EQ(left->get<dtCoin>()->value, 1);
+        EXPECT_EQ(right->node().localScale(), glm::vec3(2.f));
+        EXPECT_EQ(right->node().localPosition(), glm::vec3(2, 0, 0));
+        EXPECT_EQ(rightModel->get<dtTarget>()->tag, "right model");
+        EXPECT_EQ(leftModel->get<dtTarget>()->tag, "coin model");
+        EXPECT_EQ(right->get<dtCoin>()->sceneTarget.get(), world.scene.find("target")->get<dtTarget>());
+    }
+    EXPECT_NE(p1.get<dtCoin>()->model.get(), p2.get<dtCoin>()->model.get());
+    EXPECT_EQ(content.prefab("templates/bigcoin.json").spawn().get<dtCoin>()->value, 100);
+}
+
 TEST_F(DataContent, InactiveObjectsWakeWhenFirstActivated) {
     auto& hand = comp<dtTarget>("hero/hand");
     EXPECT_EQ(hand.awakes, 0);
