@@ -1,4 +1,6 @@
 // Event hooks as authored: [{"target": path, "component": Type, "op": Name, "arg": value}, ...].
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
 
@@ -17,10 +19,13 @@ bool loadArg(const Json& j, const OpInfo& op, HookCall& call, LoadContext& ctx) 
             if (!j.is_boolean()) break;
             call.arg = j.get<bool>();
             return true;
-        case 'i':
+        case 'i': {
             if (!j.is_number_integer()) break;
-            call.arg = j.get<int>();
+            long long v = 0;
+            if (!loadInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v, ctx)) return false;
+            call.arg = static_cast<int>(v);
             return true;
+        }
         case 'f':
             if (!j.is_number()) break;
             call.arg = j.get<float>();
