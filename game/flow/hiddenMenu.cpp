@@ -12,9 +12,11 @@ void Show(const engine::Ref<engine::Object>& obj, bool on) {
 }  // namespace
 
 void hiddenMenu::awake() {
-    if (Instance && Instance.get() != this) {
+    if (hiddenMenu* first = Instance.get(); first && first != this) {
         duplicate_ = true;
+        object().setActive(false);
         engine::scene().destroy(object());
+        first->StayOnTop();
         return;
     }
     Instance = this;
@@ -82,6 +84,14 @@ void hiddenMenu::PressConfirmButton() {
         engine::scene().destroy(*myHand);
         myHand.reset();
     }
+}
+
+// A kept root would sit below the screens of the freshly loaded scene; the menu's button must
+// stay reachable above the full-screen start button.
+void hiddenMenu::StayOnTop() {
+    engine::Scene& scene = object().scene();
+    scene.detachRoot(object());
+    scene.attachRoot(object());
 }
 
 void hiddenMenu::ShowLevel() {

@@ -56,6 +56,7 @@ public:
 
 private:
     bool duplicate_ = false;  // a later copy that is removing itself
+    void StayOnTop();
     void ShowLevel();
     void PlaceHand();
 };
