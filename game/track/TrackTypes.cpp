@@ -5,6 +5,7 @@
 #include "game/track/countryZone.h"
 #include "game/track/currencyChangeTrigger.h"
 #include "game/track/escalatorExitTrigger.h"
+#include "game/track/escalatorMotion.h"
 #include "game/track/eskalatorTrigger.h"
 #include "game/track/gateTrigger.h"
 #include "game/track/handTrigger.h"
@@ -37,6 +38,7 @@ void registerTrackTypes() {
     engine::Types::component<wallZoneTrigger>();
     engine::Types::component<eskalatorTrigger>();
     engine::Types::component<escalatorExitTrigger>();
+    engine::Types::component<escalatorMotion>();
 }
 
 }  // namespace game
