@@ -35,6 +35,8 @@ public:
     engine::Ref<engine::Renderer> handRender;
     float prog = 0.f;
 
+    void update() override;  // the progress fill
+
     void Init();
     void ActivateJewerlyRound(int _round);
     void DeactivateTextObject();
@@ -48,6 +50,10 @@ public:
             .field("cleanHandMat", &heroHand::cleanHandMat)
             .field("dirtHandMat", &heroHand::dirtHandMat)
             .field("handRender", &heroHand::handRender)
-            .field("prog", &heroHand::prog);
+            .field("prog", &heroHand::prog)
+            .op("DeactivateTextObject", &heroHand::DeactivateTextObject);
     }
+
+private:
+    void ShowRound(int round);
 };

@@ -1,0 +1,331 @@
+#include "game/finish/finishShooting.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/look/Renderer.h"
+#include "game/camera/myHighlightController.h"
+#include "game/finish/finishGirlAnim.h"
+#include "game/finish/finishItemCollider.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/inputManager.h"
+#include "game/flow/levelManager.h"
+#include "game/flow/playerManager.h"
+#include "game/hero/hero.h"
+#include "game/track/collisionLayers.h"
+
+namespace {
+
+constexpr engine::Color kHit{0.f, 1.f, 0.f, 1.f};
+constexpr engine::Color kMiss{1.f, 0.f, 0.f, 1.f};
+constexpr float kYawRange = 90.f;
+constexpr float kPitchRange = 60.f;
+constexpr float kSightBack = 0.5f;
+constexpr int kItemComplete = 4;
+constexpr std::uint32_t kDefaultRayLayers = ~engine::Physics::layerBit(2);
+
+void setActive(const engine::Ref<engine::Object>& o, bool on) {
+    if (engine::Object* obj = o.get()) obj->setActive(on);
+}
+
+void showNumber(const engine::Ref<engine::TextLabel>& label, float v) {
+    if (engine::TextLabel* l = label.get()) l->text = fmt::format("{}", engine::roundToInt(v));
+}
+
+void setFill(const engine::Ref<engine::FillImage>& image, float v) {
+    if (engine::FillImage* f = image.get()) f->fillAmount = v;
+}
+
+void setAnimInt(const engine::Ref<engine::Animator>& anim, int v) {
+    if (engine::Animator* a = anim.get()) a->setInteger("animInt", v);
+}
+
+void setFigure(const ShootItemSerialize& item, int v) {
+    if (girlPrefab* g = item._girlPrefab.get()) g->SetAnimationInteger(v);
+}
+
+myHighlightController* highlightOf(const ShootItemPartsSerialize& part) {
+    engine::Object* o = part.myObject.get();
+    return o ? o->get<myHighlightController>() : nullptr;
+}
+
+playerManager& player() { return *playerManager::Instance; }
+
+}  // namespace
+
+// ---- Set-up -----------------------------------------------------------------------------------
+
+void finishShooting::Init() {
+    initDone = true;
+    SetEmission(false);
+    int open = player().finishItemsOpen;
+    int spent = player().lastItemMoneySpend;
+    for (std::size_t i = 0; i < myItems.size(); ++i) {
+        ShootItemSerialize& item = myItems[i];
+        std::vector<ShootItemPartsSerialize>& parts = item.itemParts;
+        if (parts.empty()) continue;
+        if (open < static_cast<int>(parts.size())) {
+            // Money saved toward a part it already pays for is discarded.
+            if (spent >= parts[static_cast<std::size_t>(open)].myPrice) {
+                spent = 0;
+                player().SetItemMoneySpend(0);
+            }
+        } else {
+            // The collection is complete: it starts over.
+            open = 0;
+            spent = 0;
+            player().SetOpenItem(0);
+            player().SetItemMoneySpend(0);
+        }
+        for (std::size_t j = 0; j < parts.size(); ++j) {
+            if (static_cast<int>(j) < open) {
+                setActive(parts[j].myObject, false);
+                setActive(parts[j].censureObj, true);
+            } else {
+                setActive(parts[j].myObject, true);
+            }
+        }
+        engine::logInfo(fmt::format("INIT SHOOTING open {} money {}", open, spent));
+        const ShootItemPartsSerialize& current = parts[static_cast<std::size_t>(open)];
+        setFill(item.progressImage, 0.f);
+        item.currentPrice = static_cast<float>(current.myPrice - spent);
+        showNumber(item.countText, item.currentPrice);
+        setActive(current.targetObj, true);
+        item.partArrNumb = open;
+        if (myHighlightController* hc = highlightOf(current)) hc->ActivateOtline(true, kMiss);
+        for (std::size_t j = 0; j < parts.size(); ++j)
+            if (engine::Object* t = parts[j].targetObj.get()) {
+                finishItemCollider& c = t->add<finishItemCollider>();
+                c.myArrNumb = static_cast<int>(i);
+                c.myItemNumb = static_cast<int>(j);
+            }
+        if (engine::Animator* a = item.myAnim.get())
+            if (finishGirlAnim* g = a->object().get<finishGirlAnim>()) {
+                g->arrNumb = static_cast<int>(i);
+                g->_new = true;
+            }
+        // Starting poses by the parts already bought.
+        struct Pose { int figure; int item; bool straighten; };
+        static constexpr Pose kPoses[] = {{0, 0, false}, {0, 1, false}, {1, 9, true}, {1, 2, true}, {1, 3, true}};
+        if (open < static_cast<int>(std::size(kPoses))) {
+            const Pose& pose = kPoses[open];
+            setFigure(item, pose.figure);
+            setAnimInt(item.myAnim, pose.item);
+            if (pose.straighten && capsuleHero) capsuleHero->setEuler(glm::vec3(0.f));
+        }
+    }
+    if (armorText) armorText->object().setActive(false);
+    if (capsuleHero) startYEul = capsuleHero->euler().y;
+    if (camParent) startXEul = camParent->localEuler().x;
+}
+
+void finishShooting::StartControl() {
+    const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
+    if (moneyParticle && h && levelManager::Instance)
+        moneyParticle->material = levelManager::Instance->GetMoneyPackage(h->myMoneyState).particleMaterial;
+    inputManager& in = *inputManager::Instance;
+    in.OnStartTouch.subscribe<finishShooting, &finishShooting::StartTouch>(this);
+    in.OnShooterTouch.subscribe<finishShooting, &finishShooting::TouchUpdate>(this);
+    in.OnStopTouch.subscribe<finishShooting, &finishShooting::StopTouch>(this);
+    underControl = true;
+    if (armorText) armorText->object().setActive(true);
+}
+
+// ---- Aiming -----------------------------------------------------------------------------------
+
+void finishShooting::StartTouch() {
+    if (!underControl) return;
+    if (capsuleHero) startYEul = capsuleHero->euler().y;
+    if (camParent) startXEul = camParent->localEuler().x;
+    SetEmission(true);
+}
+
+void finishShooting::TouchUpdate(glm::vec2 drag) {
+    if (!underControl) return;
+    if (moneyParticle && !moneyParticle->isEmitting()) SetEmission(true);
+    const glm::vec2 screen = engine::input().screenSize();
+    const float w = static_cast<float>(static_cast<int>(screen.x) / 2);
+    const float hh = static_cast<float>(static_cast<int>(screen.y) / 2);
+    if (camParent) {
+        glm::vec3 e = camParent->localEuler();
+        e.x = engine::lerp(startXEul + kPitchRange, startXEul - kPitchRange, engine::inverseLerp(-hh, hh, drag.y));
+        camParent->setLocalEuler(e);
+    }
+    if (capsuleHero) {
+        const engine::Animator* girl = myItems.empty() ? nullptr : myItems.front().myAnim.get();
+        if (lookAtGirl) {
+            if (girl) {
+                const glm::vec3 to = girl->node().position() - capsuleHero->position();
+                if (glm::length(to) > 0.f)
+                    capsuleHero->setRotation(glm::quatLookAtLH(glm::normalize(to), glm::vec3(0.f, 1.f, 0.f)));
+            }
+        } else {
+            glm::vec3 e = capsuleHero->euler();
+            e.y = engine::lerp(startYEul - kYawRange, startYEul + kYawRange, engine::inverseLerp(-w, w, drag.x));
+            capsuleHero->setEuler(e);
+        }
+    }
+    SendRaycast();
+    myArmor = std::max(0.f, myArmor - reduceSpeed * engine::time().deltaTime);
+    if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(myArmor));
+    if (myArmor <= 0.f && !myItems.empty()) {
+        // What was paid toward the current part is kept for the next level.
+        const ShootItemSerialize& first = myItems.front();
+        const int p = first.partArrNumb;
+        if (p >= 0 && p < static_cast<int>(first.itemParts.size()))
+            player().SetItemMoneySpend(static_cast<int>(
+                static_cast<float>(first.itemParts[static_cast<std::size_t>(p)].myPrice) - first.currentPrice));
+        FinishSoot();
+    } else if (myArmor <= 0.f) {
+        FinishSoot();
+    }
+    if (BoughtAllCollection()) FinishSoot();
+}
+
+void finishShooting::StopTouch() {
+    startYEul = 0.f;
+    startXEul = 0.f;
+    SetEmission(false);
+}
+
+void finishShooting::SendRaycast() {
+    if (!weaponObj) return;
+    const engine::Node& gun = weaponObj->node();
+    engine::RayHit hit;
+    if (!engine::physics().raycast(gun.position(), -gun.right(), kDefaultRayLayers, hit) || !hit.object) {
+        MissAll();
+        return;
+    }
+    if (sightObj) sightObj->node().setPosition(hit.point + glm::vec3(0.f, 0.f, -kSightBack));
+    const finishItemCollider* c = hit.object->get<finishItemCollider>();
+    if (hit.object->layer() != collisionLayers::rangeTarget || !c) {
+        MissAll();
+        return;
+    }
+    const int arrNumb = c->myArrNumb;
+    ItemGetDamage(arrNumb, c->myItemNumb);
+    myArrNumb = arrNumb;
+    if (arrNumb < 0 || arrNumb >= static_cast<int>(myItems.size())) return;
+    const ShootItemSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];
+    if (item.partArrNumb < 0 || item.partArrNumb >= static_cast<int>(item.itemParts.size())) return;
+    const ShootItemPartsSerialize& part = item.itemParts[static_cast<std::size_t>(item.partArrNumb)];
+    if (engine::Object* t = part.targetObj.get())
+        if (engine::Node* marker = t->node().child(0))
+            if (auto* sprite = marker->object().get<engine::SpriteRenderer>()) sprite->color = kHit;
+    if (myHighlightController* hc = highlightOf(part)) hc->ChangeOutlineColor(kHit, false);
+}
+
+void finishShooting::MissAll() {
+    for (const auto& item : myItems) {
+        if (item.partArrNumb < 0 || item.partArrNumb >= static_cast<int>(item.itemParts.size())) continue;
+        if (myHighlightController* hc = highlightOf(item.itemParts[static_cast<std::size_t>(item.partArrNumb)]))
+            hc->ChangeOutlineColor(kMiss, true);
+    }
+}
+
+// ---- Paying and buying ------------------------------------------------------------------------
+
+// Whatever part's target was hit, the current part is the one paid.
+void finishShooting::ItemGetDamage(int arrNumb, int itemNumb) {
+    if (arrNumb < 0 || arrNumb >= static_cast<int>(myItems.size())) return;
+    ShootItemSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];
+    if (item.partArrNumb < 0 || item.partArrNumb >= static_cast<int>(item.itemParts.size())) return;
+    if (item.currentPrice <= 0.f) {
+        GetItem(arrNumb, itemNumb);
+        return;
+    }
+    const int price = item.itemParts[static_cast<std::size_t>(item.partArrNumb)].myPrice;
+    item.currentPrice = std::max(0.f, item.currentPrice - reduceSpeed * engine::time().deltaTime);
+    setFill(item.progressImage, engine::inverseLerp(static_cast<float>(price), 0.f, item.currentPrice));
+    showNumber(item.countText, item.currentPrice);
+}
+
+void finishShooting::GetItem(int arrNumb, int) {
+    ShootItemSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];
+    std::vector<ShootItemPartsSerialize>& parts = item.itemParts;
+    const int p = item.partArrNumb;
+    ShootItemPartsSerialize& part = parts[static_cast<std::size_t>(p)];
+    const engine::Prefab& buff = hero::settings().buffEffectPrefab;
+    if (buff && part.myObject) buff.spawn(part.myObject->node().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    if (p + 1 >= static_cast<int>(parts.size())) {
+        setActive(part.targetObj, false);
+        setActive(part.myObject, false);
+        setActive(part.censureObj, true);
+        setAnimInt(item.myAnim, kItemComplete);
+        player().SetOpenItem(p + 1);
+        FinishSoot();
+        return;
+    }
+    // The purchase animation of the part just bought.
+    if (p == 0) {
+        setAnimInt(item.myAnim, 1);
+    } else if (p == 1) {
+        setFigure(item, 1);
+        setAnimInt(item.myAnim, 9);
+    } else if (p == 2 || p == 3) {
+        setAnimInt(item.myAnim, 3);
+    }
+    setActive(part.myObject, false);
+    setActive(part.targetObj, false);
+    setActive(part.censureObj, true);
+    item.partArrNumb = p + 1;
+    const ShootItemPartsSerialize& next = parts[static_cast<std::size_t>(p + 1)];
+    setActive(next.targetObj, true);
+    if (myHighlightController* hc = highlightOf(next)) hc->ActivateOtline(true, kMiss);
+    if (changeParts) setActive(next.myObject, true);
+    item.currentPrice = static_cast<float>(next.myPrice);
+    setFill(item.progressImage, 0.f);
+    showNumber(item.countText, item.currentPrice);
+    player().SetOpenItem(p + 1);
+}
+
+bool finishShooting::BoughtAllCollection() const {
+    std::size_t owned = 0;
+    for (const auto& item : myItems) owned += item.owned ? 1 : 0;
+    return owned >= myItems.size();
+}
+
+// The shooting ends once per level, also when the last part and the money go in one update.
+void finishShooting::FinishSoot() {
+    if (!underControl) return;
+    underControl = false;
+    StopTouch();
+    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr)
+        h->SetState(hero::State::finish);
+    SetEmission(false);
+}
+
+// ---- Labels and effects -----------------------------------------------------------------------
+
+void finishShooting::SmoothArmorIncrease(float time, int armor) {
+    if (armorText) armorText->object().setActive(true);
+    startRoutine(SmoothTextChange(time, 0, armor));
+}
+
+void finishShooting::SetAnim(int arrNumb) {
+    if (arrNumb < 0 || arrNumb >= static_cast<int>(myItems.size())) return;
+    const ShootItemSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];
+    setAnimInt(item.myAnim, item.partArrNumb);
+}
+
+void finishShooting::SetEmission(bool on) {
+    if (moneyParticle) moneyParticle->emitting = on;
+}
+
+engine::Routine finishShooting::SmoothTextChange(float time, int startCount, int endCount) {
+    myArmor = static_cast<float>(endCount);
+    float timer = 0.f;
+    while (timer < time) {
+        timer += engine::time().deltaTime;
+        const float shown = engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
+                                         engine::inverseLerp(0.f, time, timer));
+        if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(shown));
+        co_await engine::nextFrame();
+    }
+    if (armorText) armorText->text = fmt::format("{}", endCount);
+}

@@ -1,0 +1,262 @@
+#include "game/finish/finishShootingRange.h"
+
+#include <fmt/format.h>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/look/Renderer.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/inputManager.h"
+#include "game/flow/levelManager.h"
+#include "game/hero/hero.h"
+#include "game/track/collisionLayers.h"
+
+namespace {
+
+constexpr engine::Color kHit{0.f, 1.f, 0.f, 1.f};
+constexpr engine::Color kMiss{1.f, 0.f, 0.f, 1.f};
+constexpr float kStraightenTime = 0.3f;
+constexpr float kYawRange = 90.f;
+constexpr float kPitchRange = 60.f;
+constexpr int kFigureBought = 4;
+constexpr int kFigureFirstPart = 10;  // the figure's pose while its second part is the current one
+
+// Every layer but the one rays ignore, as a cast with no mask asks for.
+constexpr std::uint32_t kDefaultRayLayers = ~engine::Physics::layerBit(2);
+
+void setActive(const engine::Ref<engine::Object>& o, bool on) {
+    if (engine::Object* obj = o.get()) obj->setActive(on);
+}
+
+void showNumber(const engine::Ref<engine::TextLabel>& label, float v) {
+    if (engine::TextLabel* l = label.get()) l->text = fmt::format("{}", engine::roundToInt(v));
+}
+
+void setFill(const engine::Ref<engine::FillImage>& image, float v) {
+    if (engine::FillImage* f = image.get()) f->fillAmount = v;
+}
+
+void setAnimInt(const engine::Ref<engine::Animator>& anim, int v) {
+    if (engine::Animator* a = anim.get()) a->setInteger("animInt", v);
+}
+
+}  // namespace
+
+// ---- Set-up -----------------------------------------------------------------------------------
+
+void finishShootingRange::Init() {
+    SetEmission(false);
+    if (singleItem) {
+        setFill(myItem.progressImage, 0.f);
+        if (!myItem.myClothes.empty()) {
+            const ClothesSerialize& part = myItem.myClothes.front();
+            myItem.currentPrice = static_cast<float>(part.myPrice);
+            showNumber(myItem.countText, myItem.currentPrice);
+            setActive(part.targetObj, true);
+        }
+    } else {
+        for (std::size_t i = 0; i < myItems.size(); ++i) {
+            ShootingRangeItemsSerialize& item = myItems[i];
+            item.allItemsArrNumb = static_cast<int>(i);
+            if (item.myCollider) item.myCollider->myArrNumb = static_cast<int>(i);
+            setFill(item.progressImage, 0.f);
+            item.currentPrice = static_cast<float>(item.myPrice);
+            showNumber(item.countText, item.currentPrice);
+        }
+    }
+    if (armorText) armorText->object().setActive(false);
+}
+
+void finishShootingRange::StartControl() {
+    const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
+    if (moneyParticle && h && levelManager::Instance)
+        moneyParticle->material = levelManager::Instance->GetMoneyPackage(h->myMoneyState).particleMaterial;
+    inputManager& in = *inputManager::Instance;
+    in.OnStartTouch.subscribe<finishShootingRange, &finishShootingRange::StartTouch>(this);
+    in.OnShooterTouch.subscribe<finishShootingRange, &finishShootingRange::TouchUpdate>(this);
+    in.OnStopTouch.subscribe<finishShootingRange, &finishShootingRange::StopTouch>(this);
+    underControl = true;
+    if (armorText) armorText->object().setActive(true);
+}
+
+// ---- Aiming -----------------------------------------------------------------------------------
+
+void finishShootingRange::StartTouch() {
+    if (capsuleHero) startYEul = capsuleHero->euler().y;
+    if (camParent) startXEul = camParent->localEuler().x;
+    SetEmission(true);
+}
+
+void finishShootingRange::TouchUpdate(glm::vec2 drag) {
+    if (!underControl) return;
+    const glm::vec2 screen = engine::input().screenSize();
+    const float w = static_cast<float>(static_cast<int>(screen.x) / 2);
+    const float hh = static_cast<float>(static_cast<int>(screen.y) / 2);
+    const float u = engine::inverseLerp(-w, w, drag.x);
+    const float v = engine::inverseLerp(-hh, hh, drag.y);
+    if (capsuleHero) {
+        glm::vec3 e = capsuleHero->euler();
+        e.y = engine::lerp(startYEul - kYawRange, startYEul + kYawRange, u);
+        capsuleHero->setEuler(e);
+    }
+    if (camParent) {
+        glm::vec3 e = camParent->localEuler();
+        e.x = engine::lerp(startXEul + kPitchRange, startXEul - kPitchRange, v);
+        camParent->setLocalEuler(e);
+    }
+    SendRaycast();
+    myArmor -= reduceSpeed * engine::time().deltaTime;
+    if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(myArmor));
+    if (myArmor <= 0.f || BoughtAllCollection()) FinishSoot();
+    // The spray restarts even on the update that ended the shooting, until the finger lifts.
+    if (moneyParticle && !moneyParticle->isEmitting()) SetEmission(true);
+}
+
+void finishShootingRange::StopTouch() {
+    startYEul = 0.f;
+    startXEul = 0.f;
+    SetEmission(false);
+}
+
+void finishShootingRange::SendRaycast() {
+    if (!weaponObj) return;
+    const engine::Node& gun = weaponObj->node();
+    engine::RayHit hit;
+    if (!engine::physics().raycast(gun.position(), -gun.right(), kDefaultRayLayers, hit) || !hit.object) {
+        ColorMarker(false);
+        return;
+    }
+    if (hit.object->layer() == collisionLayers::rangeItem) {
+        engine::logInfo("SHOOTING AT " + hit.object->name());
+        if (const finishItemCollider* c = hit.object->get<finishItemCollider>()) ItemGetDamage(c->myArrNumb);
+    } else if (hit.object->layer() == collisionLayers::rangeTarget) {
+        ItemGetDamage(0);
+        ColorMarker(true);
+    } else {
+        ColorMarker(false);
+    }
+}
+
+// ---- Paying and buying ------------------------------------------------------------------------
+
+void finishShootingRange::ItemGetDamage(int arrNumb) {
+    float* price = nullptr;
+    int fullPrice = 0;
+    engine::Ref<engine::TextLabel> label;
+    engine::Ref<engine::FillImage> fill;
+    if (singleItem) {
+        if (myItem.partArrNumb < 0 || myItem.partArrNumb >= static_cast<int>(myItem.myClothes.size())) return;
+        price = &myItem.currentPrice;
+        fullPrice = myItem.myClothes[static_cast<std::size_t>(myItem.partArrNumb)].myPrice;
+        label = myItem.countText;
+        fill = myItem.progressImage;
+    } else {
+        if (arrNumb < 0 || arrNumb >= static_cast<int>(myItems.size())) return;
+        ShootingRangeItemsSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];
+        price = &item.currentPrice;
+        fullPrice = item.myPrice;
+        label = item.countText;
+        fill = item.progressImage;
+    }
+    // Taken on the first hit after the price has run out.
+    if (*price <= 0.f) {
+        GetItem(arrNumb);
+        return;
+    }
+    *price -= reduceSpeed * engine::time().deltaTime;
+    setFill(fill, engine::inverseLerp(static_cast<float>(fullPrice), 0.f, *price));
+    showNumber(label, *price);
+}
+
+void finishShootingRange::GetItem(int arrNumb) {
+    if (!singleItem) {
+        if (arrNumb < 0 || arrNumb >= static_cast<int>(myItems.size())) return;
+        ShootingRangeItemsSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];
+        if (item.myCollider) item.myCollider->object().setActive(false);
+        setActive(item.textObj, false);
+        setActive(item.particleObj, true);
+        item.owned = true;
+        return;
+    }
+    std::vector<ClothesSerialize>& parts = myItem.myClothes;
+    if (myItem.partArrNumb < 0 || myItem.partArrNumb >= static_cast<int>(parts.size())) return;
+    const std::size_t p = static_cast<std::size_t>(myItem.partArrNumb);
+    startRoutine(ActivateObjectForTime(myItem.particleObj, 1.f));
+    setActive(parts[p].myObject, false);
+    if (p + 1 >= parts.size()) {
+        setAnimInt(myItem.myAnim, kFigureBought);
+        for (auto& c : censureObjs) setActive(c, true);
+        FinishSoot();
+        return;
+    }
+    setActive(parts[p].targetObj, false);
+    myItem.partArrNumb += 1;
+    const ClothesSerialize& next = parts[p + 1];
+    setActive(next.targetObj, true);
+    myItem.currentPrice = static_cast<float>(next.myPrice);
+    setFill(myItem.progressImage, 0.f);
+    showNumber(myItem.countText, myItem.currentPrice);
+    setAnimInt(myItem.myAnim, myItem.partArrNumb >= 2 ? myItem.partArrNumb : kFigureFirstPart);
+    if (p + 2 >= parts.size() && !censureObjs.empty()) setActive(censureObjs.front(), true);
+}
+
+bool finishShootingRange::BoughtAllCollection() const {
+    std::size_t owned = 0;
+    for (const auto& item : myItems) owned += item.owned ? 1 : 0;
+    return owned >= myItems.size();
+}
+
+// The shooting ends once per level, whichever end condition comes first.
+void finishShootingRange::FinishSoot() {
+    if (!underControl) return;
+    underControl = false;
+    StopTouch();
+    if (capsuleHero) engine::tweens().rotateLocal(capsuleHero->object(), glm::vec3(0.f), kStraightenTime);
+    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr)
+        h->SetState(hero::State::finish);
+    SetEmission(false);
+}
+
+// ---- Labels and effects -----------------------------------------------------------------------
+
+void finishShootingRange::SmoothArmorIncrease(float time, int armor) {
+    if (armorText) armorText->object().setActive(true);
+    startRoutine(SmoothTextChange(time, 0, armor));
+}
+
+void finishShootingRange::SetAnim() { setAnimInt(myItem.myAnim, myItem.partArrNumb); }
+
+void finishShootingRange::SetEmission(bool on) {
+    if (moneyParticle) moneyParticle->emitting = on;
+}
+
+void finishShootingRange::ColorMarker(bool hit) {
+    const int p = myItem.partArrNumb;
+    if (p < 0 || p >= static_cast<int>(myItem.myClothes.size())) return;
+    engine::Object* target = myItem.myClothes[static_cast<std::size_t>(p)].targetObj.get();
+    engine::Node* marker = target ? target->node().child(0) : nullptr;
+    if (!marker) return;
+    if (auto* sprite = marker->object().get<engine::SpriteRenderer>()) sprite->color = hit ? kHit : kMiss;
+}
+
+engine::Routine finishShootingRange::SmoothTextChange(float time, int startCount, int endCount) {
+    myArmor = static_cast<float>(endCount);
+    float timer = 0.f;
+    while (timer < time) {
+        timer += engine::time().deltaTime;
+        const float shown = engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
+                                         engine::inverseLerp(0.f, time, timer));
+        if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(shown));
+        co_await engine::nextFrame();
+    }
+    if (armorText) armorText->text = fmt::format("{}", endCount);
+}
+
+engine::Routine finishShootingRange::ActivateObjectForTime(engine::Ref<engine::Object> obj, float time) {
+    if (!obj) co_return;
+    obj->setActive(false);
+    obj->setActive(true);
+    co_await engine::seconds(time);
+    if (obj) obj->setActive(false);
+}
