@@ -26,7 +26,12 @@ void finishTrigger::onTriggerEnter(engine::Object& other) {
 }
 
 // The bar branch's shooting finish is prepared as the hero crosses the line.
-void finishTrigger::PrepareBarFinish() {}
+void finishTrigger::PrepareBarFinish() {
+    const levelPrefab* level = levelManager::Instance->_levelPrefab.get();
+    const branchFinish* branches = level ? level->_branchFinish.get() : nullptr;
+    if (!branches || !branches->_finishChoosePoint) return;
+    if (finishShooting* bar = branches->_finishChoosePoint->barFS.get()) bar->Init();
+}
 
 void finishTrigger::onTriggerExit(engine::Object& other) {
     if (!collisionLayers::isHeroBody(other)) return;

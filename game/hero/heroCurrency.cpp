@@ -119,5 +119,5 @@ engine::Routine hero::ActivateEffectWithLerpPosition(float _time, engine::Ref<en
     camParent* c = cam();
     if (myState != State::shooter || !c || !c->followPosition) co_return;
     const levelPrefab* level = levelManager::Instance ? levelManager::Instance->_levelPrefab.get() : nullptr;
-    if (level && level->_finishShootingRange) c->ChangeToFPS(nullptr);
+    if (level && level->_finishShootingRange) c->ChangeToFPS(level->_finishShootingRange->camParent.get());
 }
