@@ -72,6 +72,8 @@ void gameManager::SetState(State s) {
 }
 
 void gameManager::StartPlay() {
+    // The start page is tapped once per level: like the hero, the game manager hears it once.
+    if (uiManager* ui = uiManager::Instance.get()) ui->OnPressStart.unsubscribe<gameManager, &gameManager::StartPlay>(this);
     OnStartPlayGame.fire();
     SetState(State::play);
     OnLevelStart();

@@ -43,7 +43,8 @@ struct GameFixture : ::testing::Test {
     void frames(int n = 1);
     void seconds(float s);  // whole frames for s seconds
 
-    // Pointer at screen pixels (x right, y up from the bottom-left corner).
+    // Pointer at screen pixels (x right, y up from the bottom-left corner). Each of these runs
+    // one frame, in which the pointer is down (held) / moved (held) / up.
     void press(glm::vec2 px);
     void move(glm::vec2 px);
     void release();

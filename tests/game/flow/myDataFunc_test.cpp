@@ -1,0 +1,141 @@
+// The save file: created from the default text, read at every scene load, rewritten whole on a
+// win, kept aside when it cannot be used.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "game/flow/myDataFunc.h"
+#include "game/flow/playerManager.h"
+#include "game/flow/uiManager.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+constexpr const char* kDefault = R"({"mainLevel":0,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})";
+
+struct SaveFileTest : GameFixture {
+    playerManager& player() { return *playerManager::Instance; }
+    std::string levelLabel() { return uiManager::Instance->_upPanelUi->levelText->text; }
+};
+
+TEST_F(SaveFileTest, FreshPlayerGetsTheDefaultFileAndLevelOne) {
+    ASSERT_FALSE(saveExists());
+    loadMain();
+    EXPECT_EQ(readSave(), kDefault);
+    EXPECT_EQ(myDataFunc::Instance->dataFromJson, kDefault);
+    EXPECT_EQ(myDataFunc::Instance->filePath, savePath());
+    EXPECT_EQ(player().mainLevel, 0);
+    EXPECT_EQ(levelLabel(), "LEVEL 1");
+}
+
+TEST_F(SaveFileTest, MissingKeysReadAsZeroAndUnknownKeysAreIgnored) {
+    struct Case {
+        const char* file;
+        int mainLevel, money, fio, lims;
+    };
+    for (const Case& c : {Case{R"({"mainLevel":2})", 2, 0, 0, 0},
+                          Case{R"({"lastItemMoneySpend":25,"bonus":7,"mainLevel":1,"money":40})", 1, 40, 0, 25},
+                          Case{"{}", 0, 0, 0, 0}}) {
+        SCOPED_TRACE(c.file);
+        writeSave(c.file);
+        loadMain();
+        EXPECT_EQ(player().mainLevel, c.mainLevel);
+        EXPECT_EQ(player().money, c.money);
+        EXPECT_EQ(player().finishItemsOpen, c.fio);
+        EXPECT_EQ(player().lastItemMoneySpend, c.lims);
+        EXPECT_EQ(readSave(), c.file) << "reading leaves the file alone";
+    }
+}
+
+TEST_F(SaveFileTest, SaveWritesAllFourKeysInOrderWhateverTheFileHeld) {
+    writeSave(R"({"lastItemMoneySpend":25,"mainLevel":3,"finishItemsOpen":1})");
+    loadMain();
+    player().SaveValues();
+    EXPECT_EQ(readSave(), R"({"mainLevel":3,"money":0,"finishItemsOpen":1,"lastItemMoneySpend":25})");
+    EXPECT_EQ(myDataFunc::Instance->dataToJson, readSave());
+}
+
+TEST_F(SaveFileTest, DeleteFileOnStartStartsEveryLoadFromTheDefaultText) {
+    writeSave(R"({"mainLevel":2,"money":9,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    loadMain(0);
+    myDataFunc::Instance->deleteFileOnStart = true;
+    frames(1);
+    EXPECT_EQ(readSave(), kDefault);
+    EXPECT_EQ(player().mainLevel, 0);
+}
+
+TEST_F(SaveFileTest, BrokenFileIsKeptAsideWithAWarningAndPlayStartsFromTheDefault) {
+    for (const char* broken : {"{\"mainLevel\":3,", "[1,2,3]", R"({"mainLevel":"three"})",
+                               R"({"mainLevel":1.5})", R"({"mainLevel":99999999999})"}) {
+        SCOPED_TRACE(broken);
+        writeSave(broken);
+        engine::Log::startCapture();
+        loadMain();
+        const bool warned = engine::Log::contains("CANT BE READ");
+        engine::Log::stopCapture();
+        EXPECT_TRUE(warned);
+        EXPECT_EQ(readSave(), kDefault);
+        EXPECT_EQ(player().mainLevel, 0);
+        EXPECT_EQ(levelLabel(), "LEVEL 1");
+        std::ifstream aside(savePath() + ".broken");
+        std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, broken);
+        std::filesystem::remove(savePath() + ".broken");
+    }
+}
+
+TEST_F(SaveFileTest, ASecondBrokenFileDoesNotReplaceTheFirstOneKeptAside) {
+    writeSave("first");
+    loadMain();
+    writeSave("second");
+    world->scene.requestLoad("main");
+    frames(2);
+    std::ifstream first(savePath() + ".broken"), second(savePath() + ".broken1");
+    std::string a, b;
+    first >> a;
+    second >> b;
+    EXPECT_EQ(a, "first");
+    EXPECT_EQ(b, "second");
+}
+
+TEST_F(SaveFileTest, UnwritableDirectoryLogsAnErrorAndTheGameGoesOn) {
+    std::ofstream(dataDir + "/blocker") << "a file where the directory should be";
+    world->storage.setDirectory(dataDir + "/blocker/data");
+    engine::Log::startCapture();
+    loadMain();
+    player().SaveValues();
+    const auto lines = engine::Log::stopCapture();
+    int errors = 0;
+    for (const auto& l : lines) errors += l.rfind("E ", 0) == 0 && l.find("CANT WRITE SAVE FILE") != std::string::npos;
+    EXPECT_EQ(errors, 2) << "the default text and the save";
+    EXPECT_EQ(player().mainLevel, 0);
+    EXPECT_EQ(levelLabel(), "LEVEL 1") << "the start-up chain went on";
+    ASSERT_TRUE(uiManager::Instance->startPageObj->activeSelf());
+}
+
+TEST_F(SaveFileTest, PlayerValueSettersLogAndSetTheirField) {
+    loadMain();
+    engine::Log::startCapture();
+    player().SetOpenItem(3);
+    player().SetItemMoneySpend(25);
+    player().SaveValues();
+    EXPECT_TRUE(engine::Log::contains("SET OPEN ITEM 3"));
+    EXPECT_TRUE(engine::Log::contains("SET MONEY SPEND ITEM 25"));
+    EXPECT_TRUE(engine::Log::contains("SAVE VALUES"));
+    engine::Log::stopCapture();
+    EXPECT_EQ(readSave(), R"({"mainLevel":0,"money":0,"finishItemsOpen":3,"lastItemMoneySpend":25})");
+}
+
+TEST_F(SaveFileTest, WriteToJsonTakesLevelAndMoneyAndKeepsTheOtherTwo) {
+    loadMain();
+    myDataFunc& data = *myDataFunc::Instance;
+    data.WriteToJsonWithValues(1, 2, 3, 4);
+    player().mainLevel = 7;
+    player().money = 8;
+    data.WriteToJson();
+    EXPECT_EQ(readSave(), R"({"mainLevel":7,"money":8,"finishItemsOpen":3,"lastItemMoneySpend":4})");
+}
+
+}  // namespace

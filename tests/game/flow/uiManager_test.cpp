@@ -1,0 +1,131 @@
+// The screens: level label, tutorials, the start page's scale-in, the page buttons and the
+// layout the player taps on.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Widget.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/playerManager.h"
+#include "game/flow/uiManager.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+class SaveProbe : public engine::Component {
+    ENGINE_COMPONENT(SaveProbe)
+public:
+    std::string path;
+    std::string seenAtShow;
+    void awake() override {
+        std::ifstream in(path, std::ios::binary);
+        seenAtShow.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+struct ScreensTest : GameFixture {
+    uiManager& ui() { return *uiManager::Instance; }
+    engine::ui::Rect rect(const std::string& path) { return engine::ui::rectOf(*widgetAt(path), world->input.screenSize()); }
+};
+
+TEST_F(ScreensTest, LabelAndRunTutorialFollowTheSavedCounter) {
+    struct Case {
+        int mainLevel;
+        const char* label;
+        bool tutorial;
+    };
+    for (const Case& c : {Case{0, "LEVEL 1", true}, Case{1, "LEVEL 2", true}, Case{2, "LEVEL 3", false},
+                          Case{41, "LEVEL 42", false}}) {
+        SCOPED_TRACE(c.label);
+        writeSave(fmt::format(R"({{"mainLevel":{}}})", c.mainLevel));
+        loadMain();
+        EXPECT_EQ(ui()._upPanelUi->levelText->text, c.label);
+        EXPECT_EQ(ui()._tutorPageUi->runTutorIsActive, c.tutorial);
+        EXPECT_EQ(ui()._tutorPageUi->runTutorObj->activeSelf(), c.tutorial);
+        EXPECT_FLOAT_EQ(ui()._upPanelUi->fillImage->fillAmount, 0.f);
+        EXPECT_TRUE(ui().upPanelObj->activeSelf());
+        for (auto* hidden : {ui().winPageObj.get(), ui().loosePageObj.get(), ui().sightObj.get(), ui().chooseFinishObj.get()})
+            EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
+    }
+}
+
+TEST_F(ScreensTest, StartPageScalesInOverHalfASecond) {
+    loadMain(0);
+    engine::Object& page = *find("ui/startPage");
+    frames(1);  // the chain starts the scaling with this frame's time
+    EXPECT_TRUE(page.activeSelf());
+    EXPECT_NEAR(page.node().localScale().x, 1.f / 30, 1e-5f);
+    frames(14);  // 0.25 s
+    EXPECT_NEAR(page.node().localScale().x, 0.5f, 1e-4f);
+    EXPECT_EQ(page.node().localScale().x, page.node().localScale().z);
+    frames(15);  // 0.5 s
+    EXPECT_NEAR(page.node().localScale().x, 1.f, 1e-4f);
+    frames(2);
+    EXPECT_EQ(page.node().localScale(), glm::vec3(1.f));
+}
+
+TEST_F(ScreensTest, StartTapHidesThePageAndTheTutorialAndWorksOnce) {
+    loadMain();
+    EXPECT_EQ(ui().OnPressStart.size(), 2u) << "the game manager and the hero";
+    frames(30);
+    tapStart();
+    EXPECT_FALSE(ui().startPageObj->activeSelf());
+    EXPECT_FALSE(ui()._tutorPageUi->runTutorIsActive);
+    EXPECT_TRUE(ui().OnPressStart.empty());
+}
+
+TEST_F(ScreensTest, WinPageSavesTheAdvancedCounterBeforeItShows) {
+    writeSave(R"({"mainLevel":4})");
+    loadMain();
+    // A component on the still inactive page wakes when the page is first shown.
+    SaveProbe& probe = ui().winPageObj->add<SaveProbe>();
+    probe.path = savePath();
+    ui().ActivateWinPage();
+    EXPECT_TRUE(ui().winPageObj->activeSelf());
+    EXPECT_EQ(probe.seenAtShow, R"({"mainLevel":5,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    EXPECT_EQ(playerManager::Instance->mainLevel, 5);
+}
+
+// Players and tests rely on these: tap anywhere to start, one big button low on the end pages,
+// the developer button in the top-left corner.
+TEST_F(ScreensTest, LayoutHoldsOnPhonesOfEveryShape) {
+    loadMain();
+    seconds(0.6f);  // the start page has scaled in
+    for (glm::vec2 screen : {glm::vec2(1080, 1920), glm::vec2(720, 1280), glm::vec2(1170, 2532), glm::vec2(1536, 2048)}) {
+        SCOPED_TRACE(screen.x);
+        world->input.setScreenSize(screen);
+        const auto start = rect("ui/startPage/startButton");
+        EXPECT_EQ(start.min, glm::vec2(0.f));
+        EXPECT_EQ(start.max, screen);
+        for (const char* path : {"ui/winPage/continueButton", "ui/loosePage/restartButton"}) {
+            const auto r = rect(path);
+            EXPECT_NEAR(r.center().x, screen.x / 2, 0.5f) << path;
+            EXPECT_NEAR(r.center().y, screen.y / 5, 0.5f) << path;
+            EXPECT_GE(r.size().x, 0.6f * screen.x) << path;
+        }
+        const auto hidden = rect("devMenu/hiddenButton");
+        EXPECT_EQ(hidden.min.x, 0.f);
+        EXPECT_EQ(hidden.max.y, screen.y);
+        EXPECT_GT(hidden.size().x, 0.f);
+    }
+}
+
+TEST_F(ScreensTest, EndPageButtonsHaveOneButtonEach) {
+    loadMain();
+    for (const char* page : {"ui/winPage", "ui/loosePage"}) {
+        std::vector<engine::Button*> buttons;
+        find(page)->getAllInChildren<engine::Button>(buttons, true);
+        EXPECT_EQ(buttons.size(), 1u) << page;
+    }
+}
+
+TEST_F(ScreensTest, ChooserShowsOnRequest) {
+    loadMain();
+    ui().ActivateChooseFinish();
+    EXPECT_TRUE(ui().chooseFinishObj->activeSelf());
+}
+
+}  // namespace
