@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "engine/app/Options.h"
 #include "engine/core/Log.h"
@@ -14,10 +15,16 @@
 
 namespace game {
 
-engine::Asset<levelSO>& forcedLevel() {
-    static engine::Asset<levelSO> level;
+namespace {
+std::weak_ptr<levelSO>& forcedSlot() {
+    static std::weak_ptr<levelSO> level;
     return level;
 }
+}  // namespace
+
+engine::Asset<levelSO> forcedLevel() { return forcedSlot().lock(); }
+
+void clearForcedLevel() { forcedSlot().reset(); }
 
 std::vector<std::string> levelNames(const std::string& contentRoot) {
     std::vector<std::string> names;
@@ -39,12 +46,12 @@ std::string forceLevel(const std::string& name) {
     auto level = content->asset<levelSO>("data/levels/" + name + ".json", &errors);
     if (!level || !errors.empty())
         return fmt::format("level '{}' does not load: {}", name, fmt::join(errors, "; "));
-    forcedLevel() = std::move(level);
+    forcedSlot() = level;
     return {};
 }
 
 void setupGame(engine::World&, const engine::RunOptions& options) {
-    forcedLevel().reset();
+    clearForcedLevel();
     if (options.level.empty()) return;
     const std::string error = forceLevel(options.level);
     if (error.empty()) return;

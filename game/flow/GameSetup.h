@@ -22,7 +22,9 @@ std::vector<std::string> levelNames(const std::string& contentRoot);
 // Loads data/levels/<name>.json of the current content as the level every load plays; empty
 // text when it worked, else the error to show.
 std::string forceLevel(const std::string& name);
-// The level forced by --level (null when none); levelManager plays it in debug mode.
-engine::Asset<levelSO>& forcedLevel();
+// The level forced by --level (null when none); levelManager plays it in debug mode. Held
+// weakly: the content that loaded it owns it, and it ends with that content.
+engine::Asset<levelSO> forcedLevel();
+void clearForcedLevel();
 
 }  // namespace game

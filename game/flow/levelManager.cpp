@@ -14,7 +14,7 @@
 void levelManager::awake() {
     Instance = this;
     // A level named on the command line is played the way a designer's debug level is.
-    if (const auto& forced = game::forcedLevel()) {
+    if (auto forced = game::forcedLevel()) {
         debugMode = true;
         _debugLevel = forced;
     }

@@ -29,7 +29,7 @@ std::string freshDataDir() {
 GameFixture::GameFixture() {
     engine::registerEngineTypes();
     game::registerGameTypes();
-    game::forcedLevel().reset();
+    game::clearForcedLevel();
     engine::Random::seed(1);
     dataDir = freshDataDir();
     content = std::make_unique<engine::Content>(STACKRUN_SOURCE_DIR "/content");
@@ -41,7 +41,7 @@ GameFixture::GameFixture() {
 
 GameFixture::~GameFixture() {
     world.reset();
-    game::forcedLevel().reset();
+    game::clearForcedLevel();
     engine::Content::setCurrent(nullptr);
     content.reset();
     std::error_code ec;
