@@ -1,5 +1,8 @@
-// stackrun: the game's one executable (window, headless runs, content checks).
+// stackrun: the game's one executable (window, headless runs, content checks, pictures), and
+// the same game as a page in the browser build.
 #include "engine/app/Runner.h"
+#include "engine/gfx/Headless.h"
+#include "engine/window/Window.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
 
@@ -9,5 +12,11 @@ int main(int argc, char** argv) {
     engine::RunHooks hooks;
     hooks.registerTypes = [] { game::registerGameTypes(); };
     hooks.setupGame = game::setupGame;
+#ifdef __EMSCRIPTEN__
+    return engine::window::runWebMain(argc, argv, std::move(defaults), std::move(hooks));
+#else
+    hooks.runWindow = engine::window::runDesktop;
+    hooks.headlessPicture = engine::gfx::headlessPicture;
     return engine::runMain(argc, argv, std::move(defaults), std::move(hooks));
+#endif
 }

@@ -98,6 +98,12 @@ const std::vector<Flag>& flags() {
              o.dumpSceneFile = v;
              return !v.empty();
          }, "a file"},
+        {"--screenshot", true, [](RunOptions& o, const std::string& v) {
+             o.screenshotFile = v;
+             return !v.empty();
+         }, "a PNG file"},
+        {"--at", true, [](RunOptions& o, const std::string& v) { return parseSeconds(v, o.screenshotAt); },
+         "a number of seconds, 0 or more"},
         {"--level", true, [](RunOptions& o, const std::string& v) {
              o.level = v;
              return !v.empty();
@@ -178,6 +184,9 @@ Engine options:
   --log FILE          also write the log to FILE
   --validate          load every content file, print every error, exit 1 if there are any
   --dump-scene FILE   write the scene as JSON after the run
+  --screenshot FILE   render the frame at --at to a PNG (no display needed; the run lasts
+                      at least until then)
+  --at S              game time of the --screenshot frame (default 0: the first frame)
   --version           what this build has ("window: yes" or "window: no")
   --help              this text
 

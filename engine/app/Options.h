@@ -22,6 +22,8 @@ struct RunOptions {
     std::string logFile;
     bool validate = false;
     std::string dumpSceneFile;
+    std::string screenshotFile;  // a PNG of the frame at screenshotAt (headless)
+    double screenshotAt = 0.0;   // game time of that frame
     bool help = false;
     bool version = false;
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,7 @@ int Runner::run() {
         return validateContent(options_.contentDir, std::cout) == 0 ? 0 : 1;
     }
     if (!start()) return exitCode_;
-    if (!options_.headless && hooks_.runWindow) {
+    if (!options_.headless && options_.screenshotFile.empty() && hooks_.runWindow) {
         const int code = hooks_.runWindow(*world_, options_);
         if (code >= 0) {
             exitCode_ = code;
@@ -134,8 +135,24 @@ bool Runner::loadFirstScene() {
 }
 
 int Runner::runHeadless() {
-    const auto frames = static_cast<std::uint64_t>(std::llround(options_.seconds * options_.fps));
-    for (std::uint64_t i = 0; i < frames; ++i) frame();
+    auto frames = static_cast<std::uint64_t>(std::llround(options_.seconds * options_.fps));
+    std::function<bool()> takePicture;
+    std::uint64_t pictureFrame = 0;
+    if (!options_.screenshotFile.empty()) {
+        if (hooks_.headlessPicture) takePicture = hooks_.headlessPicture(*world_, options_);
+        if (!takePicture) {
+            logError("STACKRUN CANNOT TAKE A SCREENSHOT: no renderer");
+            exitCode_ = 1;
+        }
+        // The picture shows a frame that has run, also at --at 0.
+        pictureFrame = std::max<std::uint64_t>(
+            1, static_cast<std::uint64_t>(std::llround(options_.screenshotAt * options_.fps)));
+        frames = std::max(frames, pictureFrame);
+    }
+    for (std::uint64_t i = 0; i < frames; ++i) {
+        frame();
+        if (takePicture && frames_ == pictureFrame && !takePicture()) exitCode_ = 1;
+    }
     return finish();
 }
 

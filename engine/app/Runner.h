@@ -23,6 +23,9 @@ struct RunHooks {
     // Drives frames in a window until it closes and returns the exit status; returns a negative
     // value when no window can be opened (no display), and the run falls back to headless.
     std::function<int(World&, const RunOptions&)> runWindow;
+    // For --screenshot: prepares drawing without a display before the first headless frame and
+    // returns what renders the current frame to the file (empty when it cannot draw).
+    std::function<std::function<bool()>(World&, const RunOptions&)> headlessPicture;
 };
 
 class Runner {

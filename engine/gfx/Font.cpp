@@ -1,0 +1,240 @@
+#include "engine/gfx/Font.h"
+
+#include <stb/stb_rect_pack.h>
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace engine::gfx {
+namespace {
+
+constexpr float kStepsPerOctave = 6.f;
+
+int sizeStepFor(float pixels) {
+    const float p = std::clamp(pixels, 6.f, 400.f);
+    return static_cast<int>(std::ceil(std::log2(p) * kStepsPerOctave - 1e-4f));
+}
+
+float pixelsOfStep(int step) { return std::exp2(static_cast<float>(step) / kStepsPerOctave); }
+
+std::uint64_t glyphKey(int step, char32_t cp) {
+    return (static_cast<std::uint64_t>(step) << 32) | static_cast<std::uint64_t>(cp);
+}
+
+}  // namespace
+
+struct Font::Stb {
+    stbtt_fontinfo info{};
+    stbrp_context pack{};
+    std::vector<stbrp_node> nodes;
+};
+
+float TextLayout::width() const {
+    float w = 0.f;
+    for (const auto& l : lines) w = std::max(w, l.width);
+    return w;
+}
+
+void TextLayout::clear() {
+    quads.clear();
+    lines.clear();
+    lineHeight = 0.f;
+    distanceRange = 1.f;
+    outlineWidth = 0.f;
+}
+
+Font::Font() : stb_(std::make_unique<Stb>()) {}
+
+Font::~Font() = default;
+
+bool Font::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    return loadFromMemory(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}));
+}
+
+bool Font::loadFromMemory(std::vector<unsigned char> ttf) {
+    if (ttf.empty()) return false;
+    ttf_ = std::move(ttf);
+    if (!stbtt_InitFont(&stb_->info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0))) {
+        ttf_.clear();
+        return false;
+    }
+    resetAtlas();
+    resets_ = 0;
+    return true;
+}
+
+float Font::bakedSize(float pixels) { return pixelsOfStep(sizeStepFor(pixels)); }
+
+void Font::resetAtlas() {
+    atlas_.assign(static_cast<std::size_t>(kAtlasSize * kAtlasSize), 0);
+    stb_->nodes.resize(kAtlasSize);
+    stbrp_init_target(&stb_->pack, kAtlasSize, kAtlasSize, stb_->nodes.data(), kAtlasSize);
+    glyphs_.clear();
+    changed_ = true;
+    ++resets_;
+}
+
+int Font::paddingOf(int step) {
+    return std::clamp(static_cast<int>(std::lround(pixelsOfStep(step) * 0.12f)), 3, 12);
+}
+
+Font::SizeMetrics Font::metrics(int step) {
+    SizeMetrics m;
+    m.scale = stbtt_ScaleForMappingEmToPixels(&stb_->info, pixelsOfStep(step));
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&stb_->info, &ascent, &descent, &gap);
+    m.ascent = static_cast<float>(ascent) * m.scale;
+    m.lineHeight = static_cast<float>(ascent - descent) * m.scale * 1.02f;
+    return m;
+}
+
+Font::Glyph Font::bake(int step, char32_t cp) {
+    Glyph g;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&stb_->info, pixelsOfStep(step));
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&stb_->info, static_cast<int>(cp), &advance, &bearing);
+    g.advance = static_cast<float>(advance) * scale;
+    const int pad = paddingOf(step);
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* sdf = stbtt_GetCodepointSDF(&stb_->info, scale, static_cast<int>(cp), pad, 128,
+                                               127.f / static_cast<float>(pad), &w, &h, &xoff, &yoff);
+    if (!sdf) {  // nothing to draw (a space): only the advance
+        g.valid = true;
+        return g;
+    }
+    stbrp_rect r{};
+    r.w = w + 1;  // a free texel between glyphs keeps filtering from bleeding across
+    r.h = h + 1;
+    stbrp_pack_rects(&stb_->pack, &r, 1);
+    if (!r.was_packed) {
+        stbtt_FreeSDF(sdf, nullptr);
+        return g;
+    }
+    for (int y = 0; y < h; ++y)
+        std::copy_n(sdf + y * w, w, atlas_.begin() + static_cast<std::ptrdiff_t>((r.y + y) * kAtlasSize + r.x));
+    stbtt_FreeSDF(sdf, nullptr);
+    const float inv = 1.f / static_cast<float>(kAtlasSize);
+    g.offset0 = {static_cast<float>(xoff), static_cast<float>(yoff)};
+    g.offset1 = g.offset0 + glm::vec2(static_cast<float>(w), static_cast<float>(h));
+    g.uv0 = glm::vec2(static_cast<float>(r.x), static_cast<float>(r.y)) * inv;
+    g.uv1 = g.uv0 + glm::vec2(static_cast<float>(w), static_cast<float>(h)) * inv;
+    g.valid = true;
+    g.drawn = true;
+    changed_ = true;
+    return g;
+}
+
+const Font::Glyph& Font::glyph(int step, char32_t cp) {
+    const auto key = glyphKey(step, cp);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    Glyph g = bake(step, cp);
+    if (!g.valid) {
+        // The atlas is full: start it again with what is drawn from now on.
+        resetAtlas();
+        g = bake(step, cp);
+    }
+    return glyphs_.emplace(key, g).first->second;
+}
+
+void Font::layout(std::string_view text, float pixels, float maxWidth, TextLayout& out) {
+    const int resets = resets_;
+    layoutOnce(text, pixels, maxWidth, out);
+    // A full atlas started again halfway: the first glyphs point at the old atlas.
+    if (resets_ != resets) layoutOnce(text, pixels, maxWidth, out);
+}
+
+void Font::layoutOnce(std::string_view text, float pixels, float maxWidth, TextLayout& out) {
+    out.clear();
+    if (!loaded() || pixels <= 0.f) return;
+    const int step = sizeStepFor(pixels);
+    const SizeMetrics m = metrics(step);
+    const float k = pixels / pixelsOfStep(step);  // baked pixels to requested pixels
+    out.lineHeight = m.lineHeight * k;
+    out.distanceRange = static_cast<float>(paddingOf(step));
+    out.outlineWidth = std::min(pixelsOfStep(step) * 0.09f, out.distanceRange - 1.f);
+
+    TextLine line;
+    float pen = 0.f;
+    std::size_t wordStart = 0;  // first quad of the current word
+    float wordPen = 0.f;        // pen where the current word started
+    float inkBeforeWord = 0.f;  // the line's width without the current word and its space
+    auto baseline = [&] { return m.ascent * k + out.lineHeight * static_cast<float>(out.lines.size()); };
+    auto newLine = [&] {
+        line.end = out.quads.size();
+        out.lines.push_back(line);
+        line = {};
+        line.begin = out.quads.size();
+        pen = 0.f;
+    };
+
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char32_t cp = nextCodePoint(text, i);
+        if (cp == U'\n') {
+            newLine();
+            wordStart = out.quads.size();
+            wordPen = 0.f;
+            inkBeforeWord = 0.f;
+            continue;
+        }
+        const Glyph& g = glyph(step, cp == U'\t' ? U' ' : cp);
+        if (!g.valid) continue;
+        if (cp == U' ' || cp == U'\t') {
+            pen += g.advance * k;
+            wordStart = out.quads.size();
+            wordPen = pen;
+            inkBeforeWord = line.width;
+            continue;
+        }
+        const float advance = g.advance * k;
+        if (maxWidth > 0.f && pen + advance > maxWidth && wordPen > 0.f) {
+            // The current word moves down to a new line; its quads stay where they are in the list.
+            line.end = wordStart;
+            line.width = inkBeforeWord;
+            out.lines.push_back(line);
+            line = {};
+            line.begin = wordStart;
+            for (std::size_t n = wordStart; n < out.quads.size(); ++n) {
+                out.quads[n].p0 += glm::vec2(-wordPen, out.lineHeight);
+                out.quads[n].p1 += glm::vec2(-wordPen, out.lineHeight);
+            }
+            pen -= wordPen;
+            line.width = pen;
+            wordPen = 0.f;
+        }
+        if (g.drawn) {
+            GlyphQuad q;
+            q.p0 = glm::vec2(pen, baseline()) + g.offset0 * k;
+            q.p1 = glm::vec2(pen, baseline()) + g.offset1 * k;
+            q.uv0 = g.uv0;
+            q.uv1 = g.uv1;
+            out.quads.push_back(q);
+        }
+        pen += advance;
+        line.width = std::max(line.width, pen);
+    }
+    newLine();
+}
+
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i++]);
+    if (b0 < 0x80) return b0;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; }
+    else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; }
+    else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; }
+    else return 0xFFFD;
+    for (int n = 0; n < extra; ++n) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,94 @@
+#pragma once
+// Text from a TrueType font, baked on demand into one glyph atlas: each glyph at each size the
+// screen asks for (rounded up to steps of about 12 %), the first time it is drawn. Glyphs are
+// stored as distance fields (the distance to the outline, 0.5 on it), so they stay sharp when
+// drawn a little smaller or larger and get an outline for free. Layout works in pixels of the
+// requested size, y down from the top of the text block.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::gfx {
+
+struct GlyphQuad {
+    glm::vec2 p0, p1;    // pixels, y down; p0 top left
+    glm::vec2 uv0, uv1;  // atlas
+};
+
+struct TextLine {
+    std::size_t begin = 0, end = 0;  // quads
+    float width = 0.f;
+};
+
+struct TextLayout {
+    std::vector<GlyphQuad> quads;
+    std::vector<TextLine> lines;
+    float lineHeight = 0.f;
+    float distanceRange = 1.f;  // baked pixels from the outline to the field's 0 or 1
+    float outlineWidth = 0.f;   // baked pixels of the outline drawn around light text
+    float width() const;
+    float height() const { return lineHeight * static_cast<float>(lines.size()); }
+    void clear();
+};
+
+class Font {
+public:
+    static constexpr int kAtlasSize = 1024;
+
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    bool load(const std::string& path);
+    bool loadFromMemory(std::vector<unsigned char> ttf);
+    bool loaded() const { return !ttf_.empty(); }
+
+    // The baked size used for a requested size.
+    static float bakedSize(float pixels);
+    // Lays `text` (UTF-8; '\n' breaks lines) out at `pixels`, wrapping words at `maxWidth` when
+    // it is positive. Glyphs missing from the atlas are baked now.
+    void layout(std::string_view text, float pixels, float maxWidth, TextLayout& out);
+
+    const std::vector<unsigned char>& atlasPixels() const { return atlas_; }
+    bool atlasChanged() const { return changed_; }
+    void markUploaded() { changed_ = false; }
+    int glyphCount() const { return static_cast<int>(glyphs_.size()); }
+    int atlasResets() const { return resets_; }
+
+private:
+    struct Glyph {
+        glm::vec2 offset0, offset1;  // from the pen, baked pixels, y down
+        glm::vec2 uv0, uv1;
+        float advance = 0.f;
+        bool valid = false;  // known (baked, or has nothing to draw)
+        bool drawn = false;  // has a picture in the atlas
+    };
+    struct SizeMetrics {
+        float ascent = 0.f, lineHeight = 0.f, scale = 0.f;
+    };
+    void layoutOnce(std::string_view text, float pixels, float maxWidth, TextLayout& out);
+    const Glyph& glyph(int sizeStep, char32_t cp);
+    Glyph bake(int sizeStep, char32_t cp);
+    SizeMetrics metrics(int sizeStep);
+    void resetAtlas();
+    static int paddingOf(int sizeStep);
+
+    std::vector<unsigned char> ttf_;
+    struct Stb;
+    std::unique_ptr<Stb> stb_;
+    std::vector<unsigned char> atlas_;
+    std::unordered_map<std::uint64_t, Glyph> glyphs_;
+    bool changed_ = false;
+    int resets_ = 0;
+};
+
+// Decodes one code point and advances `i`; bad bytes read as U+FFFD.
+char32_t nextCodePoint(std::string_view s, std::size_t& i);
+
+}  // namespace engine::gfx

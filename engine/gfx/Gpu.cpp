@@ -1,0 +1,180 @@
+#include "engine/gfx/Gpu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace engine::gfx {
+namespace {
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok) return s;
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+}
+
+std::uint32_t rgba(float r, float g, float b) {
+    auto c = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    return c(r) | (c(g) << 8) | (c(b) << 16) | (0xFFu << 24);
+}
+
+// A banknote print, white-based so the material colour tints it: a light border, a darker frame,
+// an oval in the middle and value corners.
+std::vector<std::uint32_t> notePixels(int w, int h) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+            const float edge = std::min(std::min(u, 1.f - u) * 2.f, std::min(v, 1.f - v));
+            float k = 1.f;
+            if (edge < 0.05f) k = 1.08f;
+            else if (edge < 0.09f) k = 0.72f;
+            const float ox = (u - 0.5f) / 0.2f, oy = (v - 0.5f) / 0.32f;
+            const float oval = ox * ox + oy * oy;
+            if (oval < 1.f) k = oval > 0.78f ? 0.7f : 1.12f;
+            const float cx = std::min(u, 1.f - u), cy = std::min(v, 1.f - v);
+            if (cx > 0.05f && cx < 0.13f && cy > 0.12f && cy < 0.3f) k = 0.8f;
+            const float wave = 0.04f * std::sin(u * 60.f) * std::sin(v * 9.f);
+            px[static_cast<std::size_t>(y * w + x)] = rgba(k + wave, k + wave, k + wave);
+        }
+    }
+    return px;
+}
+
+std::vector<std::uint32_t> stripePixels(int w, int h) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool dark = ((x + y) / (w / 4)) % 2 == 0;
+            px[static_cast<std::size_t>(y * w + x)] = dark ? rgba(0.25f, 0.25f, 0.25f) : rgba(1.f, 1.f, 1.f);
+        }
+    return px;
+}
+
+std::vector<std::uint32_t> checkerPixels(int w, int h) {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool dark = ((x / (w / 8)) + (y / (h / 8))) % 2 == 0;
+            px[static_cast<std::size_t>(y * w + x)] = dark ? rgba(0.12f, 0.12f, 0.12f) : rgba(1.f, 1.f, 1.f);
+        }
+    return px;
+}
+
+}  // namespace
+
+Program::~Program() {
+    if (id_) glDeleteProgram(id_);
+}
+
+bool Program::build(const char* vertex, const char* fragment, std::string& error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (ok) return true;
+    char log[2048] = {};
+    glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(id_);
+    id_ = 0;
+    return false;
+}
+
+GpuMesh uploadMesh(const MeshData& data, GLuint instanceBuffer) {
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    for (GLuint i = 3; i <= 7; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    pointInstances(instanceBuffer, 0);
+    glBindVertexArray(0);
+    return m;
+}
+
+void destroyMesh(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    m = {};
+}
+
+void pointInstances(GLuint instanceBuffer, std::size_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    const std::size_t base = firstInstance * sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(MeshInstance, color)));
+}
+
+GLuint makeTexture(std::string_view name) {
+    int w = 4, h = 4;
+    std::vector<std::uint32_t> px;
+    if (name == "note") {
+        w = 256;
+        h = 128;
+        px = notePixels(w, h);
+    } else if (name == "stripes") {
+        w = h = 64;
+        px = stripePixels(w, h);
+    } else if (name == "checker") {
+        w = h = 64;
+        px = checkerPixels(w, h);
+    } else {
+        px.assign(16, 0xFFFFFFFFu);
+    }
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+}
+
+}  // namespace engine::gfx

@@ -1,0 +1,52 @@
+#pragma once
+// Thin owners of GL objects: programs, meshes with an instance stream, textures.
+#include <glm/glm.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "engine/gfx/Gl.h"
+#include "engine/gfx/Meshes.h"
+
+namespace engine::gfx {
+
+class Program {
+public:
+    Program() = default;
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Compiles and links; on failure returns false and says why.
+    bool build(const char* vertex, const char* fragment, std::string& error);
+    GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+    void use() const { glUseProgram(id_); }
+    GLuint id() const { return id_; }
+
+private:
+    GLuint id_ = 0;
+};
+
+// One instance of an instanced mesh: a model matrix and a colour (80 bytes).
+struct MeshInstance {
+    glm::mat4 model;
+    glm::vec4 color;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+// Uploads a mesh; its vertex array reads instances from `instanceBuffer`.
+GpuMesh uploadMesh(const MeshData& data, GLuint instanceBuffer);
+void destroyMesh(GpuMesh& m);
+// With the mesh's vertex array bound: instances start `firstInstance` entries into the buffer
+// (GLES 3.0 has no base instance, so each batch points the attributes anew).
+void pointInstances(GLuint instanceBuffer, std::size_t firstInstance);
+
+// The built-in textures, made in code: "note" (a banknote print), "stripes", "checker",
+// anything else white.
+GLuint makeTexture(std::string_view name);
+
+}  // namespace engine::gfx

@@ -1,0 +1,357 @@
+#include "engine/gfx/Graphics.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/Shaders.h"
+#include "engine/gfx/TextDraw.h"
+#include "engine/gfx/UiDraw.h"
+#include "engine/look/Camera.h"
+#include "engine/look/Outline.h"
+#include "engine/look/ParticleEmitter.h"
+#include "engine/look/Renderer.h"
+#include "engine/look/WorldText.h"
+#include "engine/ui/Widget.h"
+
+namespace engine::gfx {
+namespace {
+
+constexpr glm::vec3 kLightDir{-0.35f, -1.f, 0.45f};
+
+glm::vec3 rgb(const glm::vec4& c) { return glm::vec3(c); }
+
+const Camera* findCamera(const Object& o) {
+    if (!o.activeSelf()) return nullptr;
+    if (auto* c = o.get<Camera>(); c && c->enabled()) return c;
+    for (const Node* child : o.node().children())
+        if (const Camera* c = findCamera(child->object())) return c;
+    return nullptr;
+}
+
+// The background from the camera's clear colour: lighter towards the top of the screen, where
+// the track runs into the distance (and far things fade into it), the clear colour at the bottom.
+struct SkyColors {
+    glm::vec3 top, bottom;
+};
+SkyColors skyColors(const glm::vec4& clear) {
+    SkyColors s;
+    s.bottom = rgb(clear);
+    s.top = glm::mix(s.bottom, glm::vec3(1.f), 0.6f);
+    return s;
+}
+
+}  // namespace
+
+struct Graphics::Walk {
+    const CameraView* cam = nullptr;
+    glm::vec2 size{1.f};
+    float outlineScale = 1.f;  // pixels per reference pixel
+    World* world = nullptr;
+};
+
+CameraView cameraViewOf(const World& world, glm::vec2 size) {
+    CameraView v;
+    const Camera* cam = nullptr;
+    for (const Object* root : world.scene.roots())
+        if ((cam = findCamera(*root))) break;
+    glm::quat rot = glm::quatLookAtLH(glm::normalize(glm::vec3(0.f, -0.5f, 1.f)), glm::vec3(0.f, 1.f, 0.f));
+    float nearClip = 0.3f, farClip = 1000.f;
+    v.position = {0.f, 8.f, -12.f};
+    if (cam) {
+        v.position = cam->node().position();
+        rot = cam->node().rotation();
+        v.fieldOfView = cam->fieldOfView;
+        nearClip = std::max(cam->nearClip, 0.01f);
+        farClip = std::max(cam->farClip, nearClip + 1.f);
+        v.clearColor = cam->clearColor.vec4();
+    }
+    v.forward = rot * glm::vec3(0.f, 0.f, 1.f);
+    const glm::mat4 pose = glm::translate(glm::mat4(1.f), v.position) * glm::mat4_cast(rot);
+    v.view = glm::inverse(pose);
+    const float aspect = size.y > 0.f ? size.x / size.y : 1.f;
+    const float fov = glm::radians(std::clamp(v.fieldOfView, 1.f, 179.f));
+    // Left-handed view space: +z ahead, +x to the right of the screen.
+    v.projection = glm::perspectiveLH_NO(fov, aspect, nearClip, farClip);
+    v.viewProjection = v.projection * v.view;
+    return v;
+}
+
+Graphics::Graphics() {
+    if (!meshProgram_.build(shaders::kMeshVertex, shaders::kMeshFragment, error_) ||
+        !skyProgram_.build(shaders::kSkyVertex, shaders::kSkyFragment, error_) ||
+        !flatProgram_.build(shaders::kFlatVertex, shaders::kFlatFragment, error_)) {
+        logError("GFX SHADER ERROR " + error_);
+        return;
+    }
+    glGenBuffers(1, &instanceBuffer_);
+    for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k)
+        meshes_[k] = uploadMesh(makeMesh(static_cast<MeshKind>(k)), instanceBuffer_);
+    glGenVertexArrays(1, &skyVao_);
+    glGenTextures(1, &atlasTexture_);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    worldText_ = std::make_unique<FlatBatch>();
+    screen_ = std::make_unique<FlatBatch>();
+}
+
+Graphics::~Graphics() {
+    for (auto& m : meshes_) destroyMesh(m);
+    for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+    if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
+bool Graphics::loadFont(const std::string& path) {
+    if (font_.load(path)) return true;
+    logWarning("GFX CANNOT READ FONT " + path + ": text is not drawn");
+    return false;
+}
+
+std::string Graphics::defaultFontPath() {
+    if (const char* env = std::getenv("STACKRUN_FONT"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+    return "/fonts/DejaVuSans-Bold.ttf";
+#else
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+#endif
+}
+
+GLuint Graphics::texture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    return textures_.emplace(name, makeTexture(name)).first->second;
+}
+
+void Graphics::simulate(World& world) {
+    // Emitters are found on the same walk as drawing would use, without the drawing.
+    struct Finder {
+        Graphics& g;
+        float dt;
+        void visit(Object& o, const glm::mat4& parent) {
+            if (!o.activeSelf()) return;
+            const glm::mat4 m = parent * o.node().localMatrix();
+            for (const auto& c : o.components()) {
+                auto* e = dynamic_cast<ParticleEmitter*>(c.get());
+                if (!e || !e->enabled() || !e->emitting) continue;
+                EmitterPose pose;
+                pose.position = glm::vec3(m[3]);
+                pose.up = glm::normalize(glm::vec3(m[1]) + glm::vec3(0.f, 1e-6f, 0.f));
+                pose.scale = glm::length(glm::vec3(m[0]));
+                g.particles_.emit(*e, pose, dt, g.texture(e->material ? e->material->texture : std::string()));
+            }
+            for (Node* child : o.node().children()) visit(child->object(), m);
+        }
+    };
+    const float dt = world.time.deltaTime;
+    Finder f{*this, dt};
+    for (Object* root : world.scene.roots()) f.visit(*root, glm::mat4(1.f));
+    particles_.step(dt);
+}
+
+void Graphics::collectNode(Node& node, const glm::mat4& parent, const Outline* outline, Walk& walk) {
+    Object& o = node.object();
+    if (!o.activeSelf()) return;
+    const glm::mat4 m = parent * node.localMatrix();
+    if (auto* ol = o.get<Outline>(); ol && ol->enabled()) outline = ol;
+    const CameraView& cam = *walk.cam;
+    for (const auto& c : o.components()) {
+        Component* comp = c.get();
+        if (!comp->enabled()) continue;
+        if (auto* r = dynamic_cast<Renderer*>(comp)) {
+            DrawItem d;
+            d.state.mesh = meshKindNamed(r->mesh);
+            const Material* mat = r->material.get();
+            d.state.texture = texture(mat ? mat->texture : std::string());
+            applyMaterial(mat, d.state, d.queue);
+            d.instance = {m, mat ? mat->color.vec4() : glm::vec4(1.f)};
+            d.depth = glm::dot(glm::vec3(m[3]) - cam.position, cam.forward);
+            (d.state.blend ? transparent_ : opaque_).add(d);
+            if (outline && outline->color.a > 0.f && outline->width > 0.f) {
+                DrawItem h = d;
+                h.instance.color = outline->color.vec4();
+                h.outlinePx = outline->width * walk.outlineScale;
+                hulls_.add(h);
+            }
+        } else if (auto* s = dynamic_cast<SpriteRenderer*>(comp)) {
+            DrawItem d;
+            d.state.mesh = MeshKind::Quad;
+            d.state.texture = texture({});
+            d.state.lit = false;
+            d.state.blend = true;
+            d.state.depthWrite = false;
+            d.queue = Material::kTransparentQueue;
+            d.instance = {m, s->color.vec4()};
+            d.depth = glm::dot(glm::vec3(m[3]) - cam.position, cam.forward);
+            if (d.instance.color.a > 0.f) transparent_.add(d);
+        } else if (auto* t = dynamic_cast<WorldText*>(comp)) {
+            addWorldText(*t, m, walk);
+        }
+    }
+    for (Node* child : node.children()) collectNode(*child, m, outline, walk);
+}
+
+void Graphics::addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk) {
+    if (t.text.empty() || t.color.a <= 0.f || !font_.loaded()) return;
+    const CameraView& cam = *walk.cam;
+    const glm::vec3 at(m[3]);
+    const float depth = glm::dot(at - cam.position, cam.forward);
+    if (depth <= 0.05f) return;
+    // Bake at the size the label covers on screen.
+    const float lineWorld = t.fontSize * glm::length(glm::vec3(m[1]));
+    const float pxPerUnit = walk.size.y / (2.f * std::tan(glm::radians(cam.fieldOfView) * 0.5f) * depth);
+    const float px = std::clamp(lineWorld * pxPerUnit, 8.f, 200.f);
+    font_.layout(t.text, px, 0.f, layout_);
+    if (layout_.lines.empty()) return;
+    const float k = t.fontSize / layout_.lineHeight;  // node units per layout pixel
+    const glm::mat4 toWorld = glm::scale(m, glm::vec3(k, k, 1.f));
+    emitText(*worldText_, layout_, 0.5f, toWorld, glm::vec2(-layout_.width() * 0.5f, layout_.height() * 0.5f),
+             t.color.vec4());
+}
+
+void Graphics::addParticles(const CameraView& cam) {
+    for (const Particle& p : particles_.particles()) {
+        DrawItem d;
+        d.state.mesh = MeshKind::Box;
+        d.state.texture = p.texture ? p.texture : texture({});
+        // Shrink away over the last third of the life.
+        const float fade = std::clamp((p.life - p.age) / (p.life * 0.33f), 0.f, 1.f);
+        const float s = p.size * fade;
+        glm::mat4 m = glm::translate(glm::mat4(1.f), p.position) * glm::mat4_cast(p.rotation);
+        m = glm::scale(m, glm::vec3(s, s * 0.05f, s * 0.5f));
+        d.instance = {m, p.color};
+        d.depth = glm::dot(p.position - cam.position, cam.forward);
+        if (p.color.a < 1.f) {
+            d.state.blend = true;
+            d.state.depthWrite = false;
+            d.queue = Material::kTransparentQueue;
+            transparent_.add(d);
+        } else {
+            opaque_.add(d);
+        }
+    }
+}
+
+void Graphics::collect(World& world, const CameraView& cam, glm::vec2 size) {
+    opaque_.clear();
+    transparent_.clear();
+    hulls_.clear();
+    worldText_->clear();
+    screen_->clear();
+    Walk walk;
+    walk.cam = &cam;
+    walk.size = size;
+    walk.outlineScale = Canvas::scaleFactor(size);
+    walk.world = &world;
+    for (Object* root : world.scene.roots()) collectNode(root->node(), glm::mat4(1.f), nullptr, walk);
+    addParticles(cam);
+    addWidgets(world.scene, world.input.screenSize(), font_, layout_, *screen_);
+}
+
+void Graphics::drawBackground(const CameraView& cam) {
+    const SkyColors sky = skyColors(cam.clearColor);
+    skyProgram_.use();
+    glUniform3fv(skyProgram_.uniform("uTop"), 1, &sky.top[0]);
+    glUniform3fv(skyProgram_.uniform("uBottom"), 1, &sky.bottom[0]);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Graphics::drawMeshes(const CameraView& cam, glm::vec2 size) {
+    const SkyColors sky = skyColors(cam.clearColor);
+    meshProgram_.use();
+    glUniformMatrix4fv(meshProgram_.uniform("uViewProj"), 1, GL_FALSE, &cam.viewProjection[0][0]);
+    glUniform2f(meshProgram_.uniform("uViewport"), size.x, size.y);
+    glUniform1f(meshProgram_.uniform("uOutlinePx"), 0.f);
+    const glm::vec3 light = glm::normalize(kLightDir);
+    glUniform3fv(meshProgram_.uniform("uLightDir"), 1, &light[0]);
+    const glm::vec3 skyLight = glm::mix(glm::vec3(0.62f), sky.top, 0.25f);
+    const glm::vec3 groundLight(0.42f, 0.40f, 0.42f);
+    glUniform3fv(meshProgram_.uniform("uSkyLight"), 1, &skyLight[0]);
+    glUniform3fv(meshProgram_.uniform("uGroundLight"), 1, &groundLight[0]);
+    glUniform3fv(meshProgram_.uniform("uCameraPos"), 1, &cam.position[0]);
+    glUniform3fv(meshProgram_.uniform("uFogColor"), 1, &sky.top[0]);
+    glUniform2f(meshProgram_.uniform("uFog"), 40.f, 0.012f);
+    glUniform1i(meshProgram_.uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    MeshBatcher::Uniforms u;
+    u.lit = meshProgram_.uniform("uLit");
+    u.premultiply = meshProgram_.uniform("uPremultiply");
+    u.edges = meshProgram_.uniform("uEdges");
+
+    opaque_.draw(meshes_, instanceBuffer_, u, stats_);
+    glUniform1i(u.lit, 0);
+    glUniform1i(u.premultiply, 0);
+    glUniform1i(u.edges, 0);
+    glBindTexture(GL_TEXTURE_2D, texture({}));
+    hulls_.drawHulls(meshes_, instanceBuffer_, meshProgram_.uniform("uOutlinePx"), stats_);
+    transparent_.draw(meshes_, instanceBuffer_, u, stats_);
+}
+
+void Graphics::uploadAtlas() {
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    if (!font_.atlasChanged()) return;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_.atlasPixels().data());
+    font_.markUploaded();
+}
+
+void Graphics::drawFlat(FlatBatch& batch, const glm::mat4& viewProjection) {
+    if (batch.empty()) return;
+    flatProgram_.use();
+    glUniformMatrix4fv(flatProgram_.uniform("uViewProj"), 1, GL_FALSE, &viewProjection[0][0]);
+    glUniform1i(flatProgram_.uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    uploadAtlas();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    batch.draw(stats_.drawCalls);
+    glDisable(GL_BLEND);
+}
+
+void Graphics::draw(World& world, glm::ivec2 size) {
+    stats_.reset();
+    if (!ok() || size.x <= 0 || size.y <= 0) return;
+    const glm::vec2 sz(size);
+    const CameraView cam = cameraViewOf(world, sz);
+    collect(world, cam, sz);
+
+    glViewport(0, 0, size.x, size.y);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // the left-handed view mirrors counter-clockwise triangles
+    glCullFace(GL_BACK);
+    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawBackground(cam);
+    drawMeshes(cam, sz);
+
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    drawFlat(*worldText_, cam.viewProjection);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    const glm::vec2 ui = world.input.screenSize();
+    drawFlat(*screen_, glm::ortho(0.f, ui.x, 0.f, ui.y, -1.f, 1.f));
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine::gfx

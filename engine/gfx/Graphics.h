@@ -1,0 +1,92 @@
+#pragma once
+// Draws a world: the sky, every renderer, sprite, particle effect and world text label seen by
+// the scene's active camera, outline highlights, then the screen widgets on top. It reads only
+// the look components (engine/look, engine/ui); the game is not known here.
+//
+// Needs a current OpenGL ES 3.0 context (a window, a browser canvas or a headless context).
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/FlatBatch.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/Gpu.h"
+#include "engine/gfx/MeshBatcher.h"
+#include "engine/gfx/Particles.h"
+
+namespace engine {
+class World;
+class Node;
+class Camera;
+class Outline;
+class WorldText;
+}
+
+namespace engine::gfx {
+
+struct CameraView {
+    glm::mat4 view{1.f}, projection{1.f}, viewProjection{1.f};
+    glm::vec3 position{0.f}, forward{0.f, 0.f, 1.f};
+    float fieldOfView = 60.f;  // vertical, degrees
+    glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.f};
+};
+
+// The scene's active camera (the first one met in scene order) for a viewport of `size` pixels;
+// without one, a camera behind and above the origin. The camera looks along its node's +z with
+// +x to the right of the screen.
+CameraView cameraViewOf(const World& world, glm::vec2 size);
+
+class Graphics {
+public:
+    Graphics();
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // The font of all text; without one, text is not drawn.
+    bool loadFont(const std::string& path);
+    // $STACKRUN_FONT, else DejaVu Sans Bold where Debian puts it (the browser build packs it at
+    // /fonts/DejaVuSans-Bold.ttf).
+    static std::string defaultFontPath();
+
+    // Moves the particles by the frame's game time; once per frame, whether drawn or not.
+    void simulate(World& world);
+    // Draws the world into the bound framebuffer, `size` pixels.
+    void draw(World& world, glm::ivec2 size);
+    const DrawStats& stats() const { return stats_; }
+    const Particles& particles() const { return particles_; }
+
+private:
+    struct Walk;
+    void collect(World& world, const CameraView& cam, glm::vec2 size);
+    void collectNode(Node& node, const glm::mat4& parent, const Outline* outline, Walk& walk);
+    void addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk);
+    void addParticles(const CameraView& cam);
+    void drawBackground(const CameraView& cam);
+    void drawMeshes(const CameraView& cam, glm::vec2 size);
+    void drawFlat(FlatBatch& batch, const glm::mat4& viewProjection);
+    void uploadAtlas();
+    GLuint texture(const std::string& name);
+
+    std::string error_;
+    Program meshProgram_, skyProgram_, flatProgram_;
+    GLuint instanceBuffer_ = 0;
+    GLuint skyVao_ = 0;
+    GLuint atlasTexture_ = 0;
+    GpuMesh meshes_[static_cast<int>(MeshKind::Count)];
+    std::map<std::string, GLuint, std::less<>> textures_;
+    MeshBatcher opaque_, transparent_, hulls_;
+    std::unique_ptr<FlatBatch> worldText_, screen_;
+    Font font_;
+    TextLayout layout_;
+    Particles particles_;
+    DrawStats stats_;
+};
+
+}  // namespace engine::gfx

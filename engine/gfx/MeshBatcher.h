@@ -1,0 +1,74 @@
+#pragma once
+// Collects the meshes of a frame and draws them in as few calls as it can: opaque meshes grouped
+// by mesh, texture and render state, each group one instanced draw; transparent ones (render
+// queue 2500 and up) after them, by queue and then back to front, neighbours with the same state
+// merged into one draw.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/gfx/Gpu.h"
+#include "engine/gfx/Meshes.h"
+
+namespace engine {
+struct Material;
+}
+
+namespace engine::gfx {
+
+struct DrawStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int triangles = 0;
+    void reset() { *this = {}; }
+};
+
+// How a mesh is blended and lit; compared as one key.
+struct RenderState {
+    MeshKind mesh = MeshKind::Box;
+    GLuint texture = 0;
+    bool blend = false;
+    bool depthWrite = true;
+    bool premultiply = false;
+    bool lit = true;
+    std::uint8_t srcBlend = 5;  // blend factors numbered 0 zero, 1 one, ... 5 src alpha, 10 one minus src alpha
+    std::uint8_t dstBlend = 10;
+    bool operator==(const RenderState&) const = default;
+};
+
+struct DrawItem {
+    RenderState state;
+    int queue = 2000;
+    float depth = 0.f;  // distance along the view, for transparent sorting
+    float outlinePx = 0.f;  // outline hulls: width in pixels
+    MeshInstance instance;
+};
+
+// Fills the blend part of a state from a material: its render queue, "_SrcBlend", "_DstBlend",
+// "_ZWrite" and the "_ALPHAPREMULTIPLY_ON" keyword.
+void applyMaterial(const Material* m, RenderState& s, int& queue);
+
+class MeshBatcher {
+public:
+    void clear() { items_.clear(); }
+    void add(const DrawItem& item) { items_.push_back(item); }
+    std::size_t size() const { return items_.size(); }
+
+    // The mesh program's per-batch switches.
+    struct Uniforms {
+        GLint lit = -1, premultiply = -1, edges = -1;
+    };
+    // Draws with the mesh program bound; `meshes` indexed by MeshKind.
+    void draw(const GpuMesh* meshes, GLuint instanceBuffer, const Uniforms& u, DrawStats& stats);
+    // Draws every item as an outline hull (front faces culled, one flat colour per instance).
+    void drawHulls(const GpuMesh* meshes, GLuint instanceBuffer, GLint outlineUniform, DrawStats& stats);
+
+private:
+    void sortItems();
+    void upload(GLuint instanceBuffer);
+    std::vector<DrawItem> items_;
+    std::vector<MeshInstance> instances_;
+};
+
+}  // namespace engine::gfx

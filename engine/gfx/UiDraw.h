@@ -1,0 +1,24 @@
+#pragma once
+// The screen widgets of a scene, in drawing order (scene order, parents under their children),
+// as flat quads in screen pixels (x right, y up from the bottom-left corner).
+//
+// Images draw the shape their sprite names: "" a plain rectangle; "rounded", "panel" a rounded
+// rectangle; "button" a rounded rectangle with a drop shadow; "pill" fully rounded ends;
+// "circle"; "ring"; "crosshair"; "arrow" (pointing up, turned with the node); "hand" a soft
+// round touch marker. Any other name draws a plain rectangle. Fill images fill from the left
+// with rounded ends; toggles draw a check box.
+#include <glm/glm.hpp>
+
+#include "engine/gfx/FlatBatch.h"
+#include "engine/gfx/Font.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::gfx {
+
+FlatShape shapeForSprite(const std::string& sprite);
+void addWidgets(const Scene& scene, glm::vec2 screen, Font& font, TextLayout& scratch, FlatBatch& out);
+
+}  // namespace engine::gfx

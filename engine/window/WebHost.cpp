@@ -1,0 +1,266 @@
+// The browser host (browser build only).
+#ifdef __EMSCRIPTEN__
+#include <GLFW/glfw3.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/data/Content.h"
+#include "engine/gfx/Graphics.h"
+#include "engine/window/Window.h"
+
+namespace engine::window {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kDataDir = "/persistent";
+
+struct WebApp {
+    RunOptions options;
+    RunHooks hooks;
+    std::unique_ptr<Runner> runner;
+    std::unique_ptr<gfx::Graphics> graphics;
+    GLFWwindow* window = nullptr;
+    glm::ivec2 canvas{0};
+    glm::vec2 css{1.f};
+    double last = 0.0;
+    long touch = -1;  // the finger that is the primary pointer
+    bool mouseHeld = false;
+    std::string dump;
+};
+
+std::unique_ptr<WebApp> app;  // the page's one game; lives as long as the page
+
+World& world() { return *app->runner->world(); }
+
+// Page coordinates (CSS pixels from the canvas's top left) to canvas pixels, y up.
+glm::vec2 toPixels(double x, double y) {
+    const glm::vec2 k = glm::vec2(app->canvas) / glm::max(app->css, glm::vec2(1.f));
+    return {static_cast<float>(x) * k.x, static_cast<float>(app->canvas.y) - static_cast<float>(y) * k.y};
+}
+
+}  // namespace
+}  // namespace engine::window
+
+// clang-format off
+EM_JS(void, web_mount_storage, (const char* dir), {
+    var path = UTF8ToString(dir);
+    try { FS.mkdir(path); } catch (e) {}
+    FS.mount(IDBFS, {}, path);
+    FS.syncfs(true, function(err) {
+        if (err) console.warn("W WEB STORAGE CANNOT BE READ " + err);
+        Module["_stackrun_web_continue"]();
+    });
+});
+
+EM_JS(void, web_sync_storage, (), {
+    if (Module.stackrunSyncing) { Module.stackrunSyncAgain = true; return; }
+    Module.stackrunSyncing = true;
+    var done = function(err) {
+        Module.stackrunSyncing = false;
+        Module["_stackrun_web_synced"](err ? 0 : 1);
+        if (Module.stackrunSyncAgain) { Module.stackrunSyncAgain = false; _web_sync_storage(); }
+    };
+    FS.syncfs(false, done);
+});
+
+// Browsers refuse to vibrate before the first tap, and some have no vibrator at all.
+EM_JS(void, web_vibrate, (int a, int b, int c), {
+    try {
+        if (!navigator.vibrate) return;
+        if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+        navigator.vibrate(b > 0 ? [a, b, c] : a);
+    } catch (e) {}
+});
+// clang-format on
+
+namespace engine::window {
+namespace {
+
+void vibrate(HapticPulse p) {
+    switch (p) {
+        case HapticPulse::Light: web_vibrate(12, 0, 0); break;
+        case HapticPulse::Heavy: web_vibrate(35, 0, 0); break;
+        case HapticPulse::Success: web_vibrate(15, 60, 25); break;
+        case HapticPulse::Failure: web_vibrate(40, 50, 40); break;
+    }
+}
+
+void fitCanvas() {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    app->css = {static_cast<float>(w), static_cast<float>(h)};
+    const glm::ivec2 want(std::max(1, static_cast<int>(std::lround(w * ratio))),
+                          std::max(1, static_cast<int>(std::lround(h * ratio))));
+    if (want != app->canvas) {
+        emscripten_set_canvas_element_size(kCanvas, want.x, want.y);
+        app->canvas = want;
+    }
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    Input& in = world().input;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const glm::vec2 p = toPixels(t.targetX, t.targetY);
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (app->touch < 0) {
+                app->touch = t.identifier;
+                in.press(p);
+            }
+        } else if (t.identifier == app->touch) {
+            in.move(p);
+            if (type != EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                in.release();
+                app->touch = -1;
+            }
+        }
+    }
+    return EM_TRUE;  // no scrolling, zooming or imitated mouse clicks
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    Input& in = world().input;
+    const glm::vec2 p = toPixels(e->targetX, e->targetY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        app->mouseHeld = true;
+        in.press(p);
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && app->mouseHeld) {
+        app->mouseHeld = false;
+        in.move(p);
+        in.release();
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && app->mouseHeld) {
+        in.move(p);
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
+    std::string key = e->key;
+    if (e->repeat) return EM_FALSE;
+    if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
+        key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        world().input.key(key);
+        return EM_TRUE;
+    }
+    if (key == " ") world().input.key("Space");
+    else if (key == "Escape") world().input.key("Escape");
+    return EM_FALSE;
+}
+
+void listen() {
+    emscripten_set_touchstart_callback(kCanvas, nullptr, true, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, true, onTouch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, true, onTouch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, true, onTouch);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, true, onMouse);
+    emscripten_set_mouseup_callback(kCanvas, nullptr, true, onMouse);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, true, onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onKey);
+}
+
+void webFrame() {
+    fitCanvas();
+    World& w = world();
+    w.input.setScreenSize(glm::vec2(app->canvas));
+    const double now = emscripten_get_now() / 1000.0;
+    const float dt = static_cast<float>(std::clamp(now - app->last, 0.0, 0.1));
+    app->last = now;
+    w.frame(dt);
+}
+
+bool openCanvas() {
+    if (!glfwInit()) return false;
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_SAMPLES, 4);
+    fitCanvas();
+    app->window = glfwCreateWindow(app->canvas.x, app->canvas.y, "stackrun", nullptr, nullptr);
+    if (!app->window) return false;
+    glfwMakeContextCurrent(app->window);
+    app->canvas = {0, 0};  // GLFW sized the canvas in page pixels: size it again for the screen
+    fitCanvas();
+    return true;
+}
+
+void startGame() {
+    if (!openCanvas()) {
+        logError("WEB NO WEBGL 2 CONTEXT");
+        return;
+    }
+    app->graphics = std::make_unique<gfx::Graphics>();
+    app->graphics->loadFont(gfx::Graphics::defaultFontPath());
+    // The save directory is the browser's: every write goes back to its storage.
+    auto game = app->hooks.setupGame;
+    app->hooks.setupGame = [game](World& w, const RunOptions& o) {
+        w.storage.afterWrite = [] { web_sync_storage(); };
+        w.services.recordingHaptics().sink = vibrate;
+        w.input.setScreenSize(glm::vec2(app->canvas));
+        if (game) game(w, o);
+    };
+    app->hooks.runWindow = [](World&, const RunOptions&) { return 0; };  // this page is the window
+    app->runner = std::make_unique<Runner>(app->options, app->hooks);
+    if (!app->runner->start()) {
+        logError("WEB THE GAME DID NOT START");
+        return;
+    }
+    world().render = [] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        app->graphics->simulate(world());
+        app->graphics->draw(world(), app->canvas);
+    };
+    listen();
+    app->last = emscripten_get_now() / 1000.0;
+    logInfo(fmt::format("WEB STARTED canvas={}x{} ratio={}", app->canvas.x, app->canvas.y,
+                        emscripten_get_device_pixel_ratio()));
+    emscripten_set_main_loop(webFrame, 0, 0);
+}
+
+}  // namespace
+
+int runWebMain(int argc, char** argv, RunOptions defaults, RunHooks hooks) {
+    if (defaults.dataDir.empty()) defaults.dataDir = kDataDir;
+    ParsedOptions parsed = parseOptions(argc, argv, std::move(defaults));
+    if (!parsed.ok()) {
+        logError("WEB BAD OPTIONS " + parsed.error);
+        return 2;
+    }
+    app = std::make_unique<WebApp>();
+    app->options = std::move(parsed.options);
+    app->hooks = std::move(hooks);
+    web_mount_storage(app->options.dataDir.c_str());
+    return 0;
+}
+
+}  // namespace engine::window
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void stackrun_web_continue() { engine::window::startGame(); }
+
+EMSCRIPTEN_KEEPALIVE void stackrun_web_synced(int ok) {
+    if (ok) engine::logInfo("WEB STORAGE SYNCED");
+    else engine::logWarning("WEB STORAGE SYNC FAILED");
+}
+
+// The live scene as JSON (the browser test reads positions from it).
+EMSCRIPTEN_KEEPALIVE const char* stackrun_dump_scene() {
+    using engine::window::app;
+    if (!app || !app->runner || !app->runner->world()) return "{}";
+    app->dump = engine::dumpScene(app->runner->world()->scene).dump();
+    return app->dump.c_str();
+}
+
+}
+#endif
