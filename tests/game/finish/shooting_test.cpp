@@ -1,0 +1,320 @@
+// The shooting finish of a branch: the collection's progress carried across levels, buying parts
+// in order with their poses, the single end, aiming with and without the figure to look at, and
+// the two figure components.
+#include <gtest/gtest.h>
+
+#include "engine/look/Outline.h"
+#include "game/camera/myHighlightController.h"
+#include "game/finish/branchFinish.h"
+#include "game/finish/finishGirlAnim.h"
+#include "game/finish/finishShooting.h"
+#include "game/finish/girlPrefab.h"
+#include "support/FinishFixture.h"
+
+namespace {
+
+const engine::Color kRed{1.f, 0.f, 0.f, 1.f};
+const engine::Color kGreen{0.f, 1.f, 0.f, 1.f};
+
+struct ShootingTest : FinishFixture {
+    finishShooting* fs = nullptr;
+    Rig rig{};
+    engine::Object* itemObj = nullptr;
+    engine::Animator* itemAnim = nullptr;
+    girlPrefab* girl = nullptr;
+
+    void SetUp() override {
+        FinishFixture::SetUp();
+        fs = &build("shooting", {0.f, 0.f, 200.f}, {100, 200, 300});
+    }
+
+    // A finish with one collection of parts priced `prices`, its targets 10 ahead of the gun.
+    finishShooting& build(const std::string& name, glm::vec3 at, std::vector<int> prices) {
+        engine::Object& o = child(*levelRoot, name, at);
+        finishShooting& f = o.add<finishShooting>();
+        rig = buildRig(o, {0.f, 0.f, 0.f});
+        f.capsuleHero = rig.body;
+        f.camParent = rig.camPoint;
+        f.weaponObj = rig.gun;
+        f.handPoint = rig.handPoint;
+        f.moneyParticle = rig.spray;
+        f.armorText = rig.armor;
+        f.sightObj = &child(o, "sight", {});
+        f.reduceSpeed = 30.f;  // 0.5 a frame
+        itemObj = &child(o, "item", {0.f, 1.5f, 10.f});
+        itemAnim = &itemObj->add<engine::Animator>();
+        itemObj->add<finishGirlAnim>();
+        engine::Object& g = child(o, "girl", {3.f, 0.f, 10.f});
+        g.add<engine::Animator>();
+        girl = &g.add<girlPrefab>();
+        ShootItemSerialize item;
+        item.myAnim = itemAnim;
+        item._girlPrefab = girl;
+        engine::Object& label = child(*itemObj, "label", {0.f, 3.f, 0.f});
+        item.countText = &label.add<engine::TextLabel>();
+        item.progressImage = &label.add<engine::FillImage>();
+        for (std::size_t j = 0; j < prices.size(); ++j) {
+            ShootItemPartsSerialize part;
+            const std::string n = std::to_string(j);
+            part.myObject = &child(*itemObj, "part" + n, {});
+            part.myObject->add<engine::Outline>().setEnabled(false);
+            part.myObject->add<myHighlightController>();
+            part.myPrice = prices[j];
+            part.targetObj = &target(name + "target" + n, itemObj->node().position(), 21, false);
+            part.targetObj->setActive(false);
+            child(*part.targetObj, "marker", {}).add<engine::SpriteRenderer>();
+            part.censureObj = &child(*itemObj, "censure" + n, {});
+            part.censureObj->setActive(false);
+            item.itemParts.push_back(part);
+        }
+        f.myItems.push_back(item);
+        frames(1);  // first frames: the highlight finds its outline, the figure its controller
+        return f;
+    }
+
+    ShootItemSerialize& item() { return fs->myItems.front(); }
+    ShootItemPartsSerialize& part(int j) { return item().itemParts[static_cast<std::size_t>(j)]; }
+
+    void control(float armor) {
+        fs->StartControl();
+        fs->myArmor = armor;
+        rig.body->setEuler(glm::vec3(0.f));
+        fs->StartTouch();
+    }
+    void update(int n = 1) {
+        for (int i = 0; i < n; ++i) fs->TouchUpdate({0.f, 0.f});
+    }
+};
+
+TEST_F(ShootingTest, FirstPlayStartsPartZeroAtItsFullPrice) {
+    engine::Log::startCapture();
+    fs->Init();
+    EXPECT_TRUE(engine::Log::contains("INIT SHOOTING open 0 money 0"));
+    engine::Log::stopCapture();
+    EXPECT_TRUE(fs->initDone);
+    EXPECT_EQ(item().partArrNumb, 0);
+    EXPECT_FLOAT_EQ(item().currentPrice, 100.f);
+    EXPECT_EQ(item().countText->text, "100");
+    EXPECT_TRUE(part(0).targetObj->activeSelf());
+    EXPECT_FALSE(part(1).targetObj->activeSelf());
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_TRUE(part(j).myObject->activeSelf());
+        const auto* c = part(j).targetObj->get<finishItemCollider>();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->myArrNumb, 0);
+        EXPECT_EQ(c->myItemNumb, j);
+    }
+    const auto* ga = itemObj->get<finishGirlAnim>();
+    EXPECT_TRUE(ga->_new);
+    EXPECT_EQ(ga->arrNumb, 0);
+    EXPECT_TRUE(part(0).myObject->get<engine::Outline>()->enabled());
+    EXPECT_EQ(part(0).myObject->get<engine::Outline>()->color, kRed);
+    EXPECT_FALSE(rig.armor->object().activeSelf());
+    EXPECT_FALSE(rig.spray->emitting);
+}
+
+TEST_F(ShootingTest, MoneyRunningOutStoresWhatWasPaidAndTheNextLevelStartsThere) {
+    fs->Init();
+    control(30.f);
+    update(60);  // 30 paid toward the 100 of part 0, and the loaded 30 is gone
+    EXPECT_FALSE(fs->underControl);
+    EXPECT_EQ(h->myState, hero::State::finish);
+    EXPECT_EQ(pm->lastItemMoneySpend, 30);
+    EXPECT_EQ(pm->finishItemsOpen, 0);
+
+    // The next level's finish.
+    finishShooting& next = build("next", {0.f, 0.f, 400.f}, {100, 200, 300});
+    next.Init();
+    EXPECT_EQ(next.myItems[0].partArrNumb, 0);
+    EXPECT_FLOAT_EQ(next.myItems[0].currentPrice, 70.f);
+    EXPECT_EQ(next.myItems[0].countText->text, "70");
+    EXPECT_EQ(pm->lastItemMoneySpend, 30);
+}
+
+struct CarriedCase {
+    int open, spent;
+    int wantOpen, wantSpent;
+    float wantPrice;
+};
+
+TEST_F(ShootingTest, SavedProgressIsTakenDiscardedOrStartedOver) {
+    const CarriedCase cases[] = {
+        {1, 50, 1, 50, 150.f},  // part 1 with 50 already paid
+        {1, 200, 1, 0, 200.f},  // paid at least the price: discarded
+        {3, 40, 0, 0, 100.f},   // the whole collection bought: it starts over
+        {5, 0, 0, 0, 100.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "open " << c.open << " spent " << c.spent);
+        pm->finishItemsOpen = c.open;
+        pm->lastItemMoneySpend = c.spent;
+        finishShooting& f = build("case" + std::to_string(c.open) + std::to_string(c.spent), {0.f, 0.f, 300.f},
+                                  {100, 200, 300});
+        f.Init();
+        EXPECT_EQ(pm->finishItemsOpen, c.wantOpen);
+        EXPECT_EQ(pm->lastItemMoneySpend, c.wantSpent);
+        EXPECT_EQ(f.myItems[0].partArrNumb, c.wantOpen);
+        EXPECT_FLOAT_EQ(f.myItems[0].currentPrice, c.wantPrice);
+        for (int j = 0; j < 3; ++j) {
+            const auto& p = f.myItems[0].itemParts[static_cast<std::size_t>(j)];
+            EXPECT_EQ(p.myObject->activeSelf(), j >= c.wantOpen) << j;
+            EXPECT_EQ(p.censureObj->activeSelf(), j < c.wantOpen) << j;
+        }
+    }
+}
+
+TEST_F(ShootingTest, PartsAreBoughtInOrderWithTheirPosesAndTheLastEndsTheShooting) {
+    fs->Init();
+    control(1000.f);
+    update();
+    EXPECT_FLOAT_EQ(item().currentPrice, 99.5f);
+    EXPECT_EQ(part(0).targetObj->node().child(0)->object().get<engine::SpriteRenderer>()->color, kGreen);
+    EXPECT_EQ(part(0).myObject->get<engine::Outline>()->color, kGreen);
+    EXPECT_TRUE(vecNear(fs->sightObj->node().position(), itemObj->node().position() + glm::vec3(0.f, 0.f, -1.5f)));
+
+    item().currentPrice = 0.f;
+    update();  // part 0 bought: stored at once
+    EXPECT_EQ(pm->finishItemsOpen, 1);
+    EXPECT_EQ(item().partArrNumb, 1);
+    EXPECT_EQ(itemAnim->getInteger("animInt"), 1);
+    EXPECT_FALSE(part(0).myObject->activeSelf());
+    EXPECT_TRUE(part(0).censureObj->activeSelf());
+    EXPECT_FALSE(part(0).targetObj->activeSelf());
+    EXPECT_TRUE(part(1).targetObj->activeSelf());
+    EXPECT_FLOAT_EQ(item().currentPrice, 200.f);
+    EXPECT_EQ(item().countText->text, "200");
+    EXPECT_FLOAT_EQ(item().progressImage->fillAmount, 0.f);
+
+    item().currentPrice = 0.f;
+    update();  // part 1 bought: the figure turns, the item plays 9
+    EXPECT_EQ(pm->finishItemsOpen, 2);
+    EXPECT_EQ(girl->myAnim->getInteger("animInt"), 1);
+    EXPECT_EQ(itemAnim->getInteger("animInt"), 9);
+
+    item().currentPrice = 0.f;
+    engine::Log::startCapture();
+    update();  // the last part: complete, and the shooting ends once
+    update();
+    EXPECT_EQ(logCount("HERO SET STATE finish"), 1);
+    engine::Log::stopCapture();
+    EXPECT_EQ(pm->finishItemsOpen, 3);
+    EXPECT_EQ(itemAnim->getInteger("animInt"), 4);
+    EXPECT_FALSE(part(2).myObject->activeSelf());
+    EXPECT_FALSE(part(2).targetObj->activeSelf());
+    EXPECT_TRUE(part(2).censureObj->activeSelf());
+    EXPECT_EQ(h->myState, hero::State::finish);
+    EXPECT_FALSE(rig.spray->emitting);
+}
+
+TEST_F(ShootingTest, AHitOnAnyPartsTargetPaysTheCurrentPart) {
+    fs->Init();
+    part(2).targetObj->setActive(true);
+    part(2).targetObj->node().setPosition(rig.camPoint->position() + glm::vec3(10.f, 0.f, 0.f));
+    control(1000.f);
+    rig.body->setEuler({0.f, 90.f, 0.f});
+    fs->StartTouch();
+    update();
+    EXPECT_FLOAT_EQ(item().currentPrice, 99.5f);
+    EXPECT_EQ(item().partArrNumb, 0);
+}
+
+TEST_F(ShootingTest, AMissPulsesTheCurrentOutlineRed) {
+    fs->Init();
+    control(1000.f);
+    update();
+    EXPECT_EQ(part(0).myObject->get<engine::Outline>()->color, kGreen);
+    rig.body->setEuler({0.f, 180.f, 0.f});
+    fs->StartTouch();
+    update();
+    EXPECT_EQ(part(0).myObject->get<engine::Outline>()->color, kRed);
+    EXPECT_TRUE(part(0).myObject->get<myHighlightController>()->pulse);
+    EXPECT_FLOAT_EQ(item().currentPrice, 99.5f);
+}
+
+TEST_F(ShootingTest, LookingAtTheFigureIgnoresHorizontalDrags) {
+    fs->lookAtGirl = true;
+    fs->Init();
+    control(1000.f);
+    fs->TouchUpdate({500.f, 0.f});
+    EXPECT_NEAR(engine::deltaAngle(0.f, rig.body->euler().y), 0.f, 1e-3f);  // the figure is straight ahead
+    rig.body->setEuler({0.f, 30.f, 0.f});
+    fs->TouchUpdate({-500.f, 0.f});
+    EXPECT_NEAR(engine::deltaAngle(0.f, rig.body->euler().y), 0.f, 1e-3f);
+    fs->lookAtGirl = false;
+    fs->TouchUpdate({540.f, 0.f});
+    EXPECT_NEAR(rig.body->euler().y, 90.f, 1e-3f);
+}
+
+TEST_F(ShootingTest, ACollectionAuthoredOwnedEndsAtTheFirstUpdate) {
+    fs->Init();
+    item().owned = true;
+    control(1000.f);
+    update();
+    EXPECT_FALSE(fs->underControl);
+    EXPECT_EQ(h->myState, hero::State::finish);
+}
+
+TEST_F(ShootingTest, StartingPosesFollowThePartsAlreadyBought) {
+    struct Pose { int open, figure, item; bool straight; };
+    const Pose poses[] = {{0, 0, 0, false}, {1, 0, 1, false}, {2, 1, 9, true}};
+    std::vector<int> prices{10, 10, 10, 10};
+    for (const auto& p : poses) {
+        SCOPED_TRACE(p.open);
+        pm->finishItemsOpen = p.open;
+        pm->lastItemMoneySpend = 0;
+        finishShooting& f = build("pose" + std::to_string(p.open), {0.f, 0.f, 300.f}, prices);
+        rig.body->setEuler({0.f, 40.f, 0.f});
+        f.Init();
+        EXPECT_EQ(girl->myAnim->getInteger("animInt"), p.figure);
+        EXPECT_EQ(itemAnim->getInteger("animInt"), p.item);
+        EXPECT_NEAR(rig.body->euler().y, p.straight ? 0.f : 40.f, 1e-3f);
+        EXPECT_NEAR(f.startYEul, p.straight ? 0.f : 40.f, 1e-3f);
+    }
+}
+
+// An item's kiss clip ends in its event, which puts the item in the pose of its current part.
+TEST_F(ShootingTest, TheKissEventSetsTheItemsPoseOnTheChosenFinish) {
+    auto& cp = levelRoot->add<finishChoosePoint>();
+    auto& bf = levelRoot->add<branchFinish>();
+    bf._finishChoosePoint = &cp;
+    lp->_branchFinish = &bf;
+    cp.myFS = fs;
+    auto* ga = itemObj->get<finishGirlAnim>();
+    ga->myEvents.push_back({1, "FinishKiss", 0.5f});
+    fs->Init();
+    control(1000.f);
+    item().currentPrice = 0.f;
+    update();  // part 0 bought: the kiss (1) plays
+    frames(1);
+    item().partArrNumb = 2;  // the pose to come back to
+    frames(29);
+    EXPECT_EQ(itemAnim->getInteger("animInt"), 1);
+    frames(2);
+    EXPECT_EQ(itemAnim->getInteger("animInt"), 2);
+    ga->FinishSpin();
+    EXPECT_EQ(itemAnim->getInteger("animInt"), 2);
+}
+
+TEST_F(ShootingTest, TheFigureWalksBetweenItsStances) {
+    girl->moveTime = 0.5f;
+    engine::Animator& a = *girl->myAnim;
+    girl->StayRigght(true);
+    EXPECT_EQ(a.getInteger("animInt"), 4);
+    EXPECT_TRUE(girl->inMove);
+    frames(31);
+    EXPECT_EQ(girl->myState, girlPrefab::State::right);
+    EXPECT_FALSE(girl->inMove);
+    EXPECT_EQ(a.getInteger("animInt"), 3);
+    girl->StayRigght(false);  // already right: only the foot changes
+    EXPECT_EQ(a.getInteger("animInt"), 1);
+    girl->StayRigght(false);
+    EXPECT_EQ(a.setCount(), 3);
+    girl->StayLeft(false);
+    EXPECT_EQ(a.getInteger("animInt"), 5);
+    girl->FinishMoveLeft();
+    EXPECT_EQ(a.getInteger("animInt"), 0);
+    girl->StayLeft(true);
+    EXPECT_EQ(a.getInteger("animInt"), 2);
+}
+
+}  // namespace
