@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 #include "game/flow/SDKInit.h"
+#include "game/flow/bot.h"
 #include "game/flow/ScreenshoterInput.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/hapticManager.h"
@@ -36,6 +37,7 @@ void registerFlowTypes() {
     engine::Types::component<SDKInit>();
     engine::Types::component<hiddenMenu>();
     engine::Types::component<ScreenshoterInput>();
+    engine::Types::component<bot>();
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/app/Options.h"
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
+#include "game/flow/bot.h"
 
 namespace game {
 
@@ -50,8 +51,9 @@ std::string forceLevel(const std::string& name) {
     return {};
 }
 
-void setupGame(engine::World&, const engine::RunOptions& options) {
+void setupGame(engine::World& world, const engine::RunOptions& options) {
     clearForcedLevel();
+    startBot(world, options);
     if (options.level.empty()) return;
     const std::string error = forceLevel(options.level);
     if (error.empty()) return;

@@ -49,6 +49,15 @@ void stepTrigger::StartLadder() {
     hero* h = gameManager::Instance->_hero.get();
     if (!h) return;
     alreadyCut = true;
-    h->ladderPath = myPath;
+    h->ladderPath = WorldPath();
     h->SetState(hero::State::ladder);
+}
+
+// The hero climbs in the world; a path authored in the step's own space is handed over in it.
+engine::TrackPath stepTrigger::WorldPath() const {
+    if (!myPath.local) return myPath;
+    engine::TrackPath world = myPath;
+    world.local = false;
+    for (glm::vec3& p : world.points) p = node().transformPoint(p);
+    return world;
 }

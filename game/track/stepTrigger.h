@@ -32,5 +32,6 @@ public:
 private:
     void CutStep();
     void StartLadder();
+    engine::TrackPath WorldPath() const;
 };
 ENGINE_ENUM_NAMES(stepTrigger::StepType, "cut", "ladder")

@@ -184,7 +184,9 @@ TEST_F(TrackFixture, LadderStepHandsTheHeroItsPathOnce) {
     engine::Log::startCapture();
     putHero({0.f, 0.f, 10.f});
     EXPECT_EQ(h->myState, hero::State::ladder);
-    EXPECT_EQ(h->ladderPath, step.myPath);
+    EXPECT_FALSE(h->ladderPath.local) << "the hero climbs a path in the world";
+    ASSERT_EQ(h->ladderPath.points.size(), step.myPath.points.size());
+    EXPECT_TRUE(vecNear(h->ladderPath.points[1], step.node().transformPoint(step.myPath.points[1])));
     removeHero();
     putHero({0.f, 0.f, 10.f});
     const auto lines = engine::Log::stopCapture();

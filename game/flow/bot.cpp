@@ -1,0 +1,332 @@
+#include "game/flow/bot.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/Options.h"
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "game/finish/finishShop.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/inputManager.h"
+#include "game/flow/levelManager.h"
+#include "game/flow/playerManager.h"
+#include "game/flow/uiManager.h"
+#include "game/hero/hero.h"
+#include "game/hero/moneyStack.h"
+#include "game/track/arkaMain.h"
+#include "game/track/countryZone.h"
+#include "game/track/currencyChangeTrigger.h"
+#include "game/track/obstacleTrigger.h"
+#include "game/track/shredder.h"
+
+namespace {
+
+constexpr float kPageDelay = 0.6f;  // pages scale in; a tap before then may miss
+constexpr float kChooseTapEvery = 0.8f;
+constexpr float kLaneStep = 0.25f;
+constexpr float kBodyHalfWidth = 0.55f;
+constexpr float kShredderLoss = 12.f;
+constexpr float kZoneGain = 4.f;
+constexpr float kZoneLoss = 6.f;
+constexpr float kDeath = -1e6f;
+
+bool finishing(hero::State s) {
+    switch (s) {
+        case hero::State::finish:
+        case hero::State::finishMove:
+        case hero::State::shooter:
+        case hero::State::chooseFinish:
+        case hero::State::shooterNew:
+        case hero::State::ladder: return true;
+        default: return false;
+    }
+}
+
+// The trigger volume a track object reacts with: its own or, for a gate, its trigger's.
+const engine::BoxCollider* volumeOf(const engine::Component& c, bool inChildren) {
+    return inChildren ? c.object().getInChildren<engine::BoxCollider>() : c.object().get<engine::BoxCollider>();
+}
+
+template <class T>
+std::vector<T*>& scratch() {
+    static std::vector<T*> v;
+    v.clear();
+    return v;
+}
+
+}  // namespace
+
+void bot::update() {
+    if (engine::scene().loadCount() != loadSeen_) Reset();
+    const gameManager* gm = gameManager::Instance.get();
+    if (!gm) return;
+    pageTimer_ += engine::time().unscaledDeltaTime;
+    switch (gm->myState) {
+        case gameManager::State::wait: OnPages(); break;
+        case gameManager::State::play: OnPlay(); break;
+        case gameManager::State::win:
+        case gameManager::State::loose:
+            if (!reported_) NoteLevelEnd(gm->myState == gameManager::State::win);
+            OnPages();
+            break;
+        default: break;
+    }
+}
+
+void bot::Reset() {
+    loadSeen_ = engine::scene().loadCount();
+    pageTimer_ = 0.f;
+    aimTimer_ = 0.f;
+    if (holding_) Release();
+    tapped_ = false;
+    reported_ = false;
+    levelNumber_ = 0;
+    stackAtFinish_ = -1;
+}
+
+// The start page, the win page and the lose page each get one tap on their button.
+void bot::OnPages() {
+    const uiManager* ui = uiManager::Instance.get();
+    if (!ui || tapped_) return;
+    if (holding_) {
+        Release();
+        pageTimer_ = 0.f;
+        return;
+    }
+    for (const engine::Object* page : {ui->startPageObj.get(), ui->winPageObj.get(), ui->loosePageObj.get()}) {
+        if (!page || !page->activeInHierarchy() || page->node().localScale().x < 1.f) continue;
+        if (pageTimer_ < kPageDelay) return;
+        TapObject(page);
+        tapped_ = true;
+        return;
+    }
+}
+
+void bot::OnPlay() {
+    tapped_ = false;
+    pageTimer_ = 0.f;
+    hero* h = gameManager::Instance->_hero.get();
+    if (!h) return;
+    if (levelNumber_ == 0 && playerManager::Instance) {
+        levelNumber_ = playerManager::Instance->mainLevel + 1;
+        itemsOpenAtStart_ = playerManager::Instance->finishItemsOpen;
+    }
+    if (stackAtFinish_ < 0 && (h->inGates || finishing(h->myState))) stackAtFinish_ = h->count();
+    switch (h->myState) {
+        case hero::State::move:
+        case hero::State::fly:
+        case hero::State::escalator: Steer(*h); break;
+        case hero::State::shooter:
+        case hero::State::shooterNew: Aim(); break;
+        case hero::State::chooseFinish:
+            aimTimer_ += engine::time().unscaledDeltaTime;
+            if (aimTimer_ > kChooseTapEvery) {
+                aimTimer_ = 0.f;
+                const glm::vec2 s = engine::input().screenSize();
+                Press({s.x * 0.5f, s.y * 0.5f});
+                Release();
+            }
+            break;
+        default:
+            if (holding_) Release();
+            break;
+    }
+}
+
+void bot::Steer(hero& h) {
+    const inputManager* im = inputManager::Instance.get();
+    if (!im) return;
+    const glm::vec2 screen = engine::input().screenSize();
+    if (!holding_ || !im->pressed) {
+        if (holding_) Release();
+        Press({screen.x * 0.5f, screen.y * 0.3f});  // the drag is measured from here next frame
+        return;
+    }
+    const gameplaySettingsSO& s = hero::settings();
+    targetX = forceLane ? forcedX : ChooseLane(h);
+    const float steer = std::clamp((targetX - h.startX) / s.positionXOffset, -1.f, 1.f);
+    engine::input().move({im->startPos.x + steer * screen.x / s.widthScreenDivider, im->startPos.y});
+}
+
+// Shooting finishes: hold and sweep slowly across the targets.
+void bot::Aim() {
+    aimTimer_ += engine::time().unscaledDeltaTime;
+    const glm::vec2 s = engine::input().screenSize();
+    const glm::vec2 p{s.x * (0.5f + 0.18f * std::sin(aimTimer_ * 1.3f)), s.y * (0.4f + 0.06f * std::sin(aimTimer_ * 0.7f))};
+    if (!holding_)
+        Press(p);
+    else
+        engine::input().move(p);
+}
+
+void bot::TapObject(const engine::Object* page) {
+    const engine::Button* button = page->getInChildren<engine::Button>();
+    if (!button) return;
+    Press(engine::ui::rectOf(*button).center());
+    Release();
+}
+
+void bot::Press(glm::vec2 p) {
+    engine::input().press(p);
+    holding_ = true;
+}
+
+void bot::Release() {
+    engine::input().release();
+    holding_ = false;
+}
+
+float bot::ChooseLane(const hero& h) {
+    const levelManager* lm = levelManager::Instance.get();
+    const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
+    const float limit = hero::settings().xMoveLimit;
+    const float lo = std::max(h.minXLimit, -limit);
+    const float hi = std::min(h.maxXLimit, limit);
+    if (!level || lo > hi) return std::clamp(targetX, lo, hi);
+    Gather(level->object(), h.node().position().z);
+    float best = targetX;
+    float bestScore = -1e9f;
+    for (float x = lo; x <= hi + 1e-4f; x += kLaneStep) {
+        // Staying on course breaks ties, so the hero does not weave between equal lanes.
+        const float score = LaneScore(h, x) - 0.01f * std::fabs(x - targetX);
+        if (score > bestScore) {
+            bestScore = score;
+            best = x;
+        }
+    }
+    return best;
+}
+
+void bot::Gather(const engine::Object& level, float heroZ) {
+    things_.clear();
+    auto add = [&](Thing::Kind kind, const engine::Component& c, bool inChildren) {
+        const engine::BoxCollider* v = volumeOf(c, inChildren);
+        if (!v || !v->isActiveAndEnabled()) return;
+        const engine::Aabb b = v->worldBounds();
+        if (b.max.y < 0.f || b.max.z < heroZ - 0.6f || b.min.z > heroZ + lookAhead) return;
+        things_.push_back({kind, b.min.x, b.max.x, b.min.z, b.max.z, &c});
+    };
+    auto& piles = scratch<moneyStack>();
+    level.getAllInChildren(piles);
+    for (auto* c : piles)
+        if (!c->alreadyGet) add(Thing::Kind::pile, *c, false);
+    auto& gates = scratch<arkaMain>();
+    level.getAllInChildren(gates);
+    for (auto* c : gates) add(Thing::Kind::gate, *c, true);
+    auto& obstacles = scratch<obstacleTrigger>();
+    level.getAllInChildren(obstacles);
+    for (auto* c : obstacles) add(Thing::Kind::obstacle, *c, false);
+    auto& shredders = scratch<shredder>();
+    level.getAllInChildren(shredders);
+    for (auto* c : shredders) add(Thing::Kind::shredder, *c, false);
+    auto& zones = scratch<countryZone>();
+    level.getAllInChildren(zones);
+    for (auto* c : zones) add(Thing::Kind::zone, *c, false);
+    auto& currencyGates = scratch<currencyChangeTrigger>();
+    level.getAllInChildren(currencyGates);
+    for (auto* c : currencyGates) add(Thing::Kind::currencyGate, *c, false);
+    std::sort(things_.begin(), things_.end(), [](const Thing& a, const Thing& b) { return a.zMin < b.zMin; });
+}
+
+// Plays the lane forward: the stack it would leave, or a death (later deaths rank higher).
+float bot::LaneScore(const hero& h, float x) const {
+    float n = static_cast<float>(h.count());
+    auto money = h.myMoneyState;
+    for (const Thing& t : things_) {
+        if (t.xMax < x - kBodyHalfWidth || t.xMin > x + kBodyHalfWidth) continue;
+        float loss = 0.f;
+        switch (t.kind) {
+            case Thing::Kind::pile: {
+                const auto* p = static_cast<const moneyStack*>(t.c);
+                const float size = static_cast<float>(std::max<int>(p->stackCount, static_cast<int>(p->myBanknots.size())));
+                if (p->myMoneyType == money)
+                    n += size;
+                else
+                    loss = size;
+                break;
+            }
+            case Thing::Kind::gate: {
+                const auto* g = static_cast<const arkaMain*>(t.c);
+                const float c = static_cast<float>(g->BanknotCount(static_cast<int>(n)));
+                if (g->myRole == arkaMain::Role::increase)
+                    n += c;
+                else
+                    loss = c;
+                break;
+            }
+            case Thing::Kind::obstacle: loss = static_cast<float>(static_cast<const obstacleTrigger*>(t.c)->reduceCount); break;
+            case Thing::Kind::shredder: n = std::max(1.f, n - kShredderLoss); break;
+            case Thing::Kind::zone:
+                n = static_cast<const countryZone*>(t.c)->myMoneyType == money ? n + kZoneGain
+                                                                               : std::max(1.f, n - kZoneLoss);
+                break;
+            case Thing::Kind::currencyGate: money = static_cast<const currencyChangeTrigger*>(t.c)->myMoneyType; break;
+        }
+        if (loss >= n) return kDeath + t.zMin;
+        n -= loss;
+    }
+    return n;
+}
+
+void bot::NoteLevelEnd(bool won) {
+    reported_ = true;
+    if (holding_) Release();
+    const std::string stack = stackAtFinish_ < 0 ? std::string("-") : fmt::format("{}", stackAtFinish_);
+    const std::string line = fmt::format("LEVEL {}: stack at the finish {}, bought {}; {}", levelNumber_, stack,
+                                         Bought(), won ? "won" : "lost");
+    engine::logInfo("BOT " + line);
+    reports.push_back(line);
+    ++levelsPlayed;
+    if (!demo) return;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    if (levelsPlayed < demoLevels) return;
+    std::printf("DEMO DONE: %d levels played\n", levelsPlayed);
+    std::fflush(stdout);
+    // The runner has no way to end a run early; the demo has said all it has to say.
+    engine::Log::setFile("");
+    std::exit(0);
+}
+
+// The stands of this level's shop that were bought during this run.
+std::string bot::Bought() const {
+    const levelManager* lm = levelManager::Instance.get();
+    const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
+    const finishShop* shop = level ? level->_finishShop.get() : nullptr;
+    const int open = playerManager::Instance ? playerManager::Instance->finishItemsOpen : 0;
+    std::string out;
+    if (shop)
+        for (int i = itemsOpenAtStart_; i < open && i < static_cast<int>(shop->myShopItems.size()); ++i) {
+            const ShopItemSerialize& item = shop->myShopItems[static_cast<std::size_t>(i)];
+            if (!item.giftRenderer || item.giftRenderer->material != item.originalMaterial) continue;
+            out += fmt::format("{}stand {} ({})", out.empty() ? "" : ", ", i, finishShop::PriceOf(item));
+        }
+    return out.empty() ? "nothing" : out;
+}
+
+namespace game {
+
+void startBot(engine::World& world, const engine::RunOptions& options) {
+    if (!options.bot && !options.demo) return;
+    if (options.demo && options.dataDir.empty()) {
+        // A demo starts from the first level and leaves the player's own progress alone.
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "stackrun-demo";
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        world.storage.setDirectory(dir.string());
+    }
+    engine::Object& o = world.scene.create("bot");
+    o.setDontDestroyOnLoad(true);
+    o.add<bot>().demo = options.demo;
+}
+
+}  // namespace game

@@ -1,0 +1,85 @@
+#pragma once
+// A player for headless runs: taps the pages' buttons, steers toward piles of the hero's
+// currency and increasing gates and away from obstacles, aims at the shooting finishes, and plays
+// on through the reloads. With the demo on it prints a line per level and stops after the main
+// levels. It lives across scene loads and reads the scene afresh each frame.
+#include <string>
+#include <vector>
+
+#include "engine/data/Reflect.h"
+
+class hero;
+
+namespace engine {
+class World;
+struct RunOptions;
+}  // namespace engine
+
+class bot : public engine::Component {
+    ENGINE_COMPONENT(bot)
+public:
+    // After every game component: it reads this frame's scene; its input counts next frame.
+    static constexpr int kExecutionOrder = 10000;
+
+    bool demo = false;
+    int demoLevels = 7;      // levels the demo plays before it stops
+    bool forceLane = false;  // steer to forcedX whatever lies ahead (scripted runs)
+    float forcedX = 0.f;
+    float lookAhead = 20.f;  // track distance the steering weighs
+
+    // Run-time state.
+    int levelsPlayed = 0;
+    std::vector<std::string> reports;  // one line per level the demo finished
+    float targetX = 0.f;
+
+    void update() override;
+
+    // The x the hero should aim at: the lane whose objects within lookAhead leave it the most.
+    float ChooseLane(const hero& h);
+
+    static void reflect(engine::Reflector<bot>& r) {
+        r.field("demo", &bot::demo)
+            .field("demoLevels", &bot::demoLevels)
+            .field("forceLane", &bot::forceLane)
+            .field("forcedX", &bot::forcedX)
+            .field("lookAhead", &bot::lookAhead)
+            .field("levelsPlayed", &bot::levelsPlayed)
+            .field("targetX", &bot::targetX);
+    }
+
+private:
+    struct Thing {
+        enum class Kind { pile, gate, obstacle, shredder, zone, currencyGate } kind;
+        float xMin, xMax, zMin, zMax;
+        const engine::Component* c;
+    };
+    void Reset();
+    void OnPages();
+    void OnPlay();
+    void Steer(hero& h);
+    void Aim();
+    void TapObject(const engine::Object* page);
+    void Press(glm::vec2 p);
+    void Release();
+    void Gather(const engine::Object& level, float heroZ);
+    float LaneScore(const hero& h, float x) const;
+    void NoteLevelEnd(bool won);
+    std::string Bought() const;
+
+    std::vector<Thing> things_;
+    int loadSeen_ = -1;
+    float pageTimer_ = 0.f;
+    float aimTimer_ = 0.f;
+    bool holding_ = false;
+    bool tapped_ = false;
+    bool reported_ = false;
+    int levelNumber_ = 0;
+    int stackAtFinish_ = -1;
+    int itemsOpenAtStart_ = 0;
+};
+
+namespace game {
+// `--bot` and `--demo`: a bot kept across scene loads; the demo plays in a fresh data directory
+// unless one is given.
+void startBot(engine::World& world, const engine::RunOptions& options);
+}  // namespace game
