@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Reflect.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -19,14 +20,24 @@ using engine::RunHooks;
 using engine::Runner;
 using engine::RunOptions;
 
-// A fresh directory per use, so that parallel test processes never share a save file.
+// A fresh directory per use, so that parallel test processes never share a save file; all are
+// removed when the test process ends.
+struct TempDirs {
+    std::vector<fs::path> made;
+    ~TempDirs() {
+        std::error_code ec;
+        for (auto& p : made) fs::remove_all(p, ec);
+    }
+};
+
 fs::path freshDir(const std::string& tag) {
-    static int counter = 0;
+    static TempDirs dirs;
     fs::path p = fs::temp_directory_path() /
                  ("stackrun-runner-" + tag + "-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(++counter));
+                  std::to_string(dirs.made.size()));
     fs::remove_all(p);
     fs::create_directories(p);
+    dirs.made.push_back(p);
     return p;
 }
 
@@ -42,7 +53,7 @@ RunOptions headless(double seconds, int fps = 60) {
     o.headless = true;
     o.seconds = seconds;
     o.fps = fps;
-    o.contentDir = STACKRUN_SOURCE_DIR "/content";
+    o.contentDir = freshDir("content").string();  // empty: these tests are about the runner
     o.dataDir = freshDir("data").string();
     return o;
 }
@@ -242,9 +253,11 @@ TEST(RunnerHeadless, HandsTheGameItsOptionsAndLogsStartAndEnd) {
 TEST(RunnerHeadless, SameOptionsGiveTheSameLogByteForByte) {
     auto runOnce = [](std::uint64_t seed) {
         RunOptions o = headless(2);
+        o.contentDir = STACKRUN_SOURCE_DIR "/content";  // the game's own scene, once it has one
         o.seed = seed;
         o.logFile = (freshDir("log") / "run.log").string();
         RunHooks hooks;
+        hooks.registerTypes = [] { game::registerGameTypes(); };
         hooks.setupGame = [](engine::World& w, const RunOptions&) { addProbe<RandomLogger>(w); };
         EXPECT_EQ(Runner(o, hooks).run(), 0);
         return readFile(o.logFile);
