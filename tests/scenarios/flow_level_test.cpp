@@ -27,9 +27,13 @@ struct FlowScenario : GameFixture {
     }
 };
 
+// The first level of each scenario is the straight run, so it ends the same whatever the
+// authored levels hold; the following loads play the authored ones.
 TEST_F(FlowScenario, FreshPlayerWinsTheFirstLevelAndContinuesToTheSecond) {
     engine::Log::startCapture();
-    loadMain();
+    loadMain(0);
+    replaceMainLevel(0, level("straight"));
+    frames(1);
     EXPECT_EQ(readSave(), R"({"mainLevel":0,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
     EXPECT_EQ(label(), "LEVEL 1");
     seconds(0.5f);
@@ -50,7 +54,7 @@ TEST_F(FlowScenario, FreshPlayerWinsTheFirstLevelAndContinuesToTheSecond) {
     frames(1);
     EXPECT_EQ(gm().myState, gameManager::State::wait);
     EXPECT_EQ(label(), "LEVEL 2");
-    EXPECT_EQ(levelManager::Instance->curLevel, content->asset<levelSO>("data/levels/level2.json"));
+    EXPECT_EQ(levelManager::Instance->curLevel, progression()->allLevelsMain[1]);
     EXPECT_TRUE(uiManager::Instance->_tutorPageUi->runTutorIsActive);
     tapStart();
     EXPECT_EQ(analyticsLines().back(), R"({"progression":"start","level":"2","score":0})");
@@ -65,7 +69,9 @@ TEST_F(FlowScenario, FreshPlayerWinsTheFirstLevelAndContinuesToTheSecond) {
 TEST_F(FlowScenario, LostLevelRestartsWithTheSaveFileUntouched) {
     const std::string saved = R"({"mainLevel":1,"money":12,"finishItemsOpen":0,"lastItemMoneySpend":0})";
     writeSave(saved);
-    loadMain();
+    loadMain(0);
+    replaceMainLevel(1, level("straight"));
+    frames(1);
     tapStart();
     seconds(1.f);
     gm()._hero->SetState(hero::State::loose);
@@ -80,18 +86,21 @@ TEST_F(FlowScenario, LostLevelRestartsWithTheSaveFileUntouched) {
 }
 
 TEST_F(FlowScenario, PastTheMainListTheGameGoesOnWithPoolLevels) {
-    writeSave(R"({"mainLevel":2})");
-    loadMain();
+    const std::size_t count = progression()->allLevelsMain.size();
+    writeSave(fmt::format(R"({{"mainLevel":{}}})", count - 1));
+    loadMain(0);
+    replaceMainLevel(count - 1, level("straight"));
+    frames(1);
     tapStart();
-    ASSERT_TRUE(runUntil(gameManager::State::win, 40.f));
+    ASSERT_TRUE(runUntil(gameManager::State::win, 30.f));
     tap(widgetCenter("ui/winPage/continueButton"));
     frames(1);
-    EXPECT_EQ(label(), "LEVEL 4");
+    EXPECT_EQ(label(), fmt::format("LEVEL {}", count + 1));
     EXPECT_TRUE(levelManager::Instance->inRandom);
     tapStart();
     const std::string start = analyticsLines()[analyticsLines().size() - 2];
-    EXPECT_EQ(start, fmt::format(R"({{"event":"level_start","params":{{"level_number":{},"level_count":4,"level_random":1}}}})",
-                                 levelManager::Instance->originalLevelNumb + 1));
+    EXPECT_EQ(start, fmt::format(R"({{"event":"level_start","params":{{"level_number":{},"level_count":{},"level_random":1}}}})",
+                                 levelManager::Instance->originalLevelNumb + 1, count + 1));
 }
 
 }  // namespace

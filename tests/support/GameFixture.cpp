@@ -11,6 +11,7 @@
 #include "engine/ui/Widget.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
+#include "game/flow/levelManager.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +65,27 @@ void GameFixture::frames(int n) {
 }
 
 void GameFixture::seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
+
+engine::Asset<levelSO> GameFixture::level(const std::string& name) const {
+    return content->asset<levelSO>("data/levels/" + name + ".json");
+}
+
+engine::Asset<levelProgressionSO> GameFixture::progression() const {
+    return content->asset<levelProgressionSO>("data/progression.json");
+}
+
+void GameFixture::playDebugLevel(engine::Asset<levelSO> lvl) {
+    levelManager& lm = *levelManager::Instance;
+    lm.debugMode = true;
+    lm._debugLevel = std::move(lvl);
+}
+
+void GameFixture::replaceMainLevel(std::size_t index, engine::Asset<levelSO> lvl) {
+    levelManager& lm = *levelManager::Instance;
+    auto copy = std::make_shared<levelProgressionSO>(*lm._levelProgression);
+    copy->allLevelsMain.at(index) = std::move(lvl);
+    lm._levelProgression = copy;
+}
 
 void GameFixture::press(glm::vec2 px) {
     world->input.press(px);

@@ -20,6 +20,8 @@
 
 #include "engine/app/World.h"
 #include "engine/data/Content.h"
+#include "game/data/levelProgressionSO.h"
+#include "game/data/levelSO.h"
 
 namespace engine {
 class Widget;
@@ -42,6 +44,16 @@ struct GameFixture : ::testing::Test {
     void loadMain(int firstFrames = 1);
     void frames(int n = 1);
     void seconds(float s);  // whole frames for s seconds
+
+    // Level data of the content. `level("straight")` is data/levels/straight.json: a plain run
+    // to an empty shop finish, for tests that need a level to end the same way whatever the
+    // authored levels hold.
+    engine::Asset<levelSO> level(const std::string& name) const;
+    engine::Asset<levelProgressionSO> progression() const;  // data/progression.json
+    // Between loadMain(0) and the first frame: this load plays `lvl` as the debug level, or as
+    // main level `index` (in a copy of the progression; later loads use the authored one).
+    void playDebugLevel(engine::Asset<levelSO> lvl);
+    void replaceMainLevel(std::size_t index, engine::Asset<levelSO> lvl);
 
     // Pointer at screen pixels (x right, y up from the bottom-left corner). Each of these runs
     // one frame, in which the pointer is down (held) / moved (held) / up.

@@ -103,7 +103,9 @@ TEST_F(GameStateTest, SecondWinOrLossRequestIsIgnoredAndLogged) {
 }
 
 TEST_F(GameStateTest, HeroFinishingTwiceEndsTheLevelOnce) {
-    loadMain();
+    loadMain(0);
+    playDebugLevel(level("straight"));
+    frames(1);
     tapStart();
     hero& h = *gm()._hero;
     h.SetState(hero::State::finish);

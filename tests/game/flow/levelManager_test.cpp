@@ -1,5 +1,6 @@
 // Level choice from the saved counter, the random pool, the debug level, spawning, the finish
-// point, the progress bar and the currency packages.
+// point, the progress bar and the currency packages. Expectations come from the authored
+// progression, so the tests hold whatever levels it lists.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -19,15 +20,18 @@ namespace {
 
 struct LevelChoiceTest : GameFixture {
     levelManager& lm() { return *levelManager::Instance; }
-    engine::Asset<levelSO> level(const std::string& name) {
-        return content->asset<levelSO>("data/levels/" + name + ".json");
-    }
+    int mainCount() { return static_cast<int>(progression()->allLevelsMain.size()); }
     // The scene built and awake; its first frame (the start-up chain) not yet run.
-    void loadWithSave(const std::string& save) {
-        writeSave(save);
+    void loadWithLevel(int mainLevel) {
+        writeSave(fmt::format(R"({{"mainLevel":{}}})", mainLevel));
         loadMain(0);
     }
-    std::string lastStartReport() {
+    void setPool(std::vector<engine::Asset<levelSO>> pool) {
+        auto copy = std::make_shared<levelProgressionSO>(*lm()._levelProgression);
+        copy->levelsRandom = std::move(pool);
+        lm()._levelProgression = copy;
+    }
+    std::string startReport() {
         for (const auto& l : analyticsLines())
             if (l.find("level_start") != std::string::npos) return l;
         return {};
@@ -36,57 +40,60 @@ struct LevelChoiceTest : GameFixture {
 };
 
 TEST_F(LevelChoiceTest, CounterIndexesTheMainList) {
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_GE(mainCount(), 3);
+    for (int i = 0; i < mainCount(); ++i) {
         SCOPED_TRACE(i);
-        loadWithSave(fmt::format(R"({{"mainLevel":{}}})", i));
+        loadWithLevel(i);
         frames(1);
-        EXPECT_EQ(lm().curLevel, level(fmt::format("level{}", i + 1)));
+        EXPECT_EQ(lm().curLevel, progression()->allLevelsMain[static_cast<std::size_t>(i)]);
         EXPECT_FALSE(lm().inRandom);
-        ASSERT_TRUE(lm()._levelPrefab);
-        EXPECT_EQ(lm()._levelPrefab->object().name(), fmt::format("level{}", i + 1));
+        EXPECT_TRUE(lm()._levelPrefab);
+        EXPECT_TRUE(lm().finishPoint);
     }
 }
 
 TEST_F(LevelChoiceTest, LevelIsSpawnedAtTheOriginAndItsFinishPointFound) {
-    loadMain();
+    loadMain(0);
+    playDebugLevel(level("straight"));
+    frames(1);
     engine::Object& root = lm()._levelPrefab->object();
+    EXPECT_EQ(root.name(), "straight");
     EXPECT_EQ(root.node().position(), glm::vec3(0.f));
     EXPECT_EQ(root.node().localScale(), glm::vec3(1.f));
     EXPECT_EQ(root.node().localEuler(), glm::vec3(0.f));
-    ASSERT_TRUE(lm().finishPoint);
-    EXPECT_EQ(lm().finishPoint.get(), &find("level1/finish")->node());
+    // A shop level ends where its shop finish's parent stands.
+    EXPECT_EQ(lm().finishPoint.get(), &find("straight/finish")->node());
     const hero& h = *gameManager::Instance->_hero;
-    EXPECT_FLOAT_EQ(lm().startDistance, lm().finishPoint->position().z - h.node().position().z);
     EXPECT_FLOAT_EQ(lm().startDistance, 120.f);
+    EXPECT_FLOAT_EQ(h.node().position().z, 0.f);
     EXPECT_GT(h.count(), 0) << "the hero was prepared with its start stack";
 }
 
 TEST_F(LevelChoiceTest, PastTheMainListEveryLoadDrawsFromThePool) {
-    const auto& pool = content->asset<levelProgressionSO>("data/progression.json")->levelsRandom;
-    ASSERT_EQ(pool.size(), 2u);
+    const auto& pool = progression()->levelsRandom;
+    ASSERT_FALSE(pool.empty());
     std::set<int> drawn;
-    for (int load = 0; load < 12; ++load) {
-        loadWithSave(R"({"mainLevel":3})");
+    for (std::size_t load = 0; load < 10 * pool.size(); ++load) {
+        loadWithLevel(mainCount());
         frames(1);
         ASSERT_TRUE(lm().inRandom);
         ASSERT_GE(lm().originalLevelNumb, 0);
-        ASSERT_LT(lm().originalLevelNumb, 2);
+        ASSERT_LT(lm().originalLevelNumb, static_cast<int>(pool.size()));
         EXPECT_EQ(lm().curLevel, pool[static_cast<std::size_t>(lm().originalLevelNumb)]);
         drawn.insert(lm().originalLevelNumb);
     }
-    EXPECT_EQ(drawn.size(), 2u) << "both pool levels come up in twelve draws";
+    EXPECT_EQ(drawn.size(), pool.size()) << "every pool level comes up";
 }
 
-TEST_F(LevelChoiceTest, RandomLevelReportsThePoolIndexAndRandomFlag) {
-    loadWithSave(R"({"mainLevel":5})");
-    auto progression = std::make_shared<levelProgressionSO>(*lm()._levelProgression);
-    progression->levelsRandom = {level("level3")};
-    lm()._levelProgression = progression;
+TEST_F(LevelChoiceTest, PoolOfOneReportsIndexZeroAndTheRandomFlag) {
+    loadWithLevel(mainCount() + 2);
+    setPool({level("straight")});
     frames(1);
-    EXPECT_EQ(lm().curLevel, level("level3"));
+    EXPECT_EQ(lm().curLevel, level("straight"));
     EXPECT_EQ(lm().originalLevelNumb, 0);
     tapStart();
-    EXPECT_EQ(lastStartReport(), R"({"event":"level_start","params":{"level_number":1,"level_count":6,"level_random":1}})");
+    EXPECT_EQ(startReport(), fmt::format(R"({{"event":"level_start","params":{{"level_number":1,"level_count":{},"level_random":1}}}})",
+                                         mainCount() + 3));
 }
 
 TEST_F(LevelChoiceTest, SeededGeneratorGivesTheSameDraws) {
@@ -94,7 +101,7 @@ TEST_F(LevelChoiceTest, SeededGeneratorGivesTheSameDraws) {
         std::vector<int> out;
         engine::Random::seed(42);
         for (int i = 0; i < 6; ++i) {
-            loadWithSave(R"({"mainLevel":3})");
+            loadWithLevel(mainCount());
             frames(1);
             out.push_back(lm().originalLevelNumb);
         }
@@ -104,52 +111,51 @@ TEST_F(LevelChoiceTest, SeededGeneratorGivesTheSameDraws) {
 }
 
 TEST_F(LevelChoiceTest, DebugModePlaysTheDebugLevelWithoutTouchingTheRandomFields) {
-    loadWithSave(R"({"mainLevel":7})");
-    lm().debugMode = true;
-    lm()._debugLevel = level("level2");
+    loadWithLevel(mainCount() + 7);
+    playDebugLevel(level("straight"));
     lm().originalLevelNumb = 11;
     frames(1);
-    EXPECT_EQ(lm().curLevel, level("level2"));
+    EXPECT_EQ(lm().curLevel, level("straight"));
     EXPECT_FALSE(lm().inRandom);
     EXPECT_EQ(lm().originalLevelNumb, 11);
     tapStart();
-    EXPECT_EQ(lastStartReport(), R"({"event":"level_start","params":{"level_number":12,"level_count":8,"level_random":0}})");
+    EXPECT_EQ(startReport(), fmt::format(R"({{"event":"level_start","params":{{"level_number":12,"level_count":{},"level_random":0}}}})",
+                                         mainCount() + 8));
 }
 
 TEST_F(LevelChoiceTest, EmptyPoolFallsBackToTheLastMainLevelWithAWarning) {
-    loadWithSave(R"({"mainLevel":3})");
-    auto progression = std::make_shared<levelProgressionSO>(*lm()._levelProgression);
-    progression->levelsRandom.clear();
-    lm()._levelProgression = progression;
+    loadWithLevel(mainCount());
+    setPool({});
     engine::Log::startCapture();
     frames(1);
     EXPECT_TRUE(engine::Log::contains("W ") && engine::Log::contains("RANDOM LEVEL POOL IS EMPTY"));
     engine::Log::stopCapture();
-    EXPECT_EQ(lm().curLevel, level("level3"));
+    EXPECT_EQ(lm().curLevel, progression()->allLevelsMain.back());
     EXPECT_FALSE(lm().inRandom);
-    EXPECT_EQ(playerManager::Instance->mainLevel, 3);
+    EXPECT_EQ(playerManager::Instance->mainLevel, mainCount());
 }
 
 TEST_F(LevelChoiceTest, NegativeCounterIsClampedToTheFirstLevelWithAWarning) {
-    loadWithSave(R"({"mainLevel":-4})");
+    loadWithLevel(-4);
     engine::Log::startCapture();
     frames(1);
     EXPECT_TRUE(engine::Log::contains("SAVED LEVEL -4 BELOW 0"));
     engine::Log::stopCapture();
     EXPECT_EQ(playerManager::Instance->mainLevel, 0);
-    EXPECT_EQ(lm().curLevel, level("level1"));
+    EXPECT_EQ(lm().curLevel, progression()->allLevelsMain.front());
     EXPECT_EQ(uiManager::Instance->_upPanelUi->levelText->text, "LEVEL 1");
     gameManager::Instance->SetState(gameManager::State::win);
     EXPECT_EQ(readSave(), R"({"mainLevel":1,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
 }
 
 TEST_F(LevelChoiceTest, ProgressBarFillsWithTheDistanceToTheFinishPoint) {
-    loadMain();
-    hero& h = *gameManager::Instance->_hero;
-    frames(1);
+    loadMain(0);
+    playDebugLevel(level("straight"));
+    frames(2);
     EXPECT_FLOAT_EQ(fill(), 0.f);
     // The bar follows the hero in any state, wherever it is put.
-    for (auto [z, expected] : {std::pair{60.f, 0.5f}, {120.f, 1.f}, {150.f, 1.f}, {30.f, 0.25f}}) {
+    hero& h = *gameManager::Instance->_hero;
+    for (auto [z, expected] : {std::pair{60.f, 0.5f}, {120.f, 1.f}, {150.f, 1.f}, {30.f, 0.25f}, {-10.f, 0.f}}) {
         h.node().setPosition({0.f, 0.f, z});
         frames(1);
         EXPECT_NEAR(fill(), expected, 1e-5f) << z;
@@ -157,15 +163,14 @@ TEST_F(LevelChoiceTest, ProgressBarFillsWithTheDistanceToTheFinishPoint) {
 }
 
 TEST_F(LevelChoiceTest, MoneyPackageIsTheFirstOfItsCurrencyOrADefaultWithAWarning) {
-    loadWithSave("{}");
-    auto custom = std::make_shared<levelSO>(*level("level1"));
+    loadMain(0);
+    auto custom = std::make_shared<levelSO>(*level("straight"));
     MoneySerialize euroA, euroB;
     euroA.myMoneyType = euroB.myMoneyType = gameplaySettingsSO::MoneyType::euro;
     euroA.cashMaterial = content->material("cashEuro");
     euroB.cashMaterial = content->material("cashRuble");
     custom->myMoneys = {euroA, euroB};
-    lm().debugMode = true;
-    lm()._debugLevel = custom;
+    playDebugLevel(custom);
     engine::Log::startCapture();
     frames(1);  // the hero starts on dollars, which this level lacks
     EXPECT_TRUE(engine::Log::contains("W ") && engine::Log::contains("CANT FIND MONEY SUCH TYPE"));
