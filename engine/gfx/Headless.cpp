@@ -1,3 +1,5 @@
+// Native builds only: the browser draws into its canvas.
+#ifndef __EMSCRIPTEN__
 #include "engine/gfx/Headless.h"
 
 #include <EGL/egl.h>
@@ -152,3 +154,4 @@ std::function<bool()> headlessPicture(World& world, const RunOptions& options) {
 }
 
 }  // namespace engine::gfx
+#endif

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ struct WebApp {
     long touch = -1;  // the finger that is the primary pointer
     bool mouseHeld = false;
     std::string dump;
+    std::string watched;  // an object whose position is logged when it moves
+    glm::vec3 watchedAt{1e9f};
+    double watchedLogged = 0.0;
 };
 
 std::unique_ptr<WebApp> app;  // the page's one game; lives as long as the page
@@ -60,15 +64,20 @@ EM_JS(void, web_mount_storage, (const char* dir), {
     });
 });
 
+// One sync at a time; writes during a sync are synced once it is done.
 EM_JS(void, web_sync_storage, (), {
-    if (Module.stackrunSyncing) { Module.stackrunSyncAgain = true; return; }
-    Module.stackrunSyncing = true;
-    var done = function(err) {
-        Module.stackrunSyncing = false;
-        Module["_stackrun_web_synced"](err ? 0 : 1);
-        if (Module.stackrunSyncAgain) { Module.stackrunSyncAgain = false; _web_sync_storage(); }
-    };
-    FS.syncfs(false, done);
+    if (!Module.stackrunSync) {
+        Module.stackrunSync = function() {
+            if (Module.stackrunSyncing) { Module.stackrunSyncAgain = true; return; }
+            Module.stackrunSyncing = true;
+            FS.syncfs(false, function(err) {
+                Module.stackrunSyncing = false;
+                Module["_stackrun_web_synced"](err ? 0 : 1);
+                if (Module.stackrunSyncAgain) { Module.stackrunSyncAgain = false; Module.stackrunSync(); }
+            });
+        };
+    }
+    Module.stackrunSync();
 });
 
 // Browsers refuse to vibrate before the first tap, and some have no vibrator at all.
@@ -169,6 +178,18 @@ void listen() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onKey);
 }
 
+// At most four lines a second, and only when the object has moved.
+void logWatched(double now) {
+    if (app->watched.empty() || now - app->watchedLogged < 0.25) return;
+    const Object* o = world().scene.find(app->watched);
+    if (!o) return;
+    const glm::vec3 p = o->node().position();
+    if (glm::length(p - app->watchedAt) < 0.01f) return;
+    app->watchedAt = p;
+    app->watchedLogged = now;
+    logInfo(fmt::format("WATCH {} x={:.3f} y={:.3f} z={:.3f}", app->watched, p.x, p.y, p.z));
+}
+
 void webFrame() {
     fitCanvas();
     World& w = world();
@@ -177,6 +198,15 @@ void webFrame() {
     const float dt = static_cast<float>(std::clamp(now - app->last, 0.0, 0.1));
     app->last = now;
     w.frame(dt);
+    logWatched(now);
+}
+
+// What the browser kept of the save directory since the last visit.
+void logStoredFiles(const std::string& dir) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file(ec))
+            logInfo(fmt::format("WEB STORAGE FOUND {} {} bytes", e.path().filename().string(), e.file_size(ec)));
 }
 
 bool openCanvas() {
@@ -199,6 +229,7 @@ void startGame() {
         logError("WEB NO WEBGL 2 CONTEXT");
         return;
     }
+    logStoredFiles(app->options.dataDir);
     app->graphics = std::make_unique<gfx::Graphics>();
     app->graphics->loadFont(gfx::Graphics::defaultFontPath());
     // The save directory is the browser's: every write goes back to its storage.
@@ -254,7 +285,13 @@ EMSCRIPTEN_KEEPALIVE void stackrun_web_synced(int ok) {
     else engine::logWarning("WEB STORAGE SYNC FAILED");
 }
 
-// The live scene as JSON (the browser test reads positions from it).
+// Logs the world position of the object at `path` whenever it moves ("WATCH hero x=...").
+EMSCRIPTEN_KEEPALIVE void stackrun_watch(const char* path) {
+    using engine::window::app;
+    if (app) app->watched = path ? path : "";
+}
+
+// The live scene as JSON.
 EMSCRIPTEN_KEEPALIVE const char* stackrun_dump_scene() {
     using engine::window::app;
     if (!app || !app->runner || !app->runner->world()) return "{}";

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the browser version into build/web (or $1): index.html, stackrun.js, stackrun.wasm and
+# stackrun.data (the content and the font). Incremental: only changed sources are compiled again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build/web}
+
+# emcc's optimiser runs on node and needs Debian's acorn.
+export NODE_PATH=/usr/share/nodejs
+mkdir -p "$out"
+if [[ ! -f $out/CMakeCache.txt ]]; then
+    emcmake cmake -S web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$out/configure.log" 2>&1 ||
+        { tail -30 "$out/configure.log"; echo "web-build: configure failed" >&2; exit 1; }
+fi
+if ! cmake --build "$out" -j "$(nproc)" >"$out/build.log" 2>&1; then
+    grep -E -A8 'error|FAILED' "$out/build.log" | head -80
+    echo "web-build: the build failed (log: $out/build.log)" >&2
+    exit 1
+fi
+# Content is packed at link time: a content change must pack again.
+if [[ -n $(find content -newer "$out/stackrun.data" -print -quit 2>/dev/null) ]]; then
+    rm -f "$out/stackrun.js"
+    cmake --build "$out" -j "$(nproc)" >>"$out/build.log" 2>&1
+fi
+warnings=$(grep -c 'warning:' "$out/build.log" || true)
+size() { du -k "$out/$1" | cut -f1; }
+echo "web-build: $out (wasm $(size stackrun.wasm) KiB, data $(size stackrun.data) KiB, js $(size stackrun.js) KiB, $warnings warnings)"
