@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ namespace {
 constexpr float kPageDelay = 0.6f;  // pages scale in; a tap before then may miss
 constexpr float kChooseTapEvery = 0.8f;
 constexpr float kLaneStep = 0.25f;
+constexpr int kMaxLanes = 64;
 constexpr float kBodyHalfWidth = 0.55f;
 constexpr float kShredderLoss = 12.f;
 constexpr float kZoneGain = 4.f;
@@ -193,17 +195,31 @@ float bot::ChooseLane(const hero& h) {
     const float hi = std::min(h.maxXLimit, limit);
     if (!level || lo > hi) return std::clamp(targetX, lo, hi);
     Gather(level->object(), h.node().position().z);
-    float best = targetX;
-    float bestScore = -1e9f;
-    for (float x = lo; x <= hi + 1e-4f; x += kLaneStep) {
-        // Staying on course breaks ties, so the hero does not weave between equal lanes.
-        const float score = LaneScore(h, x) - 0.01f * std::fabs(x - targetX);
-        if (score > bestScore) {
-            bestScore = score;
-            best = x;
+    std::array<float, kMaxLanes> scores{};
+    int lanes = 0;
+    for (float x = lo; x <= hi + 1e-4f && lanes < kMaxLanes; x += kLaneStep) scores[lanes++] = LaneScore(h, x);
+    const float best = *std::max_element(scores.begin(), scores.begin() + lanes);
+    // Of the runs of lanes that all do best, the nearest one; its middle keeps the body well
+    // inside what it aims for.
+    float choice = targetX;
+    float nearest = 1e9f;
+    for (int i = 0; i < lanes;) {
+        if (scores[i] < best - 0.5f) {
+            ++i;
+            continue;
         }
+        int j = i;
+        while (j + 1 < lanes && scores[j + 1] >= best - 0.5f) ++j;
+        const float a = lo + kLaneStep * static_cast<float>(i);
+        const float b = lo + kLaneStep * static_cast<float>(j);
+        const float away = targetX < a ? a - targetX : (targetX > b ? targetX - b : 0.f);
+        if (away < nearest) {
+            nearest = away;
+            choice = 0.5f * (a + b);
+        }
+        i = j + 1;
     }
-    return best;
+    return choice;
 }
 
 void bot::Gather(const engine::Object& level, float heroZ) {
@@ -324,6 +340,8 @@ void startBot(engine::World& world, const engine::RunOptions& options) {
         std::filesystem::remove_all(dir, ec);
         world.storage.setDirectory(dir.string());
     }
+    // The demo's own lines are its output; the log still goes to --log.
+    if (options.demo) engine::Log::setEcho(false);
     engine::Object& o = world.scene.create("bot");
     o.setDontDestroyOnLoad(true);
     o.add<bot>().demo = options.demo;

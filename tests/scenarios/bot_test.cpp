@@ -1,0 +1,95 @@
+// The bot: its lane choice on a small track, and a long headless run through several levels and
+// their reloads, as `stackrun --headless --bot` plays it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "engine/app/Runner.h"
+#include "engine/core/Log.h"
+#include "game/GameTypes.h"
+#include "game/flow/GameSetup.h"
+#include "game/flow/bot.h"
+#include "game/flow/levelPrefab.h"
+#include "game/hero/moneyStack.h"
+#include "game/track/arkaMain.h"
+#include "game/track/obstacleTrigger.h"
+#include "support/TrackFixture.h"
+
+namespace {
+
+using Money = gameplaySettingsSO::MoneyType;
+
+struct BotLanes : TrackFixture {
+    bot* player = nullptr;
+    engine::Object* track = nullptr;
+    void SetUp() override {
+        TrackFixture::SetUp();
+        track = &world.scene.create("level");
+        lm->_levelPrefab = &track->add<levelPrefab>();
+        player = &world.scene.create("bot").add<bot>();
+        prepare(10);
+    }
+    template <class T>
+    T& put(const std::string& path, glm::vec3 at) {
+        engine::Object& o = place(path, at);
+        o.node().setParent(&track->node(), true);
+        return *o.getInChildren<T>();
+    }
+};
+
+}  // namespace
+
+TEST_F(BotLanes, SteersToThePileOfItsCurrencyAndAwayFromTheOtherOne) {
+    put<moneyStack>("templates/track/moneyStack.json", {-1.9f, 0.f, 8.f}).myMoneyType = Money::euro;
+    put<moneyStack>("templates/track/moneyStack.json", {1.9f, 0.f, 8.f});
+    frames(1);
+    EXPECT_NEAR(player->ChooseLane(*h), 1.9f, 0.8f);
+}
+
+TEST_F(BotLanes, PrefersTheGateThatLeavesTheMostAndAvoidsALosingObstacle) {
+    engine::Object& pair = place("templates/track/arkaPair.json", {0.f, 0.f, 6.f});
+    pair.node().setParent(&track->node(), true);
+    find("level/arkaPair/left")->get<arkaMain>()->influenceAmout = 5.f;
+    arkaMain& right = *find("level/arkaPair/right")->get<arkaMain>();
+    right.myType = arkaMain::Type::mult_div;
+    right.influenceAmout = 3.f;
+    frames(1);
+    EXPECT_GT(player->ChooseLane(*h), 0.5f) << "x3 on 10 beats +5";
+    put<obstacleTrigger>("templates/track/obstacle.json", {1.9f, 0.f, 12.f}).reduceCount = 45;
+    EXPECT_LT(player->ChooseLane(*h), -0.5f) << "x3 then an obstacle of 45 loses; +5 survives";
+}
+
+TEST(BotRun, PlaysLevelAfterLevelThroughTheReloads) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("stackrun-bot-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::RunOptions o;
+    o.headless = true;
+    o.bot = true;
+    o.seconds = 150;
+    o.contentDir = STACKRUN_SOURCE_DIR "/content";
+    o.dataDir = (dir / "data").string();
+    o.logFile = (dir / "run.log").string();
+    engine::RunHooks hooks;
+    hooks.registerTypes = [] { game::registerGameTypes(); };
+    hooks.setupGame = game::setupGame;
+    EXPECT_EQ(engine::Runner(o, hooks).run(), 0);
+    std::ifstream in(o.logFile);
+    int levels = 0;
+    int errors = 0;
+    for (std::string line; std::getline(in, line);) {
+        levels += line.find("BOT LEVEL") != std::string::npos;
+        errors += line.rfind("E ", 0) == 0;
+    }
+    EXPECT_GE(levels, 4);
+    EXPECT_EQ(errors, 0);
+    std::ifstream save(dir / "data" / "myData.json");
+    std::stringstream text;
+    text << save.rdbuf();
+    EXPECT_NE(text.str().find("\"mainLevel\":"), std::string::npos);
+    fs::remove_all(dir);
+}

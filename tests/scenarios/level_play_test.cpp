@@ -1,0 +1,96 @@
+// Every authored main level played headless from the start tap: the bot reaches the win page and
+// the save file holds the next level; steering into a wrong pile and a large reducing gate or an
+// obstacle reaches the lose page and leaves the file as it was.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <regex>
+
+#include "engine/core/Log.h"
+#include "game/flow/bot.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/levelManager.h"
+#include "game/flow/uiManager.h"
+#include "game/hero/hero.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+struct LevelScenario : GameFixture {
+    bot* player = nullptr;
+
+    // The save file says which level comes next; the bot plays it from the start page.
+    void startOn(int mainLevel, int itemsOpen = 0) {
+        writeSave(fmt::format(R"({{"mainLevel":{},"money":0,"finishItemsOpen":{},"lastItemMoneySpend":0}})",
+                              mainLevel, itemsOpen));
+        loadMain();
+        engine::Object& o = world->scene.create("bot");
+        o.setDontDestroyOnLoad(true);
+        player = &o.add<bot>();
+    }
+    // Frames until the level ends (win or lose page), at most `limit` seconds.
+    gameManager::State playOut(float limit = 90.f) {
+        for (int i = 0; i < static_cast<int>(limit * 60.f); ++i) {
+            frames(1);
+            const auto s = gameManager::Instance->myState;
+            if (s == gameManager::State::win || s == gameManager::State::loose) return s;
+        }
+        return gameManager::Instance->myState;
+    }
+    bool pageShown(const engine::Ref<engine::Object>& page) { return page && page->activeInHierarchy(); }
+};
+
+struct LevelWinScenario : LevelScenario, ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(LevelWinScenario, BotWinsTheLevelAndTheSaveMovesOn) {
+    const int index = GetParam();
+    startOn(index);
+    ASSERT_EQ(levelManager::Instance->curLevel, levelManager::Instance->_levelProgression->allLevelsMain.at(index));
+    ASSERT_EQ(playOut(), gameManager::State::win);
+    frames(2);
+    EXPECT_TRUE(pageShown(uiManager::Instance->winPageObj));
+    const std::string save = readSave();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(save, m, std::regex(R"(\{"mainLevel":(\d+),"money":0,"finishItemsOpen":(\d+),"lastItemMoneySpend":0\})")))
+        << save;
+    EXPECT_EQ(std::stoi(m[1]), index + 1);
+    // The continue button reloads the scene on the next level.
+    frames(60);
+    EXPECT_EQ(gameManager::Instance->myState, gameManager::State::wait);
+    const auto& main = levelManager::Instance->_levelProgression->allLevelsMain;
+    if (index + 1 < static_cast<int>(main.size()))
+        EXPECT_EQ(levelManager::Instance->curLevel, main.at(static_cast<std::size_t>(index + 1)));
+    else
+        EXPECT_TRUE(levelManager::Instance->inRandom) << "past the main list the pool takes over";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainLevels, LevelWinScenario, ::testing::Range(0, 7));
+
+TEST_F(LevelScenario, EverythingOnTheLeftOfTheFirstLevelEndsInTheReducingGateAndAnObstacle) {
+    startOn(0);
+    const std::string before = readSave();
+    player->forceLane = true;
+    player->forcedX = -1.9f;
+    engine::Log::startCapture();
+    EXPECT_EQ(playOut(), gameManager::State::loose);
+    EXPECT_TRUE(engine::Log::contains("HERO SET STATE loose"));
+    engine::Log::stopCapture();
+    frames(2);
+    EXPECT_TRUE(pageShown(uiManager::Instance->loosePageObj));
+    EXPECT_EQ(readSave(), before);
+    frames(60);  // restart: the same level again
+    EXPECT_EQ(levelManager::Instance->curLevel, levelManager::Instance->_levelProgression->allLevelsMain.at(0));
+}
+
+TEST_F(LevelScenario, AWrongCurrencyPileBiggerThanTheStackLoses) {
+    startOn(6);  // on the right of the seventh level: +10, then a euro pile of 25
+    const std::string before = readSave();
+    player->forceLane = true;
+    player->forcedX = 1.9f;
+    gameManager::State end = playOut();
+    EXPECT_EQ(end, gameManager::State::loose);
+    EXPECT_EQ(readSave(), before);
+}
