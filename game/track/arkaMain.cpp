@@ -66,7 +66,7 @@ void arkaMain::GetPlayerInTrigger() {
             SinkNeighbor();
             engine::scene().destroy(object());
         },
-        false, &object());
+        true, &object());
 }
 
 // The other gate of the pair drops out of reach but stays in the level.

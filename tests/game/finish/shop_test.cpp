@@ -214,3 +214,13 @@ TEST_F(ShopFixture, MoveNearGiftOpensThePlannedGiftsInTurnThenBlocks) {
     shop->MoveNearGift();
     EXPECT_EQ(h->count(), 20);
 }
+
+TEST_F(ShopFixture, MoveNearGiftWithNothingPlannedOpensNothing) {
+    prepare(5);
+    build({50});
+    EXPECT_FALSE(shop->GetAnyGift());
+    shop->MoveNearGift();
+    EXPECT_EQ(h->count(), 5);
+    EXPECT_EQ(pm->finishItemsOpen, 0);
+    EXPECT_TRUE(shop->block);
+}

@@ -232,3 +232,15 @@ TEST_F(TrackFixture, EscalatorExitReachedWhileRunningDoesNothing) {
     EXPECT_EQ(h->myState, hero::State::move);
     EXPECT_FALSE(h->alreadyEscalate);
 }
+
+TEST_F(TrackFixture, EscalatorExitWithoutAnExitPointLetsTheHeroGoAtItsHeight) {
+    prepare(10);
+    place("templates/track/escalator.json", {0.f, 0.f, 10.f});
+    world.scene.destroy(*find("escalator/exit/exitPoint"));
+    frames(1);
+    h->SetState(hero::State::escalator);
+    const glm::vec3 exit = find("escalator/exit")->node().position();
+    putHero(exit);
+    EXPECT_EQ(h->myState, hero::State::move);
+    EXPECT_TRUE(h->alreadyEscalate);
+}
