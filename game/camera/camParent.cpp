@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/look/Camera.h"
+#include "game/finish/branchFinish.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
@@ -129,7 +130,9 @@ void camParent::FinFPSMove() {
         if (levelPrefab* lp = levelManager::Instance->_levelPrefab.get()) {
             if (auto* range = lp->_finishShootingRange.get())
                 engine::invokeOp(*range, "StartControl");
-            // The branch finish's chosen shooting finish takes control once the branch finish exists.
+            else if (branchFinish* bf = lp->_branchFinish.get())
+                if (finishChoosePoint* fcp = bf->_finishChoosePoint.get())
+                    if (finishShooting* fs = fcp->myFS.get()) fs->StartControl();
         }
     if (playerManager::Instance && playerManager::Instance->mainLevel <= 1 && uiManager::Instance)
         if (tutorPageUI* tut = uiManager::Instance->_tutorPageUi.get()) tut->ActivetShootTutor();
