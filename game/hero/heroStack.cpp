@@ -27,13 +27,30 @@ constexpr float kDeleteUnlockDelay = 0.1f;
 constexpr float kRangeCutUnlockDelay = 1.f;
 constexpr int kHandOpenBelow = 90;
 
-// A copy of the banknote template under the container, keeping the template's world rotation
-// and scale the way a re-parent does; the caller places it.
-banknot& spawnBanknot(engine::Node* container) {
-    engine::Object& o = hero::settings().banknotPrefab.spawn();
-    o.node().setParent(container, true);
-    return *o.get<banknot>();
-}
+// Copies of the banknote template under a container, each keeping the template's world rotation
+// and scale the way a re-parent does; the caller places them. The container's pose is read once
+// per batch, not once per banknote.
+class BanknotSpawner {
+public:
+    explicit BanknotSpawner(engine::Node* container) : container_(container) {
+        if (!container_) return;
+        invRot_ = glm::inverse(container_->rotation());
+        const glm::vec3 s = container_->lossyScale();
+        invScale_ = {s.x != 0.f ? 1.f / s.x : 1.f, s.y != 0.f ? 1.f / s.y : 1.f, s.z != 0.f ? 1.f / s.z : 1.f};
+    }
+    banknot& spawn() const {
+        engine::Object& o = hero::settings().banknotPrefab.spawn(container_);
+        engine::Node& n = o.node();
+        n.setLocalRotation(invRot_ * n.localRotation());
+        n.setLocalScale(n.localScale() * invScale_);
+        return *o.get<banknot>();
+    }
+
+private:
+    engine::Node* container_;
+    glm::quat invRot_{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 invScale_{1.f};
+};
 
 const char* boolText(bool b) { return b ? "True" : "False"; }
 
@@ -67,7 +84,7 @@ void hero::MakeHaosStack(engine::Object& c, int i) {
     engine::Node* m = c.node().child(0);
     if (!m) return;
     m->setLocalPosition(posOffsetB);
-    m->setLocalEuler(m->localEuler() + eulerOffsetB);
+    if (eulerOffsetB != glm::vec3(0.f)) m->setLocalEuler(m->localEuler() + eulerOffsetB);
     // The new group offset applies from the next banknote on.
     if (tensB * settings().groupCount < i) {
         ++tensB;
@@ -86,8 +103,9 @@ void hero::MakeHaosStack(engine::Object& c, int i) {
 
 void hero::GenerateStartBanknots() {
     InitHaos();
+    const BanknotSpawner spawner(banknotsContainer.get());
     for (int i = 0; i < startBanknotCount; ++i) {
-        banknot& b = spawnBanknot(banknotsContainer.get());
+        banknot& b = spawner.spawn();
         b.node().setLocalPosition(slot(i));
         b.myStackNumb = i;
         myBanknots.emplace_back(b);
@@ -99,7 +117,7 @@ void hero::GenerateStartBanknots() {
 void hero::AddBanknot() {
     if (!inCarusel) {
         const int n = count();
-        banknot& b = spawnBanknot(banknotsContainer.get());
+        banknot& b = BanknotSpawner(banknotsContainer.get()).spawn();
         b.node().setLocalPosition(slot(n));
         b.myStackNumb = n;
         myBanknots.emplace_back(b);
@@ -142,8 +160,9 @@ void hero::AddRangeBanknots(int, int _count, const std::string& _fakeText) {
     alreadyInCut = true;
     const int b0 = count();
     InitHaos();
+    const BanknotSpawner spawner(banknotsContainer.get());
     for (int i = 0; i < _count; ++i) {
-        banknot& b = spawnBanknot(banknotsContainer.get());
+        banknot& b = spawner.spawn();
         b.node().setLocalPosition(glm::vec3(0.f));
         b.myStackNumb = b0 + i;
         b.ChangeMat(cashMat);
@@ -240,8 +259,9 @@ void hero::MultyplyStack(float _curMult) {
     const int n = count();
     const int target = engine::roundToInt(static_cast<float>(levelManager::Instance->finishBanknotsCount) * _curMult);
     const int missing = target - n;
+    const BanknotSpawner spawner(banknotsContainer.get());
     for (int i = 0; i < missing; ++i) {
-        banknot& b = spawnBanknot(banknotsContainer.get());
+        banknot& b = spawner.spawn();
         b.node().setLocalPosition(glm::vec3(0.f));
         b.myStackNumb = n + i;
         b.ChangeMat(cashMat);
