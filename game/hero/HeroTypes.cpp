@@ -5,6 +5,7 @@
 #include "game/hero/banknotContainersSerialize.h"
 #include "game/hero/hero.h"
 #include "game/hero/heroHand.h"
+#include "game/hero/levelPileMode.h"
 #include "game/hero/moneyStack.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void registerHeroTypes() {
     engine::Types::component<hero>();
     engine::Types::record<JewerlySerialize>();
     engine::Types::component<heroHand>();
+    engine::Types::component<levelPileMode>();
     engine::Types::component<moneyStack>();
 }
 
