@@ -5,6 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/look/Camera.h"
+#include "game/finish/finishShootingRange.h"
+#include "game/flow/levelPrefab.h"
 #include "support/HeroFixture.h"
 
 namespace {
@@ -168,6 +170,21 @@ TEST_F(CamRigTest, FirstPersonFlightThenFollowsThePoint) {
     point.node().setPosition({-2.f, 4.f, 50.f});
     frames(1);
     EXPECT_FLOAT_EQ(cam->node().position().x, -2.f);
+}
+
+TEST_F(CamRigTest, FirstPersonHandsControlToTheLevelsShootingRange) {
+    prepare(0);
+    engine::Object& lvl = world.scene.create("level");
+    auto& lp = lvl.add<levelPrefab>();
+    lp.myFinishType = levelPrefab::FinishType::fps;
+    engine::Object& rangeObj = world.scene.create("range", &lvl.node());
+    lp._finishShootingRange = &rangeObj.add<finishShootingRange>();
+    lm->_levelPrefab = &lp;
+    engine::Object& point = world.scene.create("fpsPoint", &rangeObj.node());
+    cam->ChangeToFPS(&point.node());
+    frames(90);
+    EXPECT_TRUE(lp._finishShootingRange->underControl);
+    EXPECT_TRUE(cam->node().parent() == nullptr);
 }
 
 TEST_F(CamRigTest, ConfettiOnWin) {
