@@ -12,7 +12,6 @@
 #include "game/finish/finishChoosePoint.h"
 #include "game/finish/finishShooting.h"
 #include "game/finish/finishShootingRange.h"
-#include "game/finish/branchFinish.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
@@ -132,8 +131,8 @@ void camParent::FinFPSMove() {
     followXR = true;
     if (levelManager::Instance)
         if (levelPrefab* lp = levelManager::Instance->_levelPrefab.get()) {
-            if (auto* range = lp->_finishShootingRange.get())
-                engine::invokeOp(*range, "StartControl");
+            if (finishShootingRange* range = lp->_finishShootingRange.get())
+                range->StartControl();
             else if (branchFinish* bf = lp->_branchFinish.get())
                 if (finishChoosePoint* fcp = bf->_finishChoosePoint.get())
                     if (finishShooting* fs = fcp->myFS.get()) fs->StartControl();
