@@ -4,6 +4,7 @@
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/look/Camera.h"
 #include "engine/look/IkSolver.h"
 #include "engine/look/Outline.h"
 #include "engine/look/WorldText.h"
@@ -13,6 +14,7 @@
 #include "game/camera/myHighlightController.h"
 #include "game/camera/numberPrefab.h"
 #include "game/camera/oneShot.h"
+#include "game/camera/worldText.h"
 
 namespace {
 
@@ -91,6 +93,21 @@ TEST_F(EffectsTest, OutlinePulsesAndChangesColour) {
     EXPECT_FLOAT_EQ(outline.width, 3.f);
     hl.ActivateOtline(false);
     EXPECT_FALSE(outline.enabled());
+}
+
+TEST_F(EffectsTest, LabelFacesTheCameraFromWhereverItIs) {
+    engine::Object& camObj = world.scene.create("camera");
+    camObj.add<engine::Camera>();
+    camObj.node().setPosition({0.f, 10.f, -10.f});
+    engine::Object& label = world.scene.create("label");
+    label.add<worldText>();
+    label.node().setPosition({0.f, 0.f, 0.f});
+    frames(2);
+    const glm::vec3 away = glm::normalize(glm::vec3(0.f, -10.f, 10.f));
+    EXPECT_NEAR(glm::dot(label.node().forward(), away), 1.f, 1e-5f);
+    camObj.node().setPosition({5.f, 0.f, 0.f});
+    frames(1);
+    EXPECT_NEAR(glm::dot(label.node().forward(), glm::vec3(-1.f, 0.f, 0.f)), 1.f, 1e-5f);
 }
 
 TEST_F(EffectsTest, OneShotRemovesItselfAfterItsDelay) {
