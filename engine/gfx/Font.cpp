@@ -14,7 +14,7 @@ namespace {
 constexpr float kStepsPerOctave = 6.f;
 
 int sizeStepFor(float pixels) {
-    const float p = std::clamp(pixels, 6.f, 400.f);
+    const float p = std::clamp(pixels, 6.f, Font::kLargestBake);
     return static_cast<int>(std::ceil(std::log2(p) * kStepsPerOctave - 1e-4f));
 }
 

@@ -39,6 +39,9 @@ struct TextLayout {
 class Font {
 public:
     static constexpr int kAtlasSize = 1024;
+    // Bigger text scales this bake up: a distance field stays sharp, and baking large fields
+    // is slow.
+    static constexpr float kLargestBake = 96.f;
 
     Font();
     ~Font();

@@ -12,9 +12,52 @@
 #include "engine/app/Options.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/gfx/Gpu.h"
 #include "engine/gfx/Graphics.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace engine::gfx {
+namespace {
+
+// Mesa keeps a few bytes of the display it opens, and its shader compiler some more on the first
+// draw, until the process ends; the leak checker of sanitized builds is told not to count them.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+
+// One triangle into a one-pixel framebuffer, so the driver sets itself up now.
+void warmUp() {
+    static const char* vs = "#version 300 es\nvoid main() { gl_Position = vec4(float(gl_VertexID) - 1.0, 0.0, 0.0, 1.0); }\n";
+    static const char* fs = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    std::string error;
+    Program p;
+    if (!p.build(vs, fs, error)) return;
+    GLuint fbo = 0, rb = 0, vao = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb);
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    p.use();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glFinish();
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &rb);
+    glDeleteFramebuffers(1, &fbo);
+}
+
+}  // namespace
 
 HeadlessContext::~HeadlessContext() {
     auto display = static_cast<EGLDisplay>(display_);
@@ -25,6 +68,7 @@ HeadlessContext::~HeadlessContext() {
 }
 
 bool HeadlessContext::create(std::string& error) {
+    DriverAllocations quiet;
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) {
         error = "EGL has no eglGetPlatformDisplayEXT";
@@ -52,6 +96,7 @@ bool HeadlessContext::create(std::string& error) {
         error = "cannot make the context current";
         return false;
     }
+    warmUp();
     return true;
 }
 

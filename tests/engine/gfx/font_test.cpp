@@ -1,0 +1,84 @@
+#include "engine/gfx/Font.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/gfx/Graphics.h"
+
+using namespace engine::gfx;
+
+namespace {
+
+struct GfxFont : ::testing::Test {
+    Font font;
+    TextLayout layout;
+    void SetUp() override {
+        if (!font.load(Graphics::defaultFontPath())) GTEST_SKIP() << "no DejaVu font";
+    }
+};
+
+}  // namespace
+
+TEST_F(GfxFont, LinesBreakAtNewlinesAndWrapAtTheWidth) {
+    font.layout("AB\nC", 40.f, 0.f, layout);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    EXPECT_EQ(layout.lines[0].end - layout.lines[0].begin, 2u);
+    EXPECT_EQ(layout.lines[1].end - layout.lines[1].begin, 1u);
+    EXPECT_GT(layout.lines[0].width, layout.lines[1].width);
+    EXPECT_NEAR(layout.height(), 2.f * layout.lineHeight, 1e-3f);
+
+    font.layout("TAP TO PLAY", 40.f, 0.f, layout);
+    const float oneLine = layout.width();
+    ASSERT_EQ(layout.lines.size(), 1u);
+    font.layout("TAP TO PLAY", 40.f, oneLine * 0.6f, layout);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    for (const auto& l : layout.lines) EXPECT_LE(l.width, oneLine * 0.6f + 0.5f);
+    // Every glyph's quad lies on its own line.
+    for (std::size_t n = 0; n < layout.lines.size(); ++n)
+        for (std::size_t i = layout.lines[n].begin; i < layout.lines[n].end; ++i)
+            EXPECT_LT(layout.quads[i].p1.y, layout.lineHeight * static_cast<float>(n + 1) + 1.f);
+}
+
+TEST_F(GfxFont, SizesScaleTheLayoutAndBakeOnce) {
+    font.layout("+25", 30.f, 0.f, layout);
+    const float small = layout.width();
+    font.layout("+25", 60.f, 0.f, layout);
+    EXPECT_NEAR(layout.width() / small, 2.f, 0.05f);
+    const int glyphs = font.glyphCount();
+    font.layout("+25", 60.f, 0.f, layout);
+    EXPECT_EQ(font.glyphCount(), glyphs) << "a glyph is baked once per size";
+    // Within about an eighth of a size the same bake serves; big text scales the largest bake.
+    EXPECT_EQ(Font::bakedSize(58.f), Font::bakedSize(60.f));
+    EXPECT_GE(Font::bakedSize(60.f), 60.f);
+    EXPECT_LT(Font::bakedSize(60.f), 60.f * 1.13f);
+    EXPECT_EQ(Font::bakedSize(300.f), Font::bakedSize(Font::kLargestBake));
+    font.layout("+25", 300.f, 0.f, layout);
+    EXPECT_NEAR(layout.width() / small, 10.f, 0.3f);
+}
+
+TEST_F(GfxFont, AFullAtlasStartsAgainAndLaysOutWhatIsAsked) {
+    std::string text;
+    for (char c = '!'; c <= '~'; ++c) text += c;
+    for (float px : {64.f, 72.f, 81.f, 91.f}) font.layout(text, px, 0.f, layout);
+    EXPECT_GT(font.atlasResets(), 1);
+    font.layout(text, 90.f, 0.f, layout);
+    EXPECT_EQ(layout.quads.size(), text.size());
+    for (const auto& q : layout.quads) {
+        EXPECT_GE(q.uv0.x, 0.f);
+        EXPECT_LE(q.uv1.x, 1.f);
+        EXPECT_GE(q.uv0.y, 0.f);
+        EXPECT_LE(q.uv1.y, 1.f);
+    }
+}
+
+TEST(GfxText, Utf8DecodesAndBadBytesBecomeReplacements) {
+    const std::string s = "x\xE2\x82\xAC\xC3\x97\xFF";  // x, euro, multiplication sign, a stray byte
+    std::size_t i = 0;
+    EXPECT_EQ(nextCodePoint(s, i), U'x');
+    EXPECT_EQ(nextCodePoint(s, i), U'\u20AC');
+    EXPECT_EQ(nextCodePoint(s, i), U'\u00D7');
+    EXPECT_EQ(nextCodePoint(s, i), U'\uFFFD');
+    EXPECT_EQ(i, s.size());
+    const std::string cut = "\xE2\x82";
+    i = 0;
+    EXPECT_EQ(nextCodePoint(cut, i), U'\uFFFD');
+}
