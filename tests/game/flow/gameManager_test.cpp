@@ -153,7 +153,8 @@ TEST_F(GameStateTest, StopPlayFiresStopEventUnhooksStartAndEndsRepeatedPulses) {
 TEST_F(GameStateTest, PageButtonReloadsTheSceneAndNoLongerReachesTheOldManager) {
     loadMain();
     tapStart();
-    gameManager* old = &gm();
+    // A handle, not an address: the new manager may be allocated where the old one was.
+    const engine::Handle<gameManager> old(&gm());
     gm().SetState(gameManager::State::win);
     gm().RestartScene();
     EXPECT_TRUE(ui().OnPressContinue.empty());
@@ -166,7 +167,8 @@ TEST_F(GameStateTest, PageButtonReloadsTheSceneAndNoLongerReachesTheOldManager) 
     tap(widgetCenter("ui/winPage/continueButton"));  // the reload happens at the end of this frame
     frames(1);                                        // and the start-up chain runs in the next
     ASSERT_TRUE(gameManager::Instance);
-    EXPECT_NE(gameManager::Instance.get(), old);
+    EXPECT_FALSE(old.alive());
+    EXPECT_NE(gameManager::Instance.handle().id(), old.id());
     EXPECT_EQ(gm().myState, gameManager::State::wait);
     EXPECT_EQ(ui()._upPanelUi->levelText->text, "LEVEL 3");
     EXPECT_EQ(world->scene.loadCount(), 3);
