@@ -45,6 +45,11 @@ Runner::~Runner() {
     if (world_) finish();
 }
 
+// Pictures are taken headless, so --screenshot never opens a window.
+bool Runner::wantsWindow() const {
+    return !options_.headless && options_.screenshotFile.empty() && hooks_.runWindow;
+}
+
 void Runner::registerTypes() {
     registerEngineTypes();
     if (hooks_.registerTypes) hooks_.registerTypes();
@@ -56,7 +61,7 @@ int Runner::run() {
         return validateContent(options_.contentDir, std::cout) == 0 ? 0 : 1;
     }
     if (!start()) return exitCode_;
-    if (!options_.headless && options_.screenshotFile.empty() && hooks_.runWindow) {
+    if (wantsWindow()) {
         const int code = hooks_.runWindow(*world_, options_);
         if (code >= 0) {
             exitCode_ = code;
@@ -77,10 +82,9 @@ bool Runner::start() {
         if (!options_.logFile.empty()) Log::setFile("");
         return false;
     }
-    const bool headless = options_.headless || !hooks_.runWindow;
     if (!options_.headless && !hooks_.runWindow)
         logWarning("STACKRUN NO WINDOW IN THIS BUILD: running headless");
-    logInfo(describe(options_, headless));
+    logInfo(describe(options_, !wantsWindow()));
     if (hooks_.setupGame) hooks_.setupGame(*world_, options_);
     if (!loadFirstScene()) {
         exitCode_ = 1;

@@ -51,6 +51,7 @@ public:
     const RunOptions& options() const { return options_; }
 
 private:
+    bool wantsWindow() const;
     void registerTypes();
     int runHeadless();
     bool setUpWorld();
