@@ -84,7 +84,8 @@ CameraView cameraViewOf(const World& world, glm::vec2 size) {
 Graphics::Graphics() {
     if (!meshProgram_.build(shaders::kMeshVertex, shaders::kMeshFragment, error_) ||
         !skyProgram_.build(shaders::kSkyVertex, shaders::kSkyFragment, error_) ||
-        !flatProgram_.build(shaders::kFlatVertex, shaders::kFlatFragment, error_)) {
+        !flatProgram_.build(shaders::kFlatVertex, shaders::kFlatFragment, error_) ||
+        !shadowProgram_.build(shaders::kMeshVertex, shaders::kShadowFragment, error_)) {
         logError("GFX SHADER ERROR " + error_);
         return;
     }
@@ -98,6 +99,7 @@ Graphics::Graphics() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    shadows_ = std::make_unique<ShadowMap>();
     worldText_ = std::make_unique<FlatBatch>();
     screen_ = std::make_unique<FlatBatch>();
 }
@@ -273,6 +275,24 @@ void Graphics::drawBackground(const CameraView& cam) {
     glEnable(GL_DEPTH_TEST);
 }
 
+void Graphics::drawShadows(const CameraView& cam) {
+    if (!shadows_->ok() || opaque_.size() == 0) return;
+    // Centre the shadowed square where the view meets the ground, not too near nor too far.
+    float ahead = 16.f;
+    if (cam.forward.y < -0.05f) ahead = std::clamp(cam.position.y / -cam.forward.y, 6.f, 30.f);
+    const glm::mat4& light = shadows_->aim(cam.position + cam.forward * ahead, kLightDir);
+    shadowProgram_.use();
+    glUniformMatrix4fv(shadowProgram_.uniform("uViewProj"), 1, GL_FALSE, &light[0][0]);
+    glUniform1f(shadowProgram_.uniform("uOutlinePx"), 0.f);
+    shadows_->begin();
+    glFrontFace(GL_CCW);  // the light's view is not mirrored
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.f);
+    opaque_.draw(meshes_, instanceBuffer_, MeshBatcher::Uniforms{}, stats_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glFrontFace(GL_CW);
+}
+
 void Graphics::drawMeshes(const CameraView& cam, glm::vec2 size) {
     const SkyColors sky = skyColors(cam.clearColor);
     meshProgram_.use();
@@ -281,14 +301,19 @@ void Graphics::drawMeshes(const CameraView& cam, glm::vec2 size) {
     glUniform1f(meshProgram_.uniform("uOutlinePx"), 0.f);
     const glm::vec3 light = glm::normalize(kLightDir);
     glUniform3fv(meshProgram_.uniform("uLightDir"), 1, &light[0]);
-    const glm::vec3 skyLight = glm::mix(glm::vec3(0.62f), sky.top, 0.25f);
-    const glm::vec3 groundLight(0.42f, 0.40f, 0.42f);
+    const glm::vec3 skyLight = glm::mix(glm::vec3(0.6f), sky.top, 0.2f);
+    const glm::vec3 groundLight(0.36f, 0.35f, 0.38f);
     glUniform3fv(meshProgram_.uniform("uSkyLight"), 1, &skyLight[0]);
     glUniform3fv(meshProgram_.uniform("uGroundLight"), 1, &groundLight[0]);
     glUniform3fv(meshProgram_.uniform("uCameraPos"), 1, &cam.position[0]);
     glUniform3fv(meshProgram_.uniform("uFogColor"), 1, &sky.top[0]);
     glUniform2f(meshProgram_.uniform("uFog"), 40.f, 0.012f);
     glUniform1i(meshProgram_.uniform("uTex"), 0);
+    glUniform1i(meshProgram_.uniform("uShadowMap"), 1);
+    glUniform1i(meshProgram_.uniform("uShadows"), shadows_->ok() ? 1 : 0);
+    glUniformMatrix4fv(meshProgram_.uniform("uLightViewProj"), 1, GL_FALSE, &shadows_->lightViewProjection()[0][0]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows_->texture());
     glActiveTexture(GL_TEXTURE0);
     MeshBatcher::Uniforms u;
     u.lit = meshProgram_.uniform("uLit");
@@ -332,13 +357,19 @@ void Graphics::draw(World& world, glm::ivec2 size) {
     const glm::vec2 sz(size);
     const CameraView cam = cameraViewOf(world, sz);
     collect(world, cam, sz);
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
 
-    glViewport(0, 0, size.x, size.y);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);  // the left-handed view mirrors counter-clockwise triangles
     glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the left-handed view mirrors counter-clockwise triangles
+    opaque_.prepare(instanceBuffer_);
+    drawShadows(cam);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glViewport(0, 0, size.x, size.y);
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawBackground(cam);

@@ -16,6 +16,7 @@
 #include "engine/gfx/Gpu.h"
 #include "engine/gfx/MeshBatcher.h"
 #include "engine/gfx/Particles.h"
+#include "engine/gfx/ShadowMap.h"
 
 namespace engine {
 class World;
@@ -69,13 +70,15 @@ private:
     void addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk);
     void addParticles(const CameraView& cam);
     void drawBackground(const CameraView& cam);
+    void drawShadows(const CameraView& cam);
     void drawMeshes(const CameraView& cam, glm::vec2 size);
     void drawFlat(FlatBatch& batch, const glm::mat4& viewProjection);
     void uploadAtlas();
     GLuint texture(const std::string& name);
 
     std::string error_;
-    Program meshProgram_, skyProgram_, flatProgram_;
+    Program meshProgram_, skyProgram_, flatProgram_, shadowProgram_;
+    std::unique_ptr<ShadowMap> shadows_;
     GLuint instanceBuffer_ = 0;
     GLuint skyVao_ = 0;
     GLuint atlasTexture_ = 0;

@@ -71,10 +71,15 @@ void MeshBatcher::upload(GLuint instanceBuffer) {
                     instances_.data());
 }
 
-void MeshBatcher::draw(const GpuMesh* meshes, GLuint instanceBuffer, const Uniforms& u, DrawStats& stats) {
-    if (items_.empty()) return;
+void MeshBatcher::prepare(GLuint instanceBuffer) {
     sortItems();
     upload(instanceBuffer);
+    prepared_ = true;
+}
+
+void MeshBatcher::draw(const GpuMesh* meshes, GLuint instanceBuffer, const Uniforms& u, DrawStats& stats) {
+    if (items_.empty()) return;
+    if (!prepared_) prepare(instanceBuffer);
     std::size_t i = 0;
     while (i < items_.size()) {
         const DrawItem& first = items_[i];
@@ -117,6 +122,7 @@ void MeshBatcher::drawHulls(const GpuMesh* meshes, GLuint instanceBuffer, GLint 
     auto key = [](const DrawItem& d) { return std::make_pair(static_cast<int>(d.state.mesh), d.outlinePx); };
     std::stable_sort(items_.begin(), items_.end(), [&](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });
     upload(instanceBuffer);
+    prepared_ = false;
     glCullFace(GL_FRONT);
     std::size_t i = 0;
     while (i < items_.size()) {

@@ -51,7 +51,10 @@ void applyMaterial(const Material* m, RenderState& s, int& queue);
 
 class MeshBatcher {
 public:
-    void clear() { items_.clear(); }
+    void clear() {
+        items_.clear();
+        prepared_ = false;
+    }
     void add(const DrawItem& item) { items_.push_back(item); }
     std::size_t size() const { return items_.size(); }
 
@@ -59,7 +62,11 @@ public:
     struct Uniforms {
         GLint lit = -1, premultiply = -1, edges = -1;
     };
-    // Draws with the mesh program bound; `meshes` indexed by MeshKind.
+    // Sorts the items and streams their instances; draw() does it when not done since clear(),
+    // so two passes over the same items (shadows, then colour) upload once.
+    void prepare(GLuint instanceBuffer);
+    // Draws with a mesh program bound; `meshes` indexed by MeshKind. Switches not in the bound
+    // program are left at -1.
     void draw(const GpuMesh* meshes, GLuint instanceBuffer, const Uniforms& u, DrawStats& stats);
     // Draws every item as an outline hull (front faces culled, one flat colour per instance).
     void drawHulls(const GpuMesh* meshes, GLuint instanceBuffer, GLint outlineUniform, DrawStats& stats);
@@ -69,6 +76,7 @@ private:
     void upload(GLuint instanceBuffer);
     std::vector<DrawItem> items_;
     std::vector<MeshInstance> instances_;
+    bool prepared_ = false;
 };
 
 }  // namespace engine::gfx

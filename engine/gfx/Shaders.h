@@ -15,10 +15,12 @@ layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec2 uViewport;
 uniform float uOutlinePx;  // > 0: push the surface out by this many pixels (outline hull)
+uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
 out vec2 vUv;
+out vec4 vShadow;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 world = m * vec4(aPos, 1.0);
@@ -34,6 +36,7 @@ void main() {
         if (dot(dir, dir) > 1e-10) clip.xy += normalize(dir) / uViewport * 2.0 * uOutlinePx * clip.w;
     }
     gl_Position = clip;
+    vShadow = uLightViewProj * vec4(world.xyz + n * 0.03, 1.0);
     vNormal = n;
     vWorld = world.xyz;
     vColor = iColor;
@@ -47,7 +50,10 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in vec2 vUv;
+in vec4 vShadow;
 uniform sampler2D uTex;
+uniform highp sampler2DShadow uShadowMap;
+uniform int uShadows;
 uniform int uLit;            // 0: flat colour (sprites, particles, outlines)
 uniform int uPremultiply;    // output colour times alpha
 uniform vec3 uLightDir;      // direction the light travels
@@ -58,6 +64,21 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;           // start distance, density
 uniform int uEdges;          // darken the borders of each face (boxes)
 out vec4 fragColor;
+
+// 1 in the light, 0 in full shadow; a few taps soften the edge.
+float sunlight() {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec2 t = vec2(1.0 / float(textureSize(uShadowMap, 0).x));
+    float s = 0.0;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.7, -0.7) * t, p.z - 0.0008));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.7, -0.7) * t, p.z - 0.0008));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.7, 0.7) * t, p.z - 0.0008));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.7, 0.7) * t, p.z - 0.0008));
+    return s * 0.25;
+}
+
 void main() {
     vec4 c = vColor * texture(uTex, vUv);
     if (uEdges != 0) {
@@ -68,11 +89,12 @@ void main() {
         vec3 n = normalize(vNormal);
         vec3 toEye = normalize(uCameraPos - vWorld);
         if (dot(n, toEye) < -0.2) n = -n;  // flat quads and planes lit from either side
-        float diffuse = max(dot(n, -uLightDir), 0.0);
+        float sun = sunlight();
+        float diffuse = max(dot(n, -uLightDir), 0.0) * sun;
         vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
-        vec3 lit = c.rgb * (ambient + vec3(0.62 * diffuse));
+        vec3 lit = c.rgb * (ambient + vec3(0.5 * diffuse));
         vec3 h = normalize(toEye - uLightDir);
-        lit += vec3(0.18) * pow(max(dot(n, h), 0.0), 40.0);
+        lit += vec3(0.18 * sun) * pow(max(dot(n, h), 0.0), 40.0);
         lit += vec3(0.10) * pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
         c.rgb = lit;
     }
@@ -82,6 +104,12 @@ void main() {
     if (uPremultiply != 0) c.rgb *= c.a;
     fragColor = c;
 }
+)";
+
+// The depth of opaque meshes as the sun sees them (the vertex stage is kMeshVertex).
+inline constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 // Background: a full-screen triangle in a vertical gradient.

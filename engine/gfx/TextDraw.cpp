@@ -1,12 +1,15 @@
 #include "engine/gfx/TextDraw.h"
 
+#include <algorithm>
+
 namespace engine::gfx {
 
 void emitText(FlatBatch& out, const TextLayout& layout, float hAlign, const glm::mat4& toSpace, glm::vec2 origin,
               const glm::vec4& color) {
     if (layout.quads.empty() || color.a <= 0.f) return;
-    const float luminance = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-    const glm::vec4 extra(layout.distanceRange, luminance > 0.35f ? 1.f : 0.f, layout.outlineWidth, 0.f);
+    // Dark text needs no darker edge; everything brighter gets one in a deep shade of its colour.
+    const float brightest = std::max(color.r, std::max(color.g, color.b));
+    const glm::vec4 extra(layout.distanceRange, brightest > 0.45f ? 1.f : 0.f, layout.outlineWidth, 0.f);
     const glm::vec4 shape(static_cast<float>(FlatShape::Text), 0.f, 0.f, 0.f);
     const float blockWidth = layout.width();
     for (const TextLine& line : layout.lines) {

@@ -106,8 +106,10 @@ TEST_F(GfxDraw, AThousandBanknotesInFiveColoursTakeAHandfulOfDrawCalls) {
         box("note", {static_cast<float>(i % 10) - 5.f, static_cast<float>(i / 10) * 0.1f, 0.f}, mats[i % 5],
             {1.f, 0.08f, 0.5f});
     render();
-    EXPECT_EQ(graphics->stats().instances, 1000);
-    EXPECT_LE(graphics->stats().drawCalls, 6);  // the background and one per colour
+    EXPECT_EQ(graphics->stats().instances, 2000);  // in the shadow pass and in the colour pass
+    // The background, then the notes once for the shadows and once in colour: the colour of a
+    // note is per instance, so the currencies share a draw.
+    EXPECT_LE(graphics->stats().drawCalls, 3);
 }
 
 TEST_F(GfxDraw, AnOutlineRingsTheObjectInItsColour) {
