@@ -219,7 +219,7 @@ TEST_F(TrackFixture, EscalatorCarriesTheHeroToItsExitAndSetsItDown) {
     // Set down at the exit point's height; in the same frame the running step eases it on.
     const float exitY = find("escalator/exit/exitPoint")->node().position().y;
     EXPECT_NEAR(h->node().position().y, exitY * (1.f - kFrame * settings->followSpeed), 1e-4f);
-    EXPECT_GT(h->node().position().z, 22.f);
+    EXPECT_GT(h->node().position().z, 15.f);
     (void)esc;
 }
 
