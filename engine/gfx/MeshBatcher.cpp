@@ -40,6 +40,7 @@ auto opaqueKey(const DrawItem& d) {
 void applyMaterial(const Material* m, RenderState& s, int& queue) {
     if (!m) return;
     queue = m->renderQueue;
+    if (m->isKeywordEnabled("_EMISSION")) s.lit = false;  // glows in its own colour
     if (queue < kTransparentFrom) return;
     s.blend = true;
     s.srcBlend = static_cast<std::uint8_t>(std::clamp(m->getInt("_SrcBlend", 5), 0, 10));

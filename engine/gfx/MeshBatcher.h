@@ -46,7 +46,7 @@ struct DrawItem {
 };
 
 // Fills the blend part of a state from a material: its render queue, "_SrcBlend", "_DstBlend",
-// "_ZWrite" and the "_ALPHAPREMULTIPLY_ON" keyword.
+// "_ZWrite" and the "_ALPHAPREMULTIPLY_ON" keyword; "_EMISSION" draws it unlit.
 void applyMaterial(const Material* m, RenderState& s, int& queue);
 
 class MeshBatcher {

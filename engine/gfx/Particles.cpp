@@ -8,6 +8,12 @@
 namespace engine::gfx {
 namespace {
 constexpr float kGravity = 9.8f;
+
+// A bright colour around the colour wheel, h in [0, 1).
+glm::vec3 hue(float h) {
+    const glm::vec3 k(0.f, 2.f / 3.f, 1.f / 3.f);
+    return glm::clamp(glm::abs(glm::fract(glm::vec3(h) + k) * 6.f - 3.f) - 1.f, 0.f, 1.f) * 0.85f + 0.15f;
+}
 }
 
 float Particles::random01() {
@@ -32,6 +38,7 @@ void Particles::emit(const ParticleEmitter& e, const EmitterPose& pose, float dt
     const auto count = static_cast<int>(s.carry);
     s.carry -= static_cast<float>(count);
     const glm::vec4 tint = e.color.vec4() * (e.material ? e.material->color.vec4() : glm::vec4(1.f));
+    const bool confetti = e.material && e.material->isKeywordEnabled("_CONFETTI");
     glm::vec3 side = std::abs(pose.up.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     side = glm::normalize(glm::cross(pose.up, side));
     const glm::vec3 side2 = glm::cross(pose.up, side);
@@ -49,6 +56,7 @@ void Particles::emit(const ParticleEmitter& e, const EmitterPose& pose, float dt
         p.size = 0.32f * std::max(pose.scale, 0.2f) * (0.75f + 0.5f * random01());
         const float shade = 0.85f + 0.3f * random01();
         p.color = glm::vec4(glm::min(glm::vec3(tint) * shade, glm::vec3(1.f)), tint.a);
+        if (confetti) p.color = glm::vec4(hue(random01()), tint.a);
         p.texture = texture;
         particles_.push_back(p);
     }

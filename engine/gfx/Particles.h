@@ -1,7 +1,9 @@
 #pragma once
 // The particles of every particle emitter: small spinning cards (paper, money, confetti) thrown
 // up from the emitter and falling back under gravity. Purely visual: they run on their own
-// random numbers, so a run's game log never depends on what is drawn.
+// random numbers, so a run's game log never depends on what is drawn. Their colour is the
+// emitter's times its material's; a material with the keyword "_CONFETTI" gives every particle
+// a bright colour of its own. The emitter node's scale scales their speed and size.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
