@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kMainScene = "main";
+
+std::optional<int> g_stopCode;  // set by the game through requestStop()
 
 bool mainSceneExists(const std::string& contentDir) {
     std::error_code ec;
@@ -73,8 +76,9 @@ int Runner::run() {
 }
 
 bool Runner::start() {
-    // Every run starts its log at zero, also the second run in one process.
+    // Every run starts its log at zero and unstopped, also the second run in one process.
     Log::setClock(0.0);
+    g_stopCode.reset();
     if (!options_.logFile.empty()) Log::setFile(options_.logFile);
     registerTypes();
     if (!setUpWorld()) {
@@ -153,7 +157,7 @@ int Runner::runHeadless() {
             1, static_cast<std::uint64_t>(std::llround(options_.screenshotAt * options_.fps)));
         frames = std::max(frames, pictureFrame);
     }
-    for (std::uint64_t i = 0; i < frames; ++i) {
+    for (std::uint64_t i = 0; i < frames && !stopRequested(); ++i) {
         frame();
         if (takePicture && frames_ == pictureFrame && !takePicture()) exitCode_ = 1;
     }
@@ -167,6 +171,7 @@ void Runner::frame() {
 
 int Runner::finish() {
     if (!world_) return exitCode_;
+    if (g_stopCode && exitCode_ == 0) exitCode_ = *g_stopCode;
     if (!options_.dumpSceneFile.empty() && !dumpScene() && exitCode_ == 0) exitCode_ = 1;
     if (sceneErrors_ > 0 && exitCode_ == 0) exitCode_ = 1;  // a reload failed
     logInfo(fmt::format("STACKRUN END frames={} time={:.3f}", frames_, world_->time.time));
@@ -184,6 +189,12 @@ bool Runner::dumpScene() {
     logError("STACKRUN CANNOT WRITE SCENE DUMP " + options_.dumpSceneFile);
     return false;
 }
+
+void requestStop(int exitCode) {
+    if (!g_stopCode) g_stopCode = exitCode;
+}
+
+bool stopRequested() { return g_stopCode.has_value(); }
 
 int runMain(int argc, const char* const* argv, RunOptions defaults, RunHooks hooks) {
     ParsedOptions parsed = parseOptions(argc, argv, std::move(defaults));

@@ -68,6 +68,13 @@ private:
     int exitCode_ = 0;
 };
 
+// Ends the run once the current frame is over, with the given exit status (the first request
+// wins): a demo that has played what it shows, a check that has seen what it waited for. The
+// run still dumps the scene, logs its end and tears the world down. Hosts that drive frames
+// themselves (a window) stop when stopRequested() turns true.
+void requestStop(int exitCode = 0);
+bool stopRequested();
+
 // main() in one call: parses argv, prints help or errors, runs. Exit status as Runner::run, 2
 // for a bad command line.
 int runMain(int argc, const char* const* argv, RunOptions defaults, RunHooks hooks);

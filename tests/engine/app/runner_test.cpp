@@ -303,6 +303,41 @@ TEST(RunnerHeadless, MissingInputScriptExitsTwoBeforeRunning) {
     EXPECT_EQ(r.framesRun(), 0u);
 }
 
+// Asks the runner to stop at a chosen frame.
+class Stopper : public engine::Component {
+    ENGINE_COMPONENT(Stopper)
+public:
+    std::uint64_t atFrame = 0;
+    int code = 0;
+    void update() override {
+        if (engine::time().frameCount == atFrame) engine::requestStop(code);
+    }
+};
+
+TEST(RunnerHeadless, TheGameCanEndTheRunEarlyAndTheRunStillEndsCleanly) {
+    for (int code : {0, 3}) {
+        RunOptions o = headless(10);
+        o.dumpSceneFile = (freshDir("dump") / "scene.json").string();
+        RunHooks hooks;
+        hooks.setupGame = [&](engine::World& w, const RunOptions&) {
+            auto& s = addProbe<Stopper>(w);
+            s.atFrame = 30;
+            s.code = code;
+        };
+        engine::Log::startCapture();
+        Runner r(o, hooks);
+        EXPECT_EQ(r.run(), code);
+        auto lines = engine::Log::stopCapture();
+        EXPECT_EQ(r.framesRun(), 30u);
+        EXPECT_EQ(lines.back(), "I 0.500 STACKRUN END frames=30 time=0.500");
+        EXPECT_TRUE(fs::exists(o.dumpSceneFile));
+    }
+    // The next run starts unstopped.
+    Runner next(headless(1), {});
+    EXPECT_EQ(next.run(), 0);
+    EXPECT_EQ(next.framesRun(), 60u);
+}
+
 // ---- Content ------------------------------------------------------------------------------
 
 fs::path contentWithMainScene(const std::string& sceneJson) {
