@@ -40,7 +40,8 @@ engine::Node* camParent::camNode() const { return node().child(0); }
 
 void camParent::lateUpdate() {
     const float dt = engine::time().deltaTime;
-    if (smoothInChild) {
+    // In first person the camera point alone places the rig; the run's sway would drag it off.
+    if (smoothInChild && !inFinishShoot) {
         const float lead = inputManager::Instance ? inputManager::Instance->floatingXCoef : 0.f;
         const glm::vec3 lp = node().localPosition();
         node().setLocalPosition({lead * 3.f, lp.y, engine::lerp(lp.z, -2.f, dt)});

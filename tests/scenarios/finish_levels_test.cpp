@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/camera/camParent.h"
 #include "game/finish/branchFinish.h"
 #include "game/finish/finishShooting.h"
 #include "game/flow/bot.h"
@@ -135,6 +136,23 @@ TEST_F(FinishLevels, TheBranchFinishsProgressIsSavedAndTheNextPlayStartsFromIt) 
     // Money saved toward a part that it fully paid (but that was not yet taken) is dropped.
     EXPECT_FLOAT_EQ(again.currentPrice, static_cast<float>(s.spent >= nextPrice ? nextPrice : nextPrice - s.spent));
 }
+
+// In first person the rig stays on the camera point, also after the branch choice has made its
+// follow smooth: the run's sideways sway would otherwise pull it back along the track.
+struct FirstPerson : FinishLevels, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FirstPerson, TheCameraStaysOnTheShootersCameraPoint) {
+    startOn(GetParam());
+    camParent* rig = gameManager::Instance->_camParent.get();
+    for (int i = 0; i < 60 * 60 && !rig->inFinishShoot; ++i) frames(1);
+    ASSERT_TRUE(rig->inFinishShoot);
+    frames(60);
+    const engine::Node* point = rig->fpsParent.get();
+    ASSERT_NE(point, nullptr);
+    EXPECT_LT(glm::distance(rig->node().position(), point->position()), 0.25f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finishes, FirstPerson, ::testing::Values("finishRangeRow", "finishBranch"));
 
 // Every main level, one after the other through the reloads, as `stackrun --bot` plays them.
 TEST_F(FinishLevels, TheBotPlaysEveryMainLevelInARow) {
