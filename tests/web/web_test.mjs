@@ -1,6 +1,6 @@
 // Plays the browser build in Debian's chromium with real touch events: the page starts, a tap
-// starts the level, a drag steers the hero, the canvas shows something, and a save written
-// before a reload is there after it. Usage: node web_test.mjs http://127.0.0.1:PORT/
+// starts the level, a drag steers the hero, the canvas shows something, and a level won (by the
+// game's bot) and saved before a reload is the level played after it. Usage: node web_test.mjs http://127.0.0.1:PORT/
 import { chromium } from "playwright-core";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -103,12 +103,35 @@ try {
   check(await canvasColours(page) > 20, "the run is drawn");
   await page.screenshot({ path: join(shotDir, "web-run.png") });
 
-  // The browser keeps the save directory: after a reload the file is found before the game starts.
+  // The browser keeps the save directory: the bot wins the level (the win page advances the
+  // level counter and saves it), and after a reload the game reads the saved level.
+  const botFrom = log.length;
+  await page.goto(url + "?bot");
+  check(await waitForLog(/WEB STARTED/, 60000, botFrom), "the game starts with the bot playing");
+  await page.waitForTimeout(1500);
+  await page.touchscreen.tap(phone.width * 0.5, phone.height * 0.5);
+  const saved = await waitForLog(/SAVE VALUES/, 120000, botFrom);
+  check(saved, "the bot wins the level and the game saves");
+  const savedAt = log.indexOf(saved);
+  // A sync already running when the file was written is followed by another one.
+  let synced = await waitForLog(/WEB STORAGE SYNCED/, 20000, savedAt);
+  for (let i = 0; synced && i < 100 && await page.evaluate(() => Module.stackrunSyncing || Module.stackrunSyncAgain); i++)
+    await page.waitForTimeout(100);
+  check(synced, "the save reaches the browser's storage");
   const reloaded = log.length;
-  await page.reload();
+  await page.goto(url);
   check(await waitForLog(/WEB STORAGE FOUND myData\.json [1-9]\d* bytes/, 60000, reloaded),
-        "after a reload the save written before it is read back");
+        "after a reload the save is there before the game starts");
   check(await waitForLog(/WEB STARTED/, 60000, reloaded), "the game starts again after the reload");
+  await page.waitForTimeout(500);
+  const scene = JSON.parse(await page.evaluate(() => Module.ccall("stackrun_dump_scene", "string")));
+  const labels = [];
+  const walk = o => {
+    for (const c of o.components) if (c.type === "TextLabel" && /^LEVEL \d+$/.test(c.text)) labels.push(c.text);
+    o.children.forEach(walk);
+  };
+  scene.objects.forEach(walk);
+  check(labels.includes("LEVEL 2"), `the saved level is played after the reload (${labels.join(", ") || "no level label"})`);
   const errors = log.filter(l => /^E |PAGE ERROR/.test(l));
   check(errors.length === 0, `no errors in the log${errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""}`);
 } finally {
