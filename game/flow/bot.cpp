@@ -6,10 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/app/Options.h"
+#include "engine/app/Runner.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -308,9 +308,7 @@ void bot::NoteLevelEnd(bool won) {
     if (levelsPlayed < demoLevels) return;
     std::printf("DEMO DONE: %d levels played\n", levelsPlayed);
     std::fflush(stdout);
-    // The runner has no way to end a run early; the demo has said all it has to say.
-    engine::Log::setFile("");
-    std::exit(0);
+    engine::requestStop(0);
 }
 
 // The stands of this level's shop that were bought during this run.

@@ -2,6 +2,9 @@
 // their reloads, as `stackrun --headless --bot` plays it.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,5 +94,31 @@ TEST(BotRun, PlaysLevelAfterLevelThroughTheReloads) {
     std::stringstream text;
     text << save.rdbuf();
     EXPECT_NE(text.str().find("\"mainLevel\":"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("stackrun-demo-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    engine::RunOptions o;
+    o.headless = true;
+    o.demo = true;
+    o.seconds = 900;
+    o.contentDir = STACKRUN_SOURCE_DIR "/content";
+    o.dataDir = (dir / "data").string();
+    engine::RunHooks hooks;
+    hooks.registerTypes = [] { game::registerGameTypes(); };
+    hooks.setupGame = game::setupGame;
+    ::testing::internal::CaptureStdout();
+    engine::Runner runner(o, hooks);
+    const int rc = runner.run();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    engine::Log::setEcho(std::getenv("STACKRUN_TEST_LOG") != nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_LT(runner.framesRun(), 900u * 60u) << "the demo ends the run once it has played its levels";
+    for (int level = 1; level <= 7; ++level)
+        EXPECT_NE(out.find(fmt::format("LEVEL {}: stack at the finish ", level)), std::string::npos) << out;
+    EXPECT_NE(out.find("DEMO DONE: 7 levels played"), std::string::npos);
     fs::remove_all(dir);
 }
