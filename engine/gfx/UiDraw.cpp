@@ -71,12 +71,15 @@ void addFill(const FillImage& f, const Placed& p, FlatBatch& out) {
     shape(out, FlatShape::Rounded, p, r, f.color.vec4(), 1e6f);
 }
 
+// A check box at the right end of the toggle's rectangle, clear of a centred label.
 void addToggle(const Toggle& t, const Placed& p, FlatBatch& out) {
-    const float side = std::min(p.rect.size().x, p.rect.size().y);
-    ui::Rect box{p.rect.center() - glm::vec2(side * 0.5f), p.rect.center() + glm::vec2(side * 0.5f)};
-    shape(out, FlatShape::Rounded, p, box, glm::vec4(1.f, 1.f, 1.f, 0.95f), side * 0.2f);
+    const float side = std::min(p.rect.size().x, p.rect.size().y) * 0.62f;
+    const float margin = (p.rect.size().y - side) * 0.5f;
+    const glm::vec2 c(std::max(p.rect.max.x - margin - side * 0.5f, p.rect.center().x), p.rect.center().y);
+    const ui::Rect box{c - glm::vec2(side * 0.5f), c + glm::vec2(side * 0.5f)};
+    shape(out, FlatShape::Rounded, p, box, glm::vec4(1.f, 1.f, 1.f, 0.95f), side * 0.22f);
     if (!t.isOn) return;
-    ui::Rect mark{box.center() - glm::vec2(side * 0.3f), box.center() + glm::vec2(side * 0.3f)};
+    const ui::Rect mark{c - glm::vec2(side * 0.3f), c + glm::vec2(side * 0.3f)};
     shape(out, FlatShape::Rounded, p, mark, glm::vec4(0.2f, 0.75f, 0.3f, 1.f), side * 0.12f);
 }
 

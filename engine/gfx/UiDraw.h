@@ -6,7 +6,7 @@
 // rectangle; "button" a rounded rectangle with a drop shadow; "pill" fully rounded ends;
 // "circle"; "ring"; "crosshair"; "arrow" (pointing up, turned with the node); "hand" a soft
 // round touch marker. Any other name draws a plain rectangle. Fill images fill from the left
-// with rounded ends; toggles draw a check box.
+// with rounded ends; toggles draw a check box at the right end of their rectangle.
 #include <glm/glm.hpp>
 
 #include "engine/gfx/FlatBatch.h"
