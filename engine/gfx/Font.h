@@ -41,7 +41,7 @@ public:
     static constexpr int kAtlasSize = 1024;
     // Bigger text scales this bake up: a distance field stays sharp, and baking large fields
     // is slow.
-    static constexpr float kLargestBake = 96.f;
+    static constexpr float kLargestBake = 72.f;
 
     Font();
     ~Font();

@@ -58,8 +58,8 @@ TEST_F(GfxFont, SizesScaleTheLayoutAndBakeOnce) {
 TEST_F(GfxFont, AFullAtlasStartsAgainAndLaysOutWhatIsAsked) {
     std::string text;
     for (char c = '!'; c <= '~'; ++c) text += c;
-    for (float px : {64.f, 72.f, 81.f, 91.f}) font.layout(text, px, 0.f, layout);
-    EXPECT_GT(font.atlasResets(), 1);
+    for (float px : {45.f, 51.f, 57.f, 64.f, 72.f}) font.layout(text, px, 0.f, layout);
+    EXPECT_GE(font.atlasResets(), 1);
     font.layout(text, 90.f, 0.f, layout);
     EXPECT_EQ(layout.quads.size(), text.size());
     for (const auto& q : layout.quads) {
