@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks Google Benchmark results against bench/targets.txt.
+"""Checks Google Benchmark results against benchmarks/targets.txt.
 
 Each target line is "<benchmark name> <counter> <unit> <op> <value>"; '#' starts a comment.
 The counter is real_time, cpu_time, iterations or a user counter of the benchmark. Time counters
