@@ -23,7 +23,8 @@ public:
 
     void setAnimInt(int value) { setInteger("animInt", value); }  // for event hooks
 
-    static void reflect(Reflector<Animator>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("controller", &Animator::controller).op("setAnimInt", &Animator::setAnimInt);
     }
 

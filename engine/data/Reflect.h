@@ -8,7 +8,10 @@
 //       int influenceAmout = 0;
 //       engine::Ref<hero> _hero;
 //       void GetPlayerInTrigger();
-//       static void reflect(engine::Reflector<arkaMain>& r) {
+//       // A template (R is engine::Reflector<arkaMain>), so only the file that registers the
+//       // type pays for compiling the declaration.
+//       template <class R>
+//       static void reflect(R& r) {
 //           r.field("influenceAmout", &arkaMain::influenceAmout)
 //            .field("_hero", &arkaMain::_hero)
 //            .op("GetPlayerInTrigger", &arkaMain::GetPlayerInTrigger);

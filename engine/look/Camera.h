@@ -13,7 +13,8 @@ public:
     float farClip = 1000.f;
     Color clearColor{0.19f, 0.30f, 0.47f, 1.f};
 
-    static void reflect(Reflector<Camera>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("fieldOfView", &Camera::fieldOfView)
             .field("nearClip", &Camera::nearClip)
             .field("farClip", &Camera::farClip)

@@ -16,7 +16,8 @@ struct IkEffector {
     float positionWeight = 0.f;
     float rotationWeight = 0.f;
 
-    static void reflect(Reflector<IkEffector>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("name", &IkEffector::name)
             .field("positionWeight", &IkEffector::positionWeight)
             .field("rotationWeight", &IkEffector::rotationWeight);
@@ -35,7 +36,8 @@ public:
     float rotationWeight(std::string_view effector) const;
     const IkEffector* find(std::string_view effector) const;
 
-    static void reflect(Reflector<IkSolver>& r) { r.field("effectors", &IkSolver::effectors); }
+    template <class R>
+    static void reflect(R& r) { r.field("effectors", &IkSolver::effectors); }
 
 private:
     IkEffector& effectorNamed(std::string_view effector);

@@ -11,7 +11,8 @@ public:
     Color color;
     float width = 2.f;  // screen pixels at the reference resolution
 
-    static void reflect(Reflector<Outline>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("color", &Outline::color).field("width", &Outline::width);
     }
 };

@@ -19,7 +19,8 @@ public:
     void stop() { emitting = false; }
     bool isEmitting() const { return emitting; }
 
-    static void reflect(Reflector<ParticleEmitter>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("emitting", &ParticleEmitter::emitting)
             .field("material", &ParticleEmitter::material)
             .field("rate", &ParticleEmitter::rate)

@@ -21,7 +21,8 @@ public:
     // Replaces the material; a later ownMaterial() copies the new one.
     void setMaterial(MaterialRef m);
 
-    static void reflect(Reflector<Renderer>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("mesh", &Renderer::mesh).field("material", &Renderer::material);
     }
 
@@ -35,7 +36,8 @@ public:
     Color color;
     std::string sprite;
 
-    static void reflect(Reflector<SpriteRenderer>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("color", &SpriteRenderer::color).field("sprite", &SpriteRenderer::sprite);
     }
 };

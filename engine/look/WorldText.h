@@ -15,7 +15,8 @@ public:
     Color color;
     float fontSize = 1.f;  // world units per line
 
-    static void reflect(Reflector<WorldText>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("text", &WorldText::text).field("color", &WorldText::color).field("fontSize", &WorldText::fontSize);
     }
 };

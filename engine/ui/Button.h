@@ -18,7 +18,8 @@ public:
     bool clickable() const override { return true; }
     void click() override;
 
-    static void reflect(Reflector<Button>& r) {
+    template <class R>
+    static void reflect(R& r) {
         layoutFields(r);
         r.field("onClick", &Button::onClick);
     }
@@ -36,7 +37,8 @@ public:
     // Tells the listeners and the hook only when the state really changes.
     void setIsOn(bool on);
 
-    static void reflect(Reflector<Toggle>& r) {
+    template <class R>
+    static void reflect(R& r) {
         layoutFields(r);
         r.field("isOn", &Toggle::isOn).field("onValueChanged", &Toggle::onValueChanged).op("setIsOn", &Toggle::setIsOn);
     }

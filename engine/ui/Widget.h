@@ -45,7 +45,8 @@ public:
             .field("anchoredPosition", static_cast<glm::vec2 T::*>(&Widget::anchoredPosition))
             .field("sizeDelta", static_cast<glm::vec2 T::*>(&Widget::sizeDelta));
     }
-    static void reflect(Reflector<Widget>& r) { layoutFields(r); }
+    template <class R>
+    static void reflect(R& r) { layoutFields(r); }
 
 private:
     Screen* screen_ = nullptr;
@@ -61,7 +62,8 @@ public:
     static glm::vec2 sizeFor(glm::vec2 screen);
     glm::vec2 size() const;  // for the current world's screen
 
-    static void reflect(Reflector<Canvas>&) {}
+    template <class R>
+    static void reflect(R&) {}
 };
 
 namespace ui {

@@ -24,7 +24,8 @@ public:
     float fontSize = 36.f;  // reference pixels
     TextAlignment alignment = TextAlignment::MiddleCenter;
 
-    static void reflect(Reflector<TextLabel>& r) {
+    template <class R>
+    static void reflect(R& r) {
         layoutFields(r);
         r.field("text", &TextLabel::text)
             .field("color", &TextLabel::color)
@@ -39,7 +40,8 @@ public:
     Color color;
     std::string sprite;  // empty: a plain rectangle
 
-    static void reflect(Reflector<Image>& r) {
+    template <class R>
+    static void reflect(R& r) {
         layoutFields(r);
         r.field("color", &Image::color).field("sprite", &Image::sprite);
     }
@@ -52,7 +54,8 @@ public:
     float fillAmount = 1.f;  // 0..1
     Color color;
 
-    static void reflect(Reflector<FillImage>& r) {
+    template <class R>
+    static void reflect(R& r) {
         layoutFields(r);
         r.field("fillAmount", &FillImage::fillAmount).field("color", &FillImage::color);
     }

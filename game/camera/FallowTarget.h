@@ -9,5 +9,6 @@ public:
 
     void update() override;
 
-    static void reflect(engine::Reflector<FallowTarget>& r) { r.field("target", &FallowTarget::target); }
+    template <class R>
+    static void reflect(R& r) { r.field("target", &FallowTarget::target); }
 };

@@ -11,7 +11,8 @@ public:
 
     void update() override;
 
-    static void reflect(engine::Reflector<SpinObj>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("rotationleft", &SpinObj::rotationleft)
             .field("rotationSpeed", &SpinObj::rotationSpeed)
             .field("rotation", &SpinObj::rotation);

@@ -41,7 +41,8 @@ public:
 
     engine::Node* camNode() const;  // the rig's first child, holding the camera
 
-    static void reflect(engine::Reflector<camParent>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("xFollowMultiplier", &camParent::xFollowMultiplier)
             .field("followObject", &camParent::followObject)
             .field("confettiObj", &camParent::confettiObj)

@@ -19,7 +19,8 @@ public:
 
     void update() override;
 
-    static void reflect(engine::Reflector<ikAnimTransiction>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("bodyPosWeight", &ikAnimTransiction::bodyPosWeight)
             .field("footLPosWeight", &ikAnimTransiction::footLPosWeight)
             .field("foolLRotWeight", &ikAnimTransiction::foolLRotWeight)

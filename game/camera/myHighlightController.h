@@ -22,7 +22,8 @@ public:
     void ActivateOtline(bool _enable);
     void ChangeOutlineColor(engine::Color _col, bool _pulse);
 
-    static void reflect(engine::Reflector<myHighlightController>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("pulse", &myHighlightController::pulse)
             .field("timer", &myHighlightController::timer)
             .field("minWidth", &myHighlightController::minWidth)

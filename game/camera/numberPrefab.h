@@ -18,7 +18,8 @@ public:
     void Init(const std::string& _fake, bool _reduce);
     void Init(int _numb);
 
-    static void reflect(engine::Reflector<numberPrefab>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myText", &numberPrefab::myText)
             .field("timer", &numberPrefab::timer)
             .field("startY", &numberPrefab::startY)

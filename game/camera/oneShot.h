@@ -10,7 +10,8 @@ public:
 
     void update() override;
 
-    static void reflect(engine::Reflector<oneShot>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("_delay", &oneShot::_delay).field("timer", &oneShot::timer);
     }
 };

@@ -11,7 +11,8 @@ struct LineSerialize {
     gameplaySettingsSO::MoneyType myMoneyType = gameplaySettingsSO::MoneyType::dollar;
     engine::MaterialRef cashMaterial;
 
-    static void reflect(engine::Reflector<LineSerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("xLocation", &LineSerialize::xLocation)
             .field("xWidth", &LineSerialize::xWidth)
             .field("myMoneyType", &LineSerialize::myMoneyType)

@@ -10,7 +10,8 @@ struct MoneySerialize {
     engine::MaterialRef cashMaterial;
     engine::MaterialRef particleMaterial;
 
-    static void reflect(engine::Reflector<MoneySerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myMoneyType", &MoneySerialize::myMoneyType)
             .field("cashMaterial", &MoneySerialize::cashMaterial)
             .field("particleMaterial", &MoneySerialize::particleMaterial);

@@ -47,7 +47,8 @@ struct gameplaySettingsSO {
     int stayTreshold = 0;
     int minTreshold = 0;
 
-    static void reflect(engine::Reflector<gameplaySettingsSO>& r) {
+    template <class R>
+    static void reflect(R& r) {
         using S = gameplaySettingsSO;
         r.field("banknotPrefab", &S::banknotPrefab)
             .field("banknotHeight", &S::banknotHeight)

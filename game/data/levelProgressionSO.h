@@ -10,7 +10,8 @@ struct levelProgressionSO {
     std::vector<engine::Asset<levelSO>> allLevelsMain;
     std::vector<engine::Asset<levelSO>> levelsRandom;
 
-    static void reflect(engine::Reflector<levelProgressionSO>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("allLevelsMain", &levelProgressionSO::allLevelsMain)
             .field("levelsRandom", &levelProgressionSO::levelsRandom);
     }

@@ -13,7 +13,8 @@ struct levelSO {
     std::vector<MoneySerialize> myMoneys;
     int maxBanknotsForHandJewerly = 0;
 
-    static void reflect(engine::Reflector<levelSO>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myLines", &levelSO::myLines)
             .field("levelPrefab", &levelSO::levelPrefab)
             .field("myMoneys", &levelSO::myMoneys)

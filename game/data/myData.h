@@ -9,7 +9,8 @@ struct myData {
     int finishItemsOpen = 0;
     int lastItemMoneySpend = 0;
 
-    static void reflect(engine::Reflector<myData>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("mainLevel", &myData::mainLevel)
             .field("money", &myData::money)
             .field("finishItemsOpen", &myData::finishItemsOpen)

@@ -13,7 +13,8 @@ public:
     void update() override;
     void onDestroy() override;
 
-    static void reflect(engine::Reflector<ScreenshoterInput>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("keyDownEvent", &ScreenshoterInput::keyDownEvent);
     }
 

@@ -37,7 +37,8 @@ public:
     // The x the hero should aim at: the lane whose objects within lookAhead leave it the most.
     float ChooseLane(const hero& h);
 
-    static void reflect(engine::Reflector<bot>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("demo", &bot::demo)
             .field("demoLevels", &bot::demoLevels)
             .field("forceLane", &bot::forceLane)

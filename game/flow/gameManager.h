@@ -35,7 +35,8 @@ public:
     void OnLevelStart();
     void OnLevelFinish(bool win);
 
-    static void reflect(engine::Reflector<gameManager>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("_hero", &gameManager::_hero)
             .field("_camParent", &gameManager::_camParent)
             .field("myState", &gameManager::myState)

@@ -22,7 +22,8 @@ public:
     void ActivateHardLongHaptic(float freq);
     void DisactivateLongHaptic();
 
-    static void reflect(engine::Reflector<hapticManager>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("longHaptic", &hapticManager::longHaptic)
             .field("hardLongHaptic", &hapticManager::hardLongHaptic)
             .field("frequensy", &hapticManager::frequensy)

@@ -33,7 +33,8 @@ public:
     void PressDownLevelChoose();
     void PressConfirmButton();
 
-    static void reflect(engine::Reflector<hiddenMenu>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("hiddenPanel", &hiddenMenu::hiddenPanel)
             .field("handToggle", &hiddenMenu::handToggle)
             .field("levelToggle", &hiddenMenu::levelToggle)

@@ -27,7 +27,8 @@ public:
 
     void ResetRaznica();
 
-    static void reflect(engine::Reflector<inputManager>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("startPos", &inputManager::startPos)
             .field("dragPos", &inputManager::dragPos)
             .field("raznica", &inputManager::raznica)

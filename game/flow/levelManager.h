@@ -35,7 +35,8 @@ public:
     void FinishLevelFunc(int mon);
     void LooseLevelFunc();
 
-    static void reflect(engine::Reflector<levelManager>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("_gameplaySettingsSo", &levelManager::_gameplaySettingsSo)
             .field("debugMode", &levelManager::debugMode)
             .field("_debugLevel", &levelManager::_debugLevel)

@@ -17,7 +17,8 @@ public:
 
     void Init();
 
-    static void reflect(engine::Reflector<levelPrefab>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myFinishType", &levelPrefab::myFinishType)
             .field("_finishShop", &levelPrefab::_finishShop)
             .field("_finishShootingRange", &levelPrefab::_finishShootingRange)

@@ -11,7 +11,8 @@ public:
 
     void PressRestartButton();
 
-    static void reflect(engine::Reflector<loosePageUI>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("bkgImage", &loosePageUI::bkgImage)
             .field("looseTextObj", &loosePageUI::looseTextObj)
             .field("continueButton", &loosePageUI::continueButton)

@@ -29,7 +29,8 @@ public:
     void WriteToJsonWithValues(int mainLevel, int money, int fio, int lims);
     void WriteToJson();
 
-    static void reflect(engine::Reflector<myDataFunc>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("StartIntitialization", &myDataFunc::StartIntitialization)
             .field("deleteFileOnStart", &myDataFunc::deleteFileOnStart)
             .field("dataToJson", &myDataFunc::dataToJson)

@@ -22,7 +22,8 @@ public:
     void SetItemMoneySpend(int _money);
     void SaveValues();
 
-    static void reflect(engine::Reflector<playerManager>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("mainLevel", &playerManager::mainLevel)
             .field("money", &playerManager::money)
             .field("finishItemsOpen", &playerManager::finishItemsOpen)

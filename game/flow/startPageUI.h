@@ -7,7 +7,8 @@ class startPageUI : public engine::Component {
 public:
     void PressStartButton();
 
-    static void reflect(engine::Reflector<startPageUI>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.op("PressStartButton", &startPageUI::PressStartButton);
     }
 };

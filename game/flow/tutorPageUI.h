@@ -15,7 +15,8 @@ public:
     void ActivetShootTutor();
     void DeactivateShootTutor();
 
-    static void reflect(engine::Reflector<tutorPageUI>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("runTutorIsActive", &tutorPageUI::runTutorIsActive)
             .field("shootTutorIsActive", &tutorPageUI::shootTutorIsActive)
             .field("runTutorObj", &tutorPageUI::runTutorObj)

@@ -35,7 +35,8 @@ public:
     void ActivateLoosePage();
     void ActivateChooseFinish();
 
-    static void reflect(engine::Reflector<uiManager>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("upPanelObj", &uiManager::upPanelObj)
             .field("_upPanelUi", &uiManager::_upPanelUi)
             .field("winPageObj", &uiManager::winPageObj)

@@ -12,7 +12,8 @@ public:
     void Init();
     void ProgressUpdate(float _prog);
 
-    static void reflect(engine::Reflector<upPanelUI>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("levelText", &upPanelUI::levelText)
             .field("fillImage", &upPanelUI::fillImage)
             .op("Init", &upPanelUI::Init)

@@ -11,7 +11,8 @@ public:
 
     void PressContinueButton();
 
-    static void reflect(engine::Reflector<winPageUI>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("bkgImage", &winPageUI::bkgImage)
             .field("winTextObj", &winPageUI::winTextObj)
             .field("continueButton", &winPageUI::continueButton)

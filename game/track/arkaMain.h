@@ -33,7 +33,8 @@ public:
     // "+10", "x2", "-5", "/1.5".
     std::string Caption() const;
 
-    static void reflect(engine::Reflector<arkaMain>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myType", &arkaMain::myType)
             .field("myRole", &arkaMain::myRole)
             .field("influenceAmout", &arkaMain::influenceAmout)

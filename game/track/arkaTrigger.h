@@ -10,5 +10,6 @@ public:
 
     void onTriggerEnter(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<arkaTrigger>& r) { r.field("_arkaMain", &arkaTrigger::_arkaMain); }
+    template <class R>
+    static void reflect(R& r) { r.field("_arkaMain", &arkaTrigger::_arkaMain); }
 };

@@ -14,7 +14,8 @@ public:
     void onTriggerStay(engine::Object& other) override;
     void onTriggerExit(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<countryZone>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myMoneyType", &countryZone::myMoneyType).field("moneyPartObj", &countryZone::moneyPartObj);
     }
 };

@@ -12,7 +12,8 @@ public:
 
     void onTriggerEnter(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<currencyChangeTrigger>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myMoneyType", &currencyChangeTrigger::myMoneyType)
             .field("jumpGate", &currencyChangeTrigger::jumpGate)
             .field("landPoint", &currencyChangeTrigger::landPoint);

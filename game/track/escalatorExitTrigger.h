@@ -9,7 +9,8 @@ public:
 
     void onTriggerEnter(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<escalatorExitTrigger>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("exitPoint", &escalatorExitTrigger::exitPoint);
     }
 };

@@ -14,7 +14,8 @@ public:
     void start() override;
     void update() override;
 
-    static void reflect(engine::Reflector<escalatorMotion>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myPath", &escalatorMotion::myPath)
             .field("speed", &escalatorMotion::speed)
             .field("distance", &escalatorMotion::distance);

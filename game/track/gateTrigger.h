@@ -15,7 +15,8 @@ public:
     void onTriggerEnter(engine::Object& other) override;
     void onTriggerExit(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<gateTrigger>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myHeght", &gateTrigger::myHeght)
             .field("myAnim", &gateTrigger::myAnim)
             .field("myMult", &gateTrigger::myMult)

@@ -14,7 +14,8 @@ public:
     void update() override;
     void onTriggerEnter(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<handTrigger>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("_parent", &handTrigger::_parent)
             .field("myAnim", &handTrigger::myAnim)
             .field("myHeightCount", &handTrigger::myHeightCount)

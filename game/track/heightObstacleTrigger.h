@@ -16,7 +16,8 @@ public:
     void onTriggerEnter(engine::Object& other) override;
     void onTriggerExit(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<heightObstacleTrigger>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("_parent", &heightObstacleTrigger::_parent)
             .field("_model", &heightObstacleTrigger::_model)
             .field("myHeightCount", &heightObstacleTrigger::myHeightCount)

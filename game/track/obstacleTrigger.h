@@ -12,7 +12,8 @@ public:
 
     void onTriggerEnter(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<obstacleTrigger>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("reduceCount", &obstacleTrigger::reduceCount).field("fakeText", &obstacleTrigger::fakeText);
     }
 };

@@ -15,7 +15,8 @@ public:
     void update() override;
     void onTriggerEnter(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<rampaTrigger>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myPath", &rampaTrigger::myPath)
             .field("pathMoveSpeed", &rampaTrigger::pathMoveSpeed)
             .field("pathFollowSpeed", &rampaTrigger::pathFollowSpeed)

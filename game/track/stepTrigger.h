@@ -20,7 +20,8 @@ public:
     void start() override;
     void onTriggerEnter(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<stepTrigger>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("_parent", &stepTrigger::_parent)
             .field("myStepType", &stepTrigger::myStepType)
             .field("_model", &stepTrigger::_model)

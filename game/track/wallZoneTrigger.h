@@ -10,5 +10,6 @@ public:
     void onTriggerEnter(engine::Object& other) override;
     void onTriggerExit(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<wallZoneTrigger>& r) { r.field("leftRight", &wallZoneTrigger::leftRight); }
+    template <class R>
+    static void reflect(R& r) { r.field("leftRight", &wallZoneTrigger::leftRight); }
 };
