@@ -11,7 +11,8 @@ struct AnimEventSerialize {
     std::string op;
     float clipLength = 0.f;
 
-    static void reflect(engine::Reflector<AnimEventSerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("animInt", &AnimEventSerialize::animInt)
             .field("op", &AnimEventSerialize::op)
             .field("clipLength", &AnimEventSerialize::clipLength);

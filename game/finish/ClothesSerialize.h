@@ -8,7 +8,8 @@ struct ClothesSerialize {
     int myPrice = 0;
     engine::Ref<engine::Object> targetObj;  // its first child carries the hit/miss marker sprite
 
-    static void reflect(engine::Reflector<ClothesSerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myObject", &ClothesSerialize::myObject)
             .field("myPrice", &ClothesSerialize::myPrice)
             .field("targetObj", &ClothesSerialize::targetObj);

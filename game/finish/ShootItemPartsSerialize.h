@@ -9,7 +9,8 @@ struct ShootItemPartsSerialize {
     engine::Ref<engine::Object> targetObj;  // aimed at (layer 21); its first child carries the marker sprite
     engine::Ref<engine::Object> censureObj; // may be absent; shown once bought
 
-    static void reflect(engine::Reflector<ShootItemPartsSerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myObject", &ShootItemPartsSerialize::myObject)
             .field("myPrice", &ShootItemPartsSerialize::myPrice)
             .field("targetObj", &ShootItemPartsSerialize::targetObj)

@@ -20,7 +20,8 @@ struct ShootItemSerialize {
     float currentPrice = 0.f;
     bool owned = false;
 
-    static void reflect(engine::Reflector<ShootItemSerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         using S = ShootItemSerialize;
         r.field("myAnim", &S::myAnim)
             .field("_girlPrefab", &S::_girlPrefab)

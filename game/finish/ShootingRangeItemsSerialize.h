@@ -16,7 +16,8 @@ struct ShootingRangeItemsSerialize {
     float currentPrice = 0.f;
     bool owned = false;
 
-    static void reflect(engine::Reflector<ShootingRangeItemsSerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         using S = ShootingRangeItemsSerialize;
         r.field("myCollider", &S::myCollider)
             .field("myPrice", &S::myPrice)

@@ -18,7 +18,8 @@ struct ShopItemSerialize {
     engine::Ref<engine::Object> forceFieldObj;
     int allItemsArrNumb = 0;
 
-    static void reflect(engine::Reflector<ShopItemSerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myHeigh", &ShopItemSerialize::myHeigh)
             .field("standObj", &ShopItemSerialize::standObj)
             .field("giftRenderer", &ShopItemSerialize::giftRenderer)

@@ -18,7 +18,8 @@ struct SingleShootingItemSerializa {
     int partArrNumb = 0;
     float currentPrice = 0.f;
 
-    static void reflect(engine::Reflector<SingleShootingItemSerializa>& r) {
+    template <class R>
+    static void reflect(R& r) {
         using S = SingleShootingItemSerializa;
         r.field("myAnim", &S::myAnim)
             .field("myClothes", &S::myClothes)

@@ -11,7 +11,8 @@ public:
 
     void Init() {}
 
-    static void reflect(engine::Reflector<branchFinish>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("finPoint", &branchFinish::finPoint)
             .field("_finishChoosePoint", &branchFinish::_finishChoosePoint)
             .op("Init", &branchFinish::Init);

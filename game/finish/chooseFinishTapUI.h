@@ -29,7 +29,8 @@ public:
     // The decision for an arrow at local z angle `a` in [0, 360).
     static Decision DecisionAt(float a);
 
-    static void reflect(engine::Reflector<chooseFinishTapUI>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("arrTr", &chooseFinishTapUI::arrTr)
             .field("moveSpeed", &chooseFinishTapUI::moveSpeed)
             .field("isWorking", &chooseFinishTapUI::isWorking)

@@ -36,7 +36,8 @@ public:
     void FinishMove();
     void InitShooting();
 
-    static void reflect(engine::Reflector<finishChoosePoint>& r) {
+    template <class R>
+    static void reflect(R& r) {
         using S = finishChoosePoint;
         r.field("skipChoose", &S::skipChoose)
             .field("skipDecision", &S::skipDecision)

@@ -23,7 +23,8 @@ public:
     void FinishKissNew();
     void FinishSpin();
 
-    static void reflect(engine::Reflector<finishGirlAnim>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("_new", &finishGirlAnim::_new)
             .field("arrNumb", &finishGirlAnim::arrNumb)
             .field("myEvents", &finishGirlAnim::myEvents)

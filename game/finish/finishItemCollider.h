@@ -8,7 +8,8 @@ public:
     int myArrNumb = 0;
     int myItemNumb = 0;
 
-    static void reflect(engine::Reflector<finishItemCollider>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myArrNumb", &finishItemCollider::myArrNumb).field("myItemNumb", &finishItemCollider::myItemNumb);
     }
 };

@@ -43,7 +43,8 @@ public:
     void SmoothArmorIncrease(float time, int armor);
     void SetAnim(int arrNumb);
 
-    static void reflect(engine::Reflector<finishShooting>& r) {
+    template <class R>
+    static void reflect(R& r) {
         using S = finishShooting;
         r.field("lookAtGirl", &S::lookAtGirl)
             .field("changeParts", &S::changeParts)

@@ -43,7 +43,8 @@ public:
     void SmoothArmorIncrease(float time, int armor);
     void SetAnim();
 
-    static void reflect(engine::Reflector<finishShootingRange>& r) {
+    template <class R>
+    static void reflect(R& r) {
         using S = finishShootingRange;
         r.field("singleItem", &S::singleItem)
             .field("capsuleHero", &S::capsuleHero)

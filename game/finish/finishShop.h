@@ -23,7 +23,8 @@ public:
     // A gift's price in banknotes.
     static int PriceOf(const ShopItemSerialize& item);
 
-    static void reflect(engine::Reflector<finishShop>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myShopItems", &finishShop::myShopItems)
             .field("curArrNumb", &finishShop::curArrNumb)
             .field("availableArrNumb", &finishShop::availableArrNumb)

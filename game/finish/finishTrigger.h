@@ -13,7 +13,8 @@ public:
     void onTriggerEnter(engine::Object& other) override;
     void onTriggerExit(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<finishTrigger>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("confetiObj", &finishTrigger::confetiObj).field("_finishType", &finishTrigger::_finishType);
     }
 

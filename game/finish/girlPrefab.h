@@ -23,7 +23,8 @@ public:
     void FinishMoveLeft();
     void FinishMoveRight();
 
-    static void reflect(engine::Reflector<girlPrefab>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("useFoot", &girlPrefab::useFoot)
             .field("inMove", &girlPrefab::inMove)
             .field("myState", &girlPrefab::myState)

@@ -32,7 +32,8 @@ public:
     void MoveMeOutAndDestroy();
     void MoveToMyPlace();
 
-    static void reflect(engine::Reflector<banknot>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myStackNumb", &banknot::myStackNumb)
             .field("myR", &banknot::myR)
             .field("mt", &banknot::mt)

@@ -10,7 +10,8 @@ struct banknotContainersSerialize {
     engine::Ref<engine::Node> banknotContainer;
     std::vector<engine::Ref<banknot>> mySecondBanknots;  // bottom first
 
-    static void reflect(engine::Reflector<banknotContainersSerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("banknotContainer", &banknotContainersSerialize::banknotContainer)
             .field("mySecondBanknots", &banknotContainersSerialize::mySecondBanknots);
     }

@@ -15,7 +15,8 @@ struct JewerlySerialize {
     std::string stateName;
     engine::Color textColor;
 
-    static void reflect(engine::Reflector<JewerlySerialize>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myRoundJewerlies", &JewerlySerialize::myRoundJewerlies)
             .field("stateName", &JewerlySerialize::stateName)
             .field("textColor", &JewerlySerialize::textColor);
@@ -41,7 +42,8 @@ public:
     void ActivateJewerlyRound(int _round);
     void DeactivateTextObject();
 
-    static void reflect(engine::Reflector<heroHand>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myJewerlies", &heroHand::myJewerlies)
             .field("curRound", &heroHand::curRound)
             .field("textObj", &heroHand::textObj)

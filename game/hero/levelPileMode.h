@@ -11,5 +11,6 @@ public:
 
     void awake() override;
 
-    static void reflect(engine::Reflector<levelPileMode>& r) { r.field("pile", &levelPileMode::pile); }
+    template <class R>
+    static void reflect(R& r) { r.field("pile", &levelPileMode::pile); }
 };

@@ -19,7 +19,8 @@ public:
     void start() override;
     void onTriggerEnter(engine::Object& other) override;
 
-    static void reflect(engine::Reflector<moneyStack>& r) {
+    template <class R>
+    static void reflect(R& r) {
         r.field("myMoneyType", &moneyStack::myMoneyType)
             .field("stackCount", &moneyStack::stackCount)
             .field("myBanknots", &moneyStack::myBanknots)
