@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/look/Renderer.h"
 #include "game/camera/myHighlightController.h"
+#include "game/finish/finishDisplay.h"
 #include "game/finish/finishGirlAnim.h"
 #include "game/finish/finishItemCollider.h"
 #include "game/flow/gameManager.h"
@@ -21,29 +22,10 @@
 
 namespace {
 
-constexpr engine::Color kHit{0.f, 1.f, 0.f, 1.f};
-constexpr engine::Color kMiss{1.f, 0.f, 0.f, 1.f};
-constexpr float kYawRange = 90.f;
-constexpr float kPitchRange = 60.f;
+using namespace finishDisplay;
+
 constexpr float kSightBack = 0.5f;
 constexpr int kItemComplete = 4;
-constexpr std::uint32_t kDefaultRayLayers = ~engine::Physics::layerBit(2);
-
-void setActive(const engine::Ref<engine::Object>& o, bool on) {
-    if (engine::Object* obj = o.get()) obj->setActive(on);
-}
-
-void showNumber(const engine::Ref<engine::TextLabel>& label, float v) {
-    if (engine::TextLabel* l = label.get()) l->text = fmt::format("{}", engine::roundToInt(v));
-}
-
-void setFill(const engine::Ref<engine::FillImage>& image, float v) {
-    if (engine::FillImage* f = image.get()) f->fillAmount = v;
-}
-
-void setAnimInt(const engine::Ref<engine::Animator>& anim, int v) {
-    if (engine::Animator* a = anim.get()) a->setInteger("animInt", v);
-}
 
 void setFigure(const ShootItemSerialize& item, int v) {
     if (girlPrefab* g = item._girlPrefab.get()) g->SetAnimationInteger(v);

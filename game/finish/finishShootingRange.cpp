@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/look/Renderer.h"
+#include "game/finish/finishDisplay.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
@@ -14,32 +15,11 @@
 
 namespace {
 
-constexpr engine::Color kHit{0.f, 1.f, 0.f, 1.f};
-constexpr engine::Color kMiss{1.f, 0.f, 0.f, 1.f};
+using namespace finishDisplay;
+
 constexpr float kStraightenTime = 0.3f;
-constexpr float kYawRange = 90.f;
-constexpr float kPitchRange = 60.f;
 constexpr int kFigureBought = 4;
 constexpr int kFigureFirstPart = 10;  // the figure's pose while its second part is the current one
-
-// Every layer but the one rays ignore, as a cast with no mask asks for.
-constexpr std::uint32_t kDefaultRayLayers = ~engine::Physics::layerBit(2);
-
-void setActive(const engine::Ref<engine::Object>& o, bool on) {
-    if (engine::Object* obj = o.get()) obj->setActive(on);
-}
-
-void showNumber(const engine::Ref<engine::TextLabel>& label, float v) {
-    if (engine::TextLabel* l = label.get()) l->text = fmt::format("{}", engine::roundToInt(v));
-}
-
-void setFill(const engine::Ref<engine::FillImage>& image, float v) {
-    if (engine::FillImage* f = image.get()) f->fillAmount = v;
-}
-
-void setAnimInt(const engine::Ref<engine::Animator>& anim, int v) {
-    if (engine::Animator* a = anim.get()) a->setInteger("animInt", v);
-}
 
 }  // namespace
 
