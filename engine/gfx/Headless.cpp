@@ -68,7 +68,7 @@ HeadlessContext::~HeadlessContext() {
 }
 
 bool HeadlessContext::create(std::string& error) {
-    DriverAllocations quiet;
+    [[maybe_unused]] DriverAllocations quiet;
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) {
         error = "EGL has no eglGetPlatformDisplayEXT";
