@@ -106,13 +106,14 @@ try {
   // The browser keeps the save directory: the bot wins the level (the win page advances the
   // level counter and saves it), and after a reload the game reads the saved level.
   const botFrom = log.length;
-  await page.goto(url + "?bot");
+  // The short straight level keeps this part quick on a slow software-rendering machine.
+  await page.goto(url + "?level=straight&bot");
   check(await waitForLog(/WEB STARTED/, 60000, botFrom), "the game starts with the bot playing");
   await page.waitForTimeout(1500);
   await page.touchscreen.tap(phone.width * 0.5, phone.height * 0.5);
-  const saved = await waitForLog(/SAVE VALUES/, 120000, botFrom);
+  const saved = await waitForLog(/SAVE VALUES/, 240000, botFrom);
   check(saved, "the bot wins the level and the game saves");
-  const savedAt = log.indexOf(saved);
+  const savedAt = saved ? log.indexOf(saved) : log.length;
   // A sync already running when the file was written is followed by another one.
   let synced = await waitForLog(/WEB STORAGE SYNCED/, 20000, savedAt);
   for (let i = 0; synced && i < 100 && await page.evaluate(() => Module.stackrunSyncing || Module.stackrunSyncAgain); i++)
