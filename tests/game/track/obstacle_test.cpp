@@ -29,7 +29,7 @@ TEST_F(TrackFixture, ObstacleTakingTheWholeStackLoses) {
 }
 
 namespace {
-// The bar of the spec's example: parent at track level, model centre 1.5 up, 1 high.
+// The worked bar: parent at track level, model centre 1.5 up, 1 high.
 heightObstacleTrigger& barAt(TrackFixture& f, float z) {
     engine::Object& bar = f.place("templates/track/heightObstacle.json", {0.f, 0.f, z});
     f.find("heightObstacle/level")->node().setLocalPosition({0.f, 0.f, 0.f});
