@@ -1,6 +1,6 @@
 #pragma once
 // Small shared steps of the two shooting finishes: null-safe writes to the widgets, objects and
-// animators they drive, the sight's colours and the layers their ray sees.
+// animators they drive, the sight's colours, the layers their ray sees and taking the drag.
 #include <fmt/format.h>
 
 #include <cstdint>
@@ -11,6 +11,10 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/inputManager.h"
+#include "game/flow/levelManager.h"
+#include "game/hero/hero.h"
 
 namespace finishDisplay {
 
@@ -35,6 +39,21 @@ inline void setFill(const engine::Ref<engine::FillImage>& image, float v) {
 
 inline void setAnimInt(const engine::Ref<engine::Animator>& anim, int v) {
     if (engine::Animator* a = anim.get()) a->setInteger("animInt", v);
+}
+
+// A shooting finish takes the drag: its money particles take the hero's currency and the touch
+// events reach it from now on.
+template <class Finish>
+void takeControl(Finish& f) {
+    const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
+    if (f.moneyParticle && h && levelManager::Instance)
+        f.moneyParticle->material = levelManager::Instance->GetMoneyPackage(h->myMoneyState).particleMaterial;
+    inputManager& in = *inputManager::Instance;
+    in.OnStartTouch.template subscribe<Finish, &Finish::StartTouch>(&f);
+    in.OnShooterTouch.template subscribe<Finish, &Finish::TouchUpdate>(&f);
+    in.OnStopTouch.template subscribe<Finish, &Finish::StopTouch>(&f);
+    f.underControl = true;
+    if (f.armorText) f.armorText->object().setActive(true);
 }
 
 }  // namespace finishDisplay

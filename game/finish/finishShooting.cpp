@@ -106,17 +106,7 @@ void finishShooting::Init() {
     if (camParent) startXEul = camParent->localEuler().x;
 }
 
-void finishShooting::StartControl() {
-    const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
-    if (moneyParticle && h && levelManager::Instance)
-        moneyParticle->material = levelManager::Instance->GetMoneyPackage(h->myMoneyState).particleMaterial;
-    inputManager& in = *inputManager::Instance;
-    in.OnStartTouch.subscribe<finishShooting, &finishShooting::StartTouch>(this);
-    in.OnShooterTouch.subscribe<finishShooting, &finishShooting::TouchUpdate>(this);
-    in.OnStopTouch.subscribe<finishShooting, &finishShooting::StopTouch>(this);
-    underControl = true;
-    if (armorText) armorText->object().setActive(true);
-}
+void finishShooting::StartControl() { takeControl(*this); }
 
 // ---- Aiming -----------------------------------------------------------------------------------
 

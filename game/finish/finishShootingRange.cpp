@@ -48,17 +48,7 @@ void finishShootingRange::Init() {
     if (armorText) armorText->object().setActive(false);
 }
 
-void finishShootingRange::StartControl() {
-    const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
-    if (moneyParticle && h && levelManager::Instance)
-        moneyParticle->material = levelManager::Instance->GetMoneyPackage(h->myMoneyState).particleMaterial;
-    inputManager& in = *inputManager::Instance;
-    in.OnStartTouch.subscribe<finishShootingRange, &finishShootingRange::StartTouch>(this);
-    in.OnShooterTouch.subscribe<finishShootingRange, &finishShootingRange::TouchUpdate>(this);
-    in.OnStopTouch.subscribe<finishShootingRange, &finishShootingRange::StopTouch>(this);
-    underControl = true;
-    if (armorText) armorText->object().setActive(true);
-}
+void finishShootingRange::StartControl() { takeControl(*this); }
 
 // ---- Aiming -----------------------------------------------------------------------------------
 
