@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/anim/Animator.h"
+#include "engine/app/World.h"
 #include "engine/core/Math.h"
 #include "engine/data/Color.h"
 #include "engine/data/Reflect.h"
@@ -39,6 +40,14 @@ inline void setFill(const engine::Ref<engine::FillImage>& image, float v) {
 
 inline void setAnimInt(const engine::Ref<engine::Animator>& anim, int v) {
     if (engine::Animator* a = anim.get()) a->setInteger("animInt", v);
+}
+
+// The gun fires along its local -x; false when there is no gun or the ray hits nothing.
+inline bool castFromGun(const engine::Ref<engine::Object>& weapon, engine::RayHit& hit) {
+    const engine::Object* gun = weapon.get();
+    if (!gun) return false;
+    const engine::Node& n = gun->node();
+    return engine::physics().raycast(n.position(), -n.right(), kDefaultRayLayers, hit) && hit.object;
 }
 
 // A shooting finish takes the drag: its money particles take the hero's currency and the touch

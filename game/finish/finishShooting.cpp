@@ -167,9 +167,8 @@ void finishShooting::StopTouch() {
 
 void finishShooting::SendRaycast() {
     if (!weaponObj) return;
-    const engine::Node& gun = weaponObj->node();
     engine::RayHit hit;
-    if (!engine::physics().raycast(gun.position(), -gun.right(), kDefaultRayLayers, hit) || !hit.object) {
+    if (!castFromGun(weaponObj, hit)) {
         MissAll();
         return;
     }

@@ -91,9 +91,8 @@ void finishShootingRange::StopTouch() {
 
 void finishShootingRange::SendRaycast() {
     if (!weaponObj) return;
-    const engine::Node& gun = weaponObj->node();
     engine::RayHit hit;
-    if (!engine::physics().raycast(gun.position(), -gun.right(), kDefaultRayLayers, hit) || !hit.object) {
+    if (!castFromGun(weaponObj, hit)) {
         ColorMarker(false);
         return;
     }
