@@ -15,13 +15,20 @@ namespace engine {
 namespace {
 const char* jsonKind(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::number_float: return "a number";
-        default: return "an integer";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::number_float:
+            return "a number";
+        default:
+            return "an integer";
     }
 }
 }  // namespace
@@ -41,7 +48,9 @@ void LoadContext::pushIndex(std::size_t i) {
     fields_.push_back((fields_.empty() ? std::string() : fields_.back()) + fmt::format("[{}]", i));
 }
 
-std::string LoadContext::fieldPath() const { return fields_.empty() ? std::string() : fields_.back(); }
+std::string LoadContext::fieldPath() const {
+    return fields_.empty() ? std::string() : fields_.back();
+}
 
 // ---- CopyContext -------------------------------------------------------------------------
 
@@ -243,7 +252,8 @@ bool loadTrackPath(const Json& j, TrackPath& out, LoadContext& ctx) {
                 }
                 p.local = it.value().get<bool>();
             } else {
-                ctx.error(fmt::format("a path holds \"points\" and \"local\", not \"{}\"", it.key()));
+                ctx.error(
+                    fmt::format("a path holds \"points\" and \"local\", not \"{}\"", it.key()));
                 return false;
             }
         }
@@ -299,7 +309,8 @@ void loadFields(const TypeInfo& type, void* owner, const Json& j, LoadContext& c
 
 Json dumpFields(const TypeInfo& type, const void* owner) {
     Json o = Json::object();
-    for (const auto& f : type.fields) o[f.name] = f.codec->dump(f.address(const_cast<void*>(owner)));
+    for (const auto& f : type.fields)
+        o[f.name] = f.codec->dump(f.address(const_cast<void*>(owner)));
     return o;
 }
 
@@ -312,7 +323,8 @@ void copyFields(const TypeInfo& type, const void* from, void* to, CopyContext& c
         }
         return;
     }
-    for (const auto& f : type.fields) f.codec->copy(f.address(const_cast<void*>(from)), f.address(to), ctx);
+    for (const auto& f : type.fields)
+        f.codec->copy(f.address(const_cast<void*>(from)), f.address(to), ctx);
 }
 
 // ---- References and shared content ---------------------------------------------------------
@@ -342,13 +354,17 @@ std::string objectPath(const Object* o) {
 }
 }  // namespace
 
-Json dumpObjectRef(const Object* o) { return objectPath(o); }
+Json dumpObjectRef(const Object* o) {
+    return objectPath(o);
+}
 
 Json dumpComponentRef(const Component* c) {
     return objectPath(&c->object()) + "#" + std::string(c->typeName());
 }
 
-Json dumpPrefab(const Prefab& p) { return p ? Json(p.name()) : Json(); }
+Json dumpPrefab(const Prefab& p) {
+    return p ? Json(p.name()) : Json();
+}
 
 Prefab loadPrefab(const Json& j, LoadContext& ctx) {
     if (j.is_null()) return {};
@@ -360,7 +376,8 @@ Prefab loadPrefab(const Json& j, LoadContext& ctx) {
 }
 
 std::shared_ptr<void> loadAsset(const Json& j, const TypeInfo& type, LoadContext& ctx) {
-    if (j.is_null()) return nullptr;
+    // An empty path names no asset, as null does.
+    if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return nullptr;
     if (!j.is_string()) {
         ctx.typeError("a data asset path", j);
         return nullptr;

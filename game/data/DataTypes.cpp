@@ -6,6 +6,7 @@
 #include "game/data/levelProgressionSO.h"
 #include "game/data/levelSO.h"
 #include "game/data/myData.h"
+#include "game/data/themeSO.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ void registerDataTypes() {
     engine::Types::record<gameplaySettingsSO>();
     engine::Types::record<MoneySerialize>();
     engine::Types::record<LineSerialize>();
+    engine::Types::record<themeSO>();
     engine::Types::record<levelSO>();
     engine::Types::record<levelProgressionSO>();
     engine::Types::record<myData>();

@@ -1,10 +1,12 @@
 #pragma once
-// One level: its template (track, pickups, gates, finish) and the currency packages it uses.
+// One level: its template (track, pickups, gates, finish), the currency packages it uses and its
+// look.
 #include <vector>
 
 #include "engine/data/Reflect.h"
 #include "game/data/LineSerialize.h"
 #include "game/data/MoneySerialize.h"
+#include "game/data/themeSO.h"
 
 struct levelSO {
     ENGINE_RECORD(levelSO)
@@ -12,12 +14,14 @@ struct levelSO {
     engine::Prefab levelPrefab;
     std::vector<MoneySerialize> myMoneys;
     int maxBanknotsForHandJewerly = 0;
+    engine::Asset<themeSO> theme;  // none: the level manager's default theme
 
     template <class R>
     static void reflect(R& r) {
         r.field("myLines", &levelSO::myLines)
             .field("levelPrefab", &levelSO::levelPrefab)
             .field("myMoneys", &levelSO::myMoneys)
-            .field("maxBanknotsForHandJewerly", &levelSO::maxBanknotsForHandJewerly);
+            .field("maxBanknotsForHandJewerly", &levelSO::maxBanknotsForHandJewerly)
+            .field("theme", &levelSO::theme);
     }
 };

@@ -6,8 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/look/Camera.h"
 #include "game/flow/GameSetup.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/levelTheme.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
 
@@ -20,7 +22,9 @@ void levelManager::awake() {
     }
 }
 
-void levelManager::update() { ProgressUpdate(); }
+void levelManager::update() {
+    ProgressUpdate();
+}
 
 void levelManager::SetValues() {
     curLevel = debugMode ? _debugLevel : ChooseLevel();
@@ -28,11 +32,19 @@ void levelManager::SetValues() {
         engine::logError("NO LEVEL TO PLAY");
         return;
     }
-    engine::Object& level = curLevel->levelPrefab.spawn(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+    engine::Object& level =
+        curLevel->levelPrefab.spawn(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
     level.node().setLocalScale(glm::vec3(1.f));
     _levelPrefab = level.get<levelPrefab>();
     if (_levelPrefab) _levelPrefab->Init();
     finishPoint = FindFinishPoint();
+    if (const themeSO* theme = curLevel->theme ? curLevel->theme.get() : _defaultTheme.get()) {
+        const camParent* rig =
+            gameManager::Instance ? gameManager::Instance->_camParent.get() : nullptr;
+        engine::Node* camNode = rig ? rig->camNode() : nullptr;
+        engine::Camera* cam = camNode ? camNode->object().get<engine::Camera>() : nullptr;
+        game::applyTheme(*theme, level, level.node().find("ground"), finishPoint.get(), cam);
+    }
     hero* h = gameManager::Instance->_hero.get();
     if (finishPoint && h) startDistance = finishPoint->position().z - h->node().position().z;
     if (h) h->Init();
@@ -49,9 +61,13 @@ MoneySerialize levelManager::GetMoneyPackage(gameplaySettingsSO::MoneyType _mone
     return none;
 }
 
-void levelManager::FinishLevelFunc(int) { gameManager::Instance->SetState(gameManager::State::win); }
+void levelManager::FinishLevelFunc(int) {
+    gameManager::Instance->SetState(gameManager::State::win);
+}
 
-void levelManager::LooseLevelFunc() { gameManager::Instance->SetState(gameManager::State::loose); }
+void levelManager::LooseLevelFunc() {
+    gameManager::Instance->SetState(gameManager::State::loose);
+}
 
 engine::Asset<levelSO> levelManager::ChooseLevel() {
     if (!_levelProgression) return nullptr;
@@ -59,10 +75,12 @@ engine::Asset<levelSO> levelManager::ChooseLevel() {
     const auto& pool = _levelProgression->levelsRandom;
     playerManager& pm = *playerManager::Instance;
     if (pm.mainLevel < 0) {
-        engine::logWarning(fmt::format("SAVED LEVEL {} BELOW 0, PLAYING FROM THE FIRST LEVEL", pm.mainLevel));
+        engine::logWarning(
+            fmt::format("SAVED LEVEL {} BELOW 0, PLAYING FROM THE FIRST LEVEL", pm.mainLevel));
         pm.mainLevel = 0;
     }
-    if (pm.mainLevel < static_cast<int>(main.size())) return main[static_cast<std::size_t>(pm.mainLevel)];
+    if (pm.mainLevel < static_cast<int>(main.size()))
+        return main[static_cast<std::size_t>(pm.mainLevel)];
     if (pool.empty()) {
         engine::logWarning("RANDOM LEVEL POOL IS EMPTY, PLAYING THE LAST MAIN LEVEL");
         return main.empty() ? nullptr : main.back();
@@ -77,7 +95,8 @@ engine::Node* levelManager::FindFinishPoint() const {
     if (!level) return nullptr;
     switch (level->myFinishType) {
         case levelPrefab::FinishType::fps:
-            return level->_finishShootingRange ? level->_finishShootingRange->node().parent() : nullptr;
+            return level->_finishShootingRange ? level->_finishShootingRange->node().parent()
+                                               : nullptr;
         case levelPrefab::FinishType::shop:
             return level->_finishShop ? level->_finishShop->node().parent() : nullptr;
         case levelPrefab::FinishType::branches:

@@ -1,12 +1,13 @@
 #pragma once
 // Chooses the level from the saved counter, spawns it at the origin, finds its finish point,
 // prepares the hero and fills the progress bar. Also the gateway to the authored settings and
-// the current level's definition.
+// the current level's definition. Dresses the level in its theme.
 #include "engine/data/Reflect.h"
 #include "game/data/MoneySerialize.h"
 #include "game/data/gameplaySettingsSO.h"
 #include "game/data/levelProgressionSO.h"
 #include "game/data/levelSO.h"
+#include "game/data/themeSO.h"
 #include "game/flow/levelPrefab.h"
 
 class levelManager : public engine::Component {
@@ -17,6 +18,7 @@ public:
     bool debugMode = false;
     engine::Asset<levelSO> _debugLevel;
     engine::Asset<levelProgressionSO> _levelProgression;
+    engine::Asset<themeSO> _defaultTheme;  // for levels that name no theme
 
     engine::Asset<levelSO> curLevel;
     float finishMult = 0.f;
@@ -41,6 +43,7 @@ public:
             .field("debugMode", &levelManager::debugMode)
             .field("_debugLevel", &levelManager::_debugLevel)
             .field("_levelProgression", &levelManager::_levelProgression)
+            .field("_defaultTheme", &levelManager::_defaultTheme)
             .field("curLevel", &levelManager::curLevel)
             .field("finishMult", &levelManager::finishMult)
             .field("finishBanknotsCount", &levelManager::finishBanknotsCount)

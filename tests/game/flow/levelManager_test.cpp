@@ -1,16 +1,18 @@
 // Level choice from the saved counter, the random pool, the debug level, spawning, the finish
-// point, the progress bar and the currency packages. Expectations come from the authored
-// progression, so the tests hold whatever levels it lists.
-#include <gtest/gtest.h>
+// point, the progress bar, the currency packages and the level's theme. Expectations come from the
+// authored progression, so the tests hold whatever levels it lists.
+#include "game/flow/levelManager.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/look/Camera.h"
+#include "engine/look/Renderer.h"
 #include "game/flow/gameManager.h"
-#include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
 #include "game/hero/hero.h"
@@ -92,8 +94,11 @@ TEST_F(LevelChoiceTest, PoolOfOneReportsIndexZeroAndTheRandomFlag) {
     EXPECT_EQ(lm().curLevel, level("straight"));
     EXPECT_EQ(lm().originalLevelNumb, 0);
     tapStart();
-    EXPECT_EQ(startReport(), fmt::format(R"({{"event":"level_start","params":{{"level_number":1,"level_count":{},"level_random":1}}}})",
-                                         mainCount() + 3));
+    EXPECT_EQ(
+        startReport(),
+        fmt::format(
+            R"({{"event":"level_start","params":{{"level_number":1,"level_count":{},"level_random":1}}}})",
+            mainCount() + 3));
 }
 
 TEST_F(LevelChoiceTest, SeededGeneratorGivesTheSameDraws) {
@@ -119,8 +124,11 @@ TEST_F(LevelChoiceTest, DebugModePlaysTheDebugLevelWithoutTouchingTheRandomField
     EXPECT_FALSE(lm().inRandom);
     EXPECT_EQ(lm().originalLevelNumb, 11);
     tapStart();
-    EXPECT_EQ(startReport(), fmt::format(R"({{"event":"level_start","params":{{"level_number":12,"level_count":{},"level_random":0}}}})",
-                                         mainCount() + 8));
+    EXPECT_EQ(
+        startReport(),
+        fmt::format(
+            R"({{"event":"level_start","params":{{"level_number":12,"level_count":{},"level_random":0}}}})",
+            mainCount() + 8));
 }
 
 TEST_F(LevelChoiceTest, EmptyPoolFallsBackToTheLastMainLevelWithAWarning) {
@@ -145,7 +153,8 @@ TEST_F(LevelChoiceTest, NegativeCounterIsClampedToTheFirstLevelWithAWarning) {
     EXPECT_EQ(lm().curLevel, progression()->allLevelsMain.front());
     EXPECT_EQ(uiManager::Instance->_upPanelUi->levelText->text, "LEVEL 1");
     gameManager::Instance->SetState(gameManager::State::win);
-    EXPECT_EQ(readSave(), R"({"mainLevel":1,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":1,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
 }
 
 TEST_F(LevelChoiceTest, ProgressBarFillsWithTheDistanceToTheFinishPoint) {
@@ -155,7 +164,8 @@ TEST_F(LevelChoiceTest, ProgressBarFillsWithTheDistanceToTheFinishPoint) {
     EXPECT_FLOAT_EQ(fill(), 0.f);
     // The bar follows the hero in any state, wherever it is put.
     hero& h = *gameManager::Instance->_hero;
-    for (auto [z, expected] : {std::pair{60.f, 0.5f}, {120.f, 1.f}, {150.f, 1.f}, {30.f, 0.25f}, {-10.f, 0.f}}) {
+    for (auto [z, expected] :
+         {std::pair{60.f, 0.5f}, {120.f, 1.f}, {150.f, 1.f}, {30.f, 0.25f}, {-10.f, 0.f}}) {
         h.node().setPosition({0.f, 0.f, z});
         frames(1);
         EXPECT_NEAR(fill(), expected, 1e-5f) << z;
@@ -176,11 +186,69 @@ TEST_F(LevelChoiceTest, MoneyPackageIsTheFirstOfItsCurrencyOrADefaultWithAWarnin
     EXPECT_TRUE(engine::Log::contains("W ") && engine::Log::contains("CANT FIND MONEY SUCH TYPE"));
     engine::Log::stopCapture();
 
-    EXPECT_EQ(lm().GetMoneyPackage(gameplaySettingsSO::MoneyType::euro).cashMaterial, euroA.cashMaterial);
+    EXPECT_EQ(lm().GetMoneyPackage(gameplaySettingsSO::MoneyType::euro).cashMaterial,
+              euroA.cashMaterial);
     const MoneySerialize none = lm().GetMoneyPackage(gameplaySettingsSO::MoneyType::yuan);
     EXPECT_EQ(none.myMoneyType, gameplaySettingsSO::MoneyType::yuan);
     EXPECT_FALSE(none.cashMaterial);
     EXPECT_FALSE(none.particleMaterial);
+}
+
+TEST_F(LevelChoiceTest, ThemeSetsTheSkyAndTheGroundOrTheDefaultThemeDoes) {
+    const auto meadow = content->asset<themeSO>("data/themes/meadow.json");
+    const auto desert = content->asset<themeSO>("data/themes/desert.json");
+    ASSERT_TRUE(meadow && desert);
+    ASSERT_NE(meadow->skyColor, desert->skyColor);
+    for (const auto& [theme, expected] :
+         {std::pair{desert, desert}, std::pair{engine::Asset<themeSO>{}, meadow}}) {
+        SCOPED_TRACE(expected == meadow ? "no theme" : "desert");
+        loadMain(0);
+        auto custom = std::make_shared<levelSO>(*level("straight"));
+        custom->theme = theme;
+        playDebugLevel(custom);
+        frames(1);
+        const engine::Camera* cam =
+            gameManager::Instance->_camParent->camNode()->object().get<engine::Camera>();
+        EXPECT_EQ(cam->clearColor, expected->skyColor);
+        EXPECT_EQ(find("straight/ground")->get<engine::Renderer>()->material,
+                  expected->groundMaterial);
+    }
+}
+
+TEST_F(LevelChoiceTest, SceneryLinesBothSidesOfTheGroundAndStandsAtTheFinish) {
+    const engine::Prefab marker = content->prefab("templates/scenery/edgeMeadow.json");
+    auto theme = std::make_shared<themeSO>();
+    theme->edge = theme->finishArch = marker;
+    theme->sideProps = {marker};
+    theme->propSpacing = 20.f;
+    theme->propOffset = 5.f;
+    loadMain(0);
+    auto custom = std::make_shared<levelSO>(*level("straight"));
+    custom->theme = theme;
+    playDebugLevel(custom);
+    frames(1);
+    // straight's ground: 8 wide, from z -20 to 140; its finish at z 120.
+    int edges = 0, arches = 0, left = 0, right = 0;
+    for (const engine::Node* n : find("straight")->node().children()) {
+        if (n->object().name() != "edgeMeadow") continue;
+        const glm::vec3 p = n->position();
+        if (n->localScale().z > 1.f) {
+            ++edges;
+            EXPECT_NEAR(std::abs(p.x), 4.f, 1e-4f);
+            EXPECT_FLOAT_EQ(n->localScale().z, 160.f);
+        } else if (std::abs(p.x) < 1e-4f) {
+            ++arches;
+            EXPECT_FLOAT_EQ(p.z, 120.f);
+        } else {
+            EXPECT_NEAR(std::abs(p.x), 9.f, 1e-4f);
+            EXPECT_GE(p.z, -20.f);
+            (p.x < 0.f ? left : right)++;
+        }
+    }
+    EXPECT_EQ(edges, 2);
+    EXPECT_EQ(arches, 1);
+    EXPECT_GE(left, 8);
+    EXPECT_LE(std::abs(left - right), 1) << "props alternate sides";
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// A level's look: the sky behind the track, the track's surface, its edges, the arches at the start
+// and the finish and the props along both sides. Levels name one; without one they use the default.
+#include <vector>
+
+#include "engine/data/Color.h"
+#include "engine/data/Material.h"
+#include "engine/data/Reflect.h"
+
+struct themeSO {
+    ENGINE_RECORD(themeSO)
+    engine::Color skyColor{0.33f, 0.6f, 0.93f, 1.f};  // the camera's clear colour
+    engine::MaterialRef groundMaterial;               // replaces the level ground's material
+    engine::Prefab edge;  // one unit long along z, stretched to the ground's length
+    engine::Prefab startArch;
+    engine::Prefab finishArch;
+    std::vector<engine::Prefab> sideProps;  // picked in a fixed order, alternating sides
+    float propSpacing = 8.f;                // along the track, between props on one side
+    float propOffset = 6.f;                 // from the ground's side edge outwards
+
+    template <class R>
+    static void reflect(R& r) {
+        r.field("skyColor", &themeSO::skyColor)
+            .field("groundMaterial", &themeSO::groundMaterial)
+            .field("edge", &themeSO::edge)
+            .field("startArch", &themeSO::startArch)
+            .field("finishArch", &themeSO::finishArch)
+            .field("sideProps", &themeSO::sideProps)
+            .field("propSpacing", &themeSO::propSpacing)
+            .field("propOffset", &themeSO::propOffset);
+    }
+};

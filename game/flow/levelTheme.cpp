@@ -1,0 +1,56 @@
+#include "game/flow/levelTheme.h"
+
+#include "engine/look/Camera.h"
+#include "engine/look/Renderer.h"
+#include "engine/scene/Node.h"
+
+namespace game {
+
+namespace {
+
+const glm::quat kFacing{1.f, 0.f, 0.f, 0.f};
+const glm::quat kTurned{0.f, 0.f, 1.f, 0.f};  // half a turn about y: the left side's edge faces out
+
+void spawnAt(const engine::Prefab& p, engine::Node& parent, const glm::vec3& position) {
+    if (p) p.spawn(position, kFacing, &parent);
+}
+
+}  // namespace
+
+void applyTheme(const themeSO& theme, engine::Object& level, engine::Node* ground,
+                const engine::Node* finish, engine::Camera* camera) {
+    if (camera) camera->clearColor = theme.skyColor;
+    engine::Node& root = level.node();
+    if (finish) spawnAt(theme.finishArch, root, glm::vec3(0.f, 0.f, finish->position().z));
+    if (!ground) return;
+    if (theme.groundMaterial)
+        if (auto* r = ground->object().get<engine::Renderer>())
+            r->setMaterial(theme.groundMaterial);
+
+    const glm::vec3 centre = ground->position();
+    const glm::vec3 size = ground->localScale();
+    const float halfWidth = size.x * 0.5f;
+    const float zStart = centre.z - size.z * 0.5f;
+    const float zEnd = centre.z + size.z * 0.5f;
+    // The start arch stands a few steps ahead of the hero's start, clear of the camera.
+    spawnAt(theme.startArch, root, glm::vec3(centre.x, 0.f, 4.f));
+    if (theme.edge)
+        for (float side : {-1.f, 1.f}) {
+            const glm::vec3 at(centre.x + side * halfWidth, 0.f, centre.z);
+            engine::Object& e = theme.edge.spawn(at, side > 0.f ? kFacing : kTurned, &root);
+            e.node().setLocalScale(glm::vec3(1.f, 1.f, size.z));
+        }
+    if (theme.sideProps.empty() || theme.propSpacing <= 0.f) return;
+    // A fixed walk through the props (no random draw, so the run's random sequence is untouched),
+    // the two sides half a spacing apart.
+    const std::size_t n = theme.sideProps.size();
+    std::size_t pick = 0;
+    for (float z = zStart + theme.propSpacing * 0.5f; z < zEnd + 30.f;
+         z += theme.propSpacing * 0.5f, ++pick) {
+        const float side = (pick % 2 == 0) ? -1.f : 1.f;
+        const engine::Prefab& p = theme.sideProps[(pick * 5 + pick / n) % n];
+        spawnAt(p, root, glm::vec3(centre.x + side * (halfWidth + theme.propOffset), 0.f, z));
+    }
+}
+
+}  // namespace game
