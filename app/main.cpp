@@ -5,6 +5,7 @@
 #include "engine/window/Window.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
+#include "game/flow/levelCheck.h"
 
 int main(int argc, char** argv) {
     engine::RunOptions defaults;
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     engine::RunHooks hooks;
     hooks.registerTypes = [] { game::registerGameTypes(); };
     hooks.setupGame = game::setupGame;
+    hooks.validateGame = game::checkLevels;
 #ifdef __EMSCRIPTEN__
     return engine::window::runWebMain(argc, argv, std::move(defaults), std::move(hooks));
 #else

@@ -31,6 +31,7 @@ struct RunOptions {
     std::string level;
     bool bot = false;
     bool demo = false;
+    bool report = false;
 };
 
 struct ParsedOptions {

@@ -61,7 +61,7 @@ void Runner::registerTypes() {
 int Runner::run() {
     if (options_.validate) {
         registerTypes();
-        return validateContent(options_.contentDir, std::cout) == 0 ? 0 : 1;
+        return validateContent(options_.contentDir, std::cout, hooks_.validateGame) == 0 ? 0 : 1;
     }
     if (!start()) return exitCode_;
     if (wantsWindow()) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/Options.h"
 
@@ -26,6 +27,9 @@ struct RunHooks {
     // For --screenshot: prepares drawing without a display before the first headless frame and
     // returns what renders the current frame to the file (empty when it cannot draw).
     std::function<std::function<bool()>(World&, const RunOptions&)> headlessPicture;
+    // For --validate: the game's own checks of content that loads (rules the file format cannot
+    // say), adding one line per fault to errors.
+    std::function<void(Content&, std::vector<std::string>&)> validateGame;
 };
 
 class Runner {

@@ -9,6 +9,7 @@
 //   content/materials.json         {"<name>": {"color": ..., "ints": {...}, ...}, ...}
 //
 // The format is described in docs/content.md.
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -76,8 +77,10 @@ private:
     bool materialsLoaded_ = false;
 };
 
-// `stackrun --validate`: prints every error of the content tree; the process exit code.
-int validateContent(const std::string& dir, std::ostream& out);
+// `stackrun --validate`: prints every error of the content tree; the process exit code. The extra
+// check (the game's rules) runs after every file is loaded and adds its own lines.
+using ContentCheck = std::function<void(Content&, std::vector<std::string>&)>;
+int validateContent(const std::string& dir, std::ostream& out, const ContentCheck& extra = {});
 
 // The live scene as JSON: objects by hierarchy with active flag, layer, world position and
 // every registered component's field values.

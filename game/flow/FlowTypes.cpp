@@ -7,6 +7,7 @@
 #include "game/flow/hiddenMenu.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/levelReport.h"
 #include "game/flow/levelPrefab.h"
 #include "game/flow/loosePageUI.h"
 #include "game/flow/myDataFunc.h"
@@ -38,6 +39,7 @@ void registerFlowTypes() {
     engine::Types::component<hiddenMenu>();
     engine::Types::component<ScreenshoterInput>();
     engine::Types::component<bot>();
+    engine::Types::component<levelReport>();
 }
 
 }  // namespace game

@@ -13,12 +13,14 @@
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/data/Content.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
 #include "game/finish/finishShop.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/levelReport.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
 #include "game/hero/hero.h"
@@ -48,14 +50,17 @@ bool finishing(hero::State s) {
         case hero::State::shooter:
         case hero::State::chooseFinish:
         case hero::State::shooterNew:
-        case hero::State::ladder: return true;
-        default: return false;
+        case hero::State::ladder:
+            return true;
+        default:
+            return false;
     }
 }
 
 // The trigger volume a track object reacts with: its own or, for a gate, its trigger's.
 const engine::BoxCollider* volumeOf(const engine::Component& c, bool inChildren) {
-    return inChildren ? c.object().getInChildren<engine::BoxCollider>() : c.object().get<engine::BoxCollider>();
+    return inChildren ? c.object().getInChildren<engine::BoxCollider>()
+                      : c.object().get<engine::BoxCollider>();
 }
 
 template <class T>
@@ -73,14 +78,19 @@ void bot::update() {
     if (!gm) return;
     pageTimer_ += engine::time().unscaledDeltaTime;
     switch (gm->myState) {
-        case gameManager::State::wait: OnPages(); break;
-        case gameManager::State::play: OnPlay(); break;
+        case gameManager::State::wait:
+            OnPages();
+            break;
+        case gameManager::State::play:
+            OnPlay();
+            break;
         case gameManager::State::win:
         case gameManager::State::loose:
             if (!reported_) NoteLevelEnd(gm->myState == gameManager::State::win);
             OnPages();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -93,6 +103,8 @@ void bot::Reset() {
     reported_ = false;
     levelNumber_ = 0;
     stackAtFinish_ = -1;
+    finishLineTime = -1.0;
+    finaleSeconds = -1.0;
 }
 
 // The start page, the win page and the lose page each get one tap on their button.
@@ -104,7 +116,8 @@ void bot::OnPages() {
         pageTimer_ = 0.f;
         return;
     }
-    for (const engine::Object* page : {ui->startPageObj.get(), ui->winPageObj.get(), ui->loosePageObj.get()}) {
+    for (const engine::Object* page :
+         {ui->startPageObj.get(), ui->winPageObj.get(), ui->loosePageObj.get()}) {
         if (!page || !page->activeInHierarchy() || page->node().localScale().x < 1.f) continue;
         if (pageTimer_ < kPageDelay) return;
         TapObject(page);
@@ -121,14 +134,22 @@ void bot::OnPlay() {
     if (levelNumber_ == 0 && playerManager::Instance) {
         levelNumber_ = playerManager::Instance->mainLevel + 1;
         itemsOpenAtStart_ = playerManager::Instance->finishItemsOpen;
+        moneyAtStart_ = playerManager::Instance->lastItemMoneySpend;
     }
-    if (stackAtFinish_ < 0 && (h->inGates || finishing(h->myState))) stackAtFinish_ = h->count();
+    if (stackAtFinish_ < 0 && game::reachedFinish(*h)) {
+        stackAtFinish_ = h->count();
+        finishLineTime = engine::time().time;
+    }
     switch (h->myState) {
         case hero::State::move:
         case hero::State::fly:
-        case hero::State::escalator: Steer(*h); break;
+        case hero::State::escalator:
+            Steer(*h);
+            break;
         case hero::State::shooter:
-        case hero::State::shooterNew: Aim(); break;
+        case hero::State::shooterNew:
+            Aim();
+            break;
         case hero::State::chooseFinish:
             aimTimer_ += engine::time().unscaledDeltaTime;
             if (aimTimer_ > kChooseTapEvery) {
@@ -156,14 +177,16 @@ void bot::Steer(hero& h) {
     const gameplaySettingsSO& s = hero::settings();
     targetX = forceLane ? forcedX : ChooseLane(h);
     const float steer = std::clamp((targetX - h.startX) / s.positionXOffset, -1.f, 1.f);
-    engine::input().move({im->startPos.x + steer * screen.x / s.widthScreenDivider, im->startPos.y});
+    engine::input().move(
+        {im->startPos.x + steer * screen.x / s.widthScreenDivider, im->startPos.y});
 }
 
 // Shooting finishes: hold and sweep slowly across the targets.
 void bot::Aim() {
     aimTimer_ += engine::time().unscaledDeltaTime;
     const glm::vec2 s = engine::input().screenSize();
-    const glm::vec2 p{s.x * (0.5f + 0.18f * std::sin(aimTimer_ * 1.3f)), s.y * (0.4f + 0.06f * std::sin(aimTimer_ * 0.7f))};
+    const glm::vec2 p{s.x * (0.5f + 0.18f * std::sin(aimTimer_ * 1.3f)),
+                      s.y * (0.4f + 0.06f * std::sin(aimTimer_ * 0.7f))};
     if (!holding_)
         Press(p);
     else
@@ -197,7 +220,11 @@ float bot::ChooseLane(const hero& h) {
     Gather(level->object(), h.node().position().z);
     std::array<float, kMaxLanes> scores{};
     int lanes = 0;
-    for (float x = lo; x <= hi + 1e-4f && lanes < kMaxLanes; x += kLaneStep) scores[lanes++] = LaneScore(h, x);
+    for (float x = lo; x <= hi + 1e-4f && lanes < kMaxLanes; x += kLaneStep)
+        scores[lanes++] = LaneScore(h, x);
+    // Seeking a loss, the earliest death scores highest and the thinnest stack next.
+    if (seekLoss)
+        for (int i = 0; i < lanes; ++i) scores[i] = -scores[i];
     const float best = *std::max_element(scores.begin(), scores.begin() + lanes);
     // Of the runs of lanes that all do best, the nearest one; its middle keeps the body well
     // inside what it aims for.
@@ -250,7 +277,8 @@ void bot::Gather(const engine::Object& level, float heroZ) {
     auto& currencyGates = scratch<currencyChangeTrigger>();
     level.getAllInChildren(currencyGates);
     for (auto* c : currencyGates) add(Thing::Kind::currencyGate, *c, false);
-    std::sort(things_.begin(), things_.end(), [](const Thing& a, const Thing& b) { return a.zMin < b.zMin; });
+    std::sort(things_.begin(), things_.end(),
+              [](const Thing& a, const Thing& b) { return a.zMin < b.zMin; });
 }
 
 // Plays the lane forward: the stack it would leave, or a death (later deaths rank higher).
@@ -263,7 +291,8 @@ float bot::LaneScore(const hero& h, float x) const {
         switch (t.kind) {
             case Thing::Kind::pile: {
                 const auto* p = static_cast<const moneyStack*>(t.c);
-                const float size = static_cast<float>(std::max<int>(p->stackCount, static_cast<int>(p->myBanknots.size())));
+                const float size = static_cast<float>(
+                    std::max<int>(p->stackCount, static_cast<int>(p->myBanknots.size())));
                 if (p->myMoneyType == money)
                     n += size;
                 else
@@ -279,13 +308,20 @@ float bot::LaneScore(const hero& h, float x) const {
                     loss = c;
                 break;
             }
-            case Thing::Kind::obstacle: loss = static_cast<float>(static_cast<const obstacleTrigger*>(t.c)->reduceCount); break;
-            case Thing::Kind::shredder: n = std::max(1.f, n - kShredderLoss); break;
-            case Thing::Kind::zone:
-                n = static_cast<const countryZone*>(t.c)->myMoneyType == money ? n + kZoneGain
-                                                                               : std::max(1.f, n - kZoneLoss);
+            case Thing::Kind::obstacle:
+                loss = static_cast<float>(static_cast<const obstacleTrigger*>(t.c)->reduceCount);
                 break;
-            case Thing::Kind::currencyGate: money = static_cast<const currencyChangeTrigger*>(t.c)->myMoneyType; break;
+            case Thing::Kind::shredder:
+                n = std::max(1.f, n - kShredderLoss);
+                break;
+            case Thing::Kind::zone:
+                n = static_cast<const countryZone*>(t.c)->myMoneyType == money
+                        ? n + kZoneGain
+                        : std::max(1.f, n - kZoneLoss);
+                break;
+            case Thing::Kind::currencyGate:
+                money = static_cast<const currencyChangeTrigger*>(t.c)->myMoneyType;
+                break;
         }
         if (loss >= n) return kDeath + t.zMin;
         n -= loss;
@@ -296,53 +332,65 @@ float bot::LaneScore(const hero& h, float x) const {
 void bot::NoteLevelEnd(bool won) {
     reported_ = true;
     if (holding_) Release();
-    const std::string stack = stackAtFinish_ < 0 ? std::string("-") : fmt::format("{}", stackAtFinish_);
-    const std::string line = fmt::format("LEVEL {}: stack at the finish {}, bought {}; {}", levelNumber_, stack,
-                                         Bought(), won ? "won" : "lost");
+    const std::string stack =
+        stackAtFinish_ < 0 ? std::string("-") : fmt::format("{}", stackAtFinish_);
+    if (finishLineTime >= 0.0) finaleSeconds = engine::time().time - finishLineTime;
+    const std::string finale =
+        finaleSeconds < 0.0 ? std::string("-") : fmt::format("{:.1f} s", finaleSeconds);
+    const std::string line =
+        fmt::format("LEVEL {}: stack at the finish {}, finale {}, bought {}; {} ({})", levelNumber_,
+                    stack, finale, game::finaleBought(itemsOpenAtStart_, moneyAtStart_),
+                    won ? "won" : "lost", levelName());
     engine::logInfo("BOT " + line);
     reports.push_back(line);
     ++levelsPlayed;
     if (!demo) return;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-    if (levelsPlayed < demoLevels) return;
+    const levelManager* lm = levelManager::Instance.get();
+    const int all = lm && lm->_levelProgression
+                        ? static_cast<int>(lm->_levelProgression->allLevelsMain.size())
+                        : 0;
+    if (levelsPlayed < (demoLevels > 0 ? demoLevels : all)) return;
     std::printf("DEMO DONE: %d levels played\n", levelsPlayed);
     std::fflush(stdout);
     engine::requestStop(0);
 }
 
-// The stands of this level's shop that were bought during this run.
-std::string bot::Bought() const {
+// The level's name: its asset's file name.
+std::string bot::levelName() const {
     const levelManager* lm = levelManager::Instance.get();
-    const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
-    const finishShop* shop = level ? level->_finishShop.get() : nullptr;
-    const int open = playerManager::Instance ? playerManager::Instance->finishItemsOpen : 0;
-    std::string out;
-    if (shop)
-        for (int i = itemsOpenAtStart_; i < open && i < static_cast<int>(shop->myShopItems.size()); ++i) {
-            const ShopItemSerialize& item = shop->myShopItems[static_cast<std::size_t>(i)];
-            if (!item.giftRenderer || item.giftRenderer->material != item.originalMaterial) continue;
-            out += fmt::format("{}stand {} ({})", out.empty() ? "" : ", ", i, finishShop::PriceOf(item));
-        }
-    return out.empty() ? "nothing" : out;
+    std::string path =
+        lm && lm->curLevel ? engine::Content::assetPath(lm->curLevel.get()) : std::string();
+    const auto slash = path.rfind('/');
+    if (slash != std::string::npos) path.erase(0, slash + 1);
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
+        path.resize(path.size() - 5);
+    return path.empty() ? std::string("?") : path;
 }
 
 namespace game {
 
+bool reachedFinish(const hero& h) {
+    return h.inGates || finishing(h.myState);
+}
+
 void startBot(engine::World& world, const engine::RunOptions& options) {
     if (!options.bot && !options.demo) return;
-    if (options.demo && options.dataDir.empty()) {
-        // A demo starts from the first level and leaves the player's own progress alone.
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "stackrun-demo";
+    if ((options.demo || options.report) && options.dataDir.empty()) {
+        // A demo or a report starts from a fresh save and leaves the player's own progress alone.
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                          (options.demo ? "stackrun-demo" : "stackrun-report");
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         world.storage.setDirectory(dir.string());
     }
-    // The demo's own lines are its output; the log still goes to --log.
-    if (options.demo) engine::Log::setEcho(false);
+    // The demo's own lines (the report's) are its output; the log still goes to --log.
+    if (options.demo || options.report) engine::Log::setEcho(false);
     engine::Object& o = world.scene.create("bot");
     o.setDontDestroyOnLoad(true);
     o.add<bot>().demo = options.demo;
+    if (options.report) startReport(world);
 }
 
 }  // namespace game

@@ -2,7 +2,8 @@
 // A player for headless runs: taps the pages' buttons, steers toward piles of the hero's
 // currency and increasing gates and away from obstacles, aims at the shooting finishes, and plays
 // on through the reloads. With the demo on it prints a line per level and stops after the main
-// levels. It lives across scene loads and reads the scene afresh each frame.
+// levels. Told to seek a loss, it takes the lane that leaves the least (a losing line for tests).
+// It lives across scene loads and reads the scene afresh each frame.
 #include <string>
 #include <vector>
 
@@ -22,14 +23,17 @@ public:
     static constexpr int kExecutionOrder = 10000;
 
     bool demo = false;
-    int demoLevels = 7;      // levels the demo plays before it stops
+    int demoLevels = 0;      // levels the demo plays before it stops; 0: every main level
     bool forceLane = false;  // steer to forcedX whatever lies ahead (scripted runs)
+    bool seekLoss = false;   // steer for the lane that leaves the least
     float forcedX = 0.f;
     float lookAhead = 20.f;  // track distance the steering weighs
 
     // Run-time state.
     int levelsPlayed = 0;
     std::vector<std::string> reports;  // one line per level the demo finished
+    double finishLineTime = -1.0;      // game time at which this level's finish began
+    double finaleSeconds = -1.0;       // from the finish line to the level's end, once it ended
     float targetX = 0.f;
 
     void update() override;
@@ -42,6 +46,7 @@ public:
         r.field("demo", &bot::demo)
             .field("demoLevels", &bot::demoLevels)
             .field("forceLane", &bot::forceLane)
+            .field("seekLoss", &bot::seekLoss)
             .field("forcedX", &bot::forcedX)
             .field("lookAhead", &bot::lookAhead)
             .field("levelsPlayed", &bot::levelsPlayed)
@@ -65,7 +70,7 @@ private:
     void Gather(const engine::Object& level, float heroZ);
     float LaneScore(const hero& h, float x) const;
     void NoteLevelEnd(bool won);
-    std::string Bought() const;
+    std::string levelName() const;
 
     std::vector<Thing> things_;
     int loadSeen_ = -1;
@@ -77,9 +82,13 @@ private:
     int levelNumber_ = 0;
     int stackAtFinish_ = -1;
     int itemsOpenAtStart_ = 0;
+    int moneyAtStart_ = 0;
 };
 
 namespace game {
+// Whether the hero has reached the level's finish: past the finish line or in a finish's state.
+bool reachedFinish(const hero& h);
+
 // `--bot` and `--demo`: a bot kept across scene loads; the demo plays in a fresh data directory
 // unless one is given.
 void startBot(engine::World& world, const engine::RunOptions& options);

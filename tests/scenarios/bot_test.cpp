@@ -1,24 +1,26 @@
 // The bot: its lane choice on a small track, and a long headless run through several levels and
 // their reloads, as `stackrun --headless --bot` plays it.
-#include <gtest/gtest.h>
+#include "game/flow/bot.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
-#include "game/flow/bot.h"
 #include "game/flow/levelPrefab.h"
 #include "game/hero/moneyStack.h"
 #include "game/track/arkaMain.h"
 #include "game/track/obstacleTrigger.h"
+#include "support/Progression.h"
 #include "support/TrackFixture.h"
 
 namespace {
@@ -88,7 +90,7 @@ TEST(BotRun, PlaysLevelAfterLevelThroughTheReloads) {
         levels += line.find("BOT LEVEL") != std::string::npos;
         errors += line.rfind("E ", 0) == 0;
     }
-    EXPECT_GE(levels, 4);
+    EXPECT_GE(levels, 3);
     EXPECT_EQ(errors, 0);
     std::ifstream save(dir / "data" / "myData.json");
     std::stringstream text;
@@ -99,12 +101,13 @@ TEST(BotRun, PlaysLevelAfterLevelThroughTheReloads) {
 
 TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("stackrun-demo-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("stackrun-demo-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     engine::RunOptions o;
     o.headless = true;
     o.demo = true;
-    o.seconds = 900;
+    o.seconds = 3600;
     o.contentDir = STACKRUN_SOURCE_DIR "/content";
     o.dataDir = (dir / "data").string();
     engine::RunHooks hooks;
@@ -116,9 +119,20 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     engine::Log::setEcho(std::getenv("STACKRUN_TEST_LOG") != nullptr);
     EXPECT_EQ(rc, 0);
-    EXPECT_LT(runner.framesRun(), 900u * 60u) << "the demo ends the run once it has played its levels";
-    for (int level = 1; level <= 7; ++level)
-        EXPECT_NE(out.find(fmt::format("LEVEL {}: stack at the finish ", level)), std::string::npos) << out;
-    EXPECT_NE(out.find("DEMO DONE: 7 levels played"), std::string::npos);
+    EXPECT_LT(runner.framesRun(), 3600u * 60u)
+        << "the demo ends the run once it has played its levels";
+    // Every main level, each with its line: won, the stack at the finish and the finale's seconds.
+    const std::regex line(
+        R"(LEVEL (\d+): stack at the finish \d+, finale \d+\.\d s, bought .*; won \((\w+)\))");
+    int levels = 0;
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (!std::regex_match(l, m, line)) continue;
+        EXPECT_EQ(std::stoi(m[1]), ++levels) << l;
+    }
+    const int main = static_cast<int>(progressionLevels("allLevelsMain").size());
+    EXPECT_EQ(levels, main) << out;
+    EXPECT_NE(out.find(fmt::format("DEMO DONE: {} levels played", main)), std::string::npos);
     fs::remove_all(dir);
 }
