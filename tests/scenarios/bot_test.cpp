@@ -20,7 +20,6 @@
 #include "game/hero/moneyStack.h"
 #include "game/track/arkaMain.h"
 #include "game/track/obstacleTrigger.h"
-#include "support/Progression.h"
 #include "support/TrackFixture.h"
 
 namespace {
@@ -99,16 +98,28 @@ TEST(BotRun, PlaysLevelAfterLevelThroughTheReloads) {
     fs::remove_all(dir);
 }
 
+// The game's content with a main list of three short plain runs: the demo's lines and its end
+// are the same for any list, and every authored level is played in a row by the level tests.
 TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     namespace fs = std::filesystem;
     const fs::path dir =
         fs::temp_directory_path() / ("stackrun-demo-" + std::to_string(::getpid()));
     fs::remove_all(dir);
+    const fs::path source = STACKRUN_SOURCE_DIR "/content";
+    fs::create_directories(dir / "content" / "data");
+    for (const auto& e : fs::directory_iterator(source))
+        if (e.path().filename() != "data") fs::create_symlink(e.path(), dir / "content" / e.path().filename());
+    for (const auto& e : fs::directory_iterator(source / "data"))
+        if (e.path().filename() != "progression.json")
+            fs::create_symlink(e.path(), dir / "content" / "data" / e.path().filename());
+    std::ofstream(dir / "content" / "data" / "progression.json")
+        << R"({"type": "levelProgressionSO", "fields": {"allLevelsMain": ["data/levels/straight.json",
+           "data/levels/straight.json", "data/levels/straight.json"], "levelsRandom": ["data/levels/straight.json"]}})";
     engine::RunOptions o;
     o.headless = true;
     o.demo = true;
-    o.seconds = 3600;
-    o.contentDir = STACKRUN_SOURCE_DIR "/content";
+    o.seconds = 900;
+    o.contentDir = (dir / "content").string();
     o.dataDir = (dir / "data").string();
     engine::RunHooks hooks;
     hooks.registerTypes = [] { game::registerGameTypes(); };
@@ -119,7 +130,7 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     engine::Log::setEcho(std::getenv("STACKRUN_TEST_LOG") != nullptr);
     EXPECT_EQ(rc, 0);
-    EXPECT_LT(runner.framesRun(), 3600u * 60u)
+    EXPECT_LT(runner.framesRun(), 900u * 60u)
         << "the demo ends the run once it has played its levels";
     // Every main level, each with its line: won, the stack at the finish and the finale's seconds.
     const std::regex line(
@@ -131,8 +142,7 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
         if (!std::regex_match(l, m, line)) continue;
         EXPECT_EQ(std::stoi(m[1]), ++levels) << l;
     }
-    const int main = static_cast<int>(progressionLevels("allLevelsMain").size());
-    EXPECT_EQ(levels, main) << out;
-    EXPECT_NE(out.find(fmt::format("DEMO DONE: {} levels played", main)), std::string::npos);
+    EXPECT_EQ(levels, 3) << out;
+    EXPECT_NE(out.find("DEMO DONE: 3 levels played"), std::string::npos);
     fs::remove_all(dir);
 }
