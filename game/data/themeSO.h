@@ -11,7 +11,9 @@ struct themeSO {
     ENGINE_RECORD(themeSO)
     engine::Color skyColor{0.33f, 0.6f, 0.93f, 1.f};  // the camera's clear colour
     engine::MaterialRef groundMaterial;               // replaces the level ground's material
-    engine::Prefab edge;  // one unit long along z, stretched to the ground's length
+    engine::Prefab edge;  // the track's right edge; turned half round for the left
+    float edgeLength =
+        0.f;  // 0: the edge is one unit long, stretched to the ground; else its length, repeated
     engine::Prefab startArch;
     engine::Prefab finishArch;
     std::vector<engine::Prefab> sideProps;  // picked in a fixed order, alternating sides
@@ -23,6 +25,7 @@ struct themeSO {
         r.field("skyColor", &themeSO::skyColor)
             .field("groundMaterial", &themeSO::groundMaterial)
             .field("edge", &themeSO::edge)
+            .field("edgeLength", &themeSO::edgeLength)
             .field("startArch", &themeSO::startArch)
             .field("finishArch", &themeSO::finishArch)
             .field("sideProps", &themeSO::sideProps)

@@ -36,9 +36,15 @@ void applyTheme(const themeSO& theme, engine::Object& level, engine::Node* groun
     spawnAt(theme.startArch, root, glm::vec3(centre.x, 0.f, 4.f));
     if (theme.edge)
         for (float side : {-1.f, 1.f}) {
-            const glm::vec3 at(centre.x + side * halfWidth, 0.f, centre.z);
-            engine::Object& e = theme.edge.spawn(at, side > 0.f ? kFacing : kTurned, &root);
-            e.node().setLocalScale(glm::vec3(1.f, 1.f, size.z));
+            const glm::quat facing = side > 0.f ? kFacing : kTurned;
+            const float x = centre.x + side * halfWidth;
+            if (theme.edgeLength <= 0.f) {
+                engine::Object& e = theme.edge.spawn(glm::vec3(x, 0.f, centre.z), facing, &root);
+                e.node().setLocalScale(glm::vec3(1.f, 1.f, size.z));
+                continue;
+            }
+            for (float z = zStart + theme.edgeLength * 0.5f; z < zEnd; z += theme.edgeLength)
+                theme.edge.spawn(glm::vec3(x, 0.f, z), facing, &root);
         }
     if (theme.sideProps.empty() || theme.propSpacing <= 0.f) return;
     // A fixed walk through the props (no random draw, so the run's random sequence is untouched),

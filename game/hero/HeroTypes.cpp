@@ -4,6 +4,7 @@
 #include "game/hero/banknot.h"
 #include "game/hero/banknotContainersSerialize.h"
 #include "game/hero/hero.h"
+#include "game/hero/heroBody.h"
 #include "game/hero/heroHand.h"
 #include "game/hero/levelPileMode.h"
 #include "game/hero/moneyStack.h"
@@ -15,6 +16,7 @@ void registerHeroTypes() {
     engine::Types::component<banknot>();
     engine::Types::record<banknotContainersSerialize>();
     engine::Types::component<hero>();
+    engine::Types::component<heroBody>();
     engine::Types::record<JewerlySerialize>();
     engine::Types::component<heroHand>();
     engine::Types::component<levelPileMode>();

@@ -251,4 +251,25 @@ TEST_F(LevelChoiceTest, SceneryLinesBothSidesOfTheGroundAndStandsAtTheFinish) {
     EXPECT_LE(std::abs(left - right), 1) << "props alternate sides";
 }
 
+TEST_F(LevelChoiceTest, EdgesWithALengthAreRepeatedEndToEnd) {
+    auto theme = std::make_shared<themeSO>();
+    theme->edge = content->prefab("templates/scenery/edgeMeadow.json");
+    theme->edgeLength = 20.f;
+    loadMain(0);
+    auto custom = std::make_shared<levelSO>(*level("straight"));
+    custom->theme = theme;
+    playDebugLevel(custom);
+    frames(1);
+    std::set<float> left, right;  // straight's ground: z -20 to 140, so 8 pieces a side
+    for (const engine::Node* n : find("straight")->node().children()) {
+        if (n->object().name() != "edgeMeadow") continue;
+        EXPECT_EQ(n->localScale(), glm::vec3(1.f));
+        (n->position().x < 0.f ? left : right).insert(n->position().z);
+    }
+    EXPECT_EQ(left, right);
+    ASSERT_EQ(right.size(), 8u);
+    EXPECT_FLOAT_EQ(*right.begin(), -10.f);
+    EXPECT_FLOAT_EQ(*right.rbegin(), 130.f);
+}
+
 }  // namespace
