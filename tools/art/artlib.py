@@ -87,7 +87,9 @@ class Mesh:
 
     def __init__(self):
         self.bm = bmesh.new()
-        self.col = self.bm.loops.layers.float_color.new("Col")
+        # Colours per vertex (each part has its own vertices): Blender 3.4's exporter reads
+        # per-corner colours by vertex index, which scrambles them.
+        self.col = self.bm.verts.layers.float_color.new("Col")
         self.deform = self.bm.verts.layers.deform.verify()
         self.groups = []  # bone names, in the order first used
         self.blends = []  # (verts, bones) resolved once the rig is known
@@ -102,11 +104,11 @@ class Mesh:
         tmp.verts.index_update()
         vs = [self.bm.verts.new(v.co) for v in tmp.verts]
         rgba = color(c)
+        for v in vs:
+            v[self.col] = rgba
         for f in tmp.faces:
             nf = self.bm.faces.new([vs[v.index] for v in f.verts])
             nf.smooth = smooth
-            for loop in nf.loops:
-                loop[self.col] = rgba
         tmp.free()
         if bone:
             g = self._group(bone)
@@ -199,7 +201,7 @@ class Mesh:
         return self._take(tmp, c, self._matrix(at, rot), bone, None, True)
 
     def object(self, name, rig=None):
-        """The mesh as a scene object (one white material, colours per corner), bound to rig."""
+        """The mesh as a scene object (one white material, colours per vertex), bound to rig."""
         if rig is not None:
             self._resolve_blends(rig)
         bmesh.ops.recalc_face_normals(self.bm, faces=self.bm.faces[:])
@@ -331,14 +333,19 @@ def export(name):
     preview(name)
 
 
-def static_model(name, build, turn=False):
+def static_model(name, build, turn=False, unit=None):
     """Builds one static model: build(mesh) adds its parts; origin at the bottom centre. turn: half
-    a turn about z, for models built with their front at -y that should face the camera."""
+    a turn about z, for models built with their front at -y that should face the camera. unit: the
+    (x, y, z) size of a model built bottom-centred that stands in for a scaled unit box: it is
+    centred and shrunk to fit the unit cube, so the object's scale brings it back to size."""
     reset()
     m = Mesh()
     build(m)
     if turn:
         bmesh.ops.rotate(m.bm, verts=m.bm.verts[:], cent=(0, 0, 0), matrix=Matrix.Rotation(math.pi, 3, "Z"))
+    if unit:
+        bmesh.ops.translate(m.bm, verts=m.bm.verts[:], vec=(0, 0, -unit[2] / 2))
+        bmesh.ops.scale(m.bm, verts=m.bm.verts[:], vec=(1 / unit[0], 1 / unit[1], 1 / unit[2]))
     m.object(os.path.splitext(os.path.basename(name))[0])
     export(name)
 

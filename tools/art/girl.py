@@ -26,10 +26,39 @@ m = A.Mesh()
 F.body(m, shirt="pink", sleeve="pink", shorts="purple", shoe="purple", hair="blonde", dress="pink", long_hair=True,
        sleeves=False)
 m.object("girl", rig)
-rig.clip("Idle", [(0, HIP), (24, dict(HIP, spine=(2, 0, 3), head=(0, 4, 0)))], loop=True)
-rig.clip("IdleFoot", [(0, FOOT), (20, dict(FOOT, **{"foot.R": (10, 0, 0)}))], loop=True)
-rig.clip("Walk", F.cycle(24, lambda t: F.run_pose(t, k=0.4)), loop=True)
-rig.clip("Kiss", KISS)
+# Her two spots: "left" where the finish places her, "right" 2.5 m to the screen's right (she faces
+# the camera, so that is her -x). Walking turns her sideways and carries her across in 1.2 s.
+SPOT = {"Left": (0, 0, 0), "Right": (-2.5, 0, 0)}
+
+
+def at(pose, spot, turn=0.0, lift=0.0):
+    p = dict(pose)
+    hips = p.get("hips", (0, 0, 0))
+    rot = hips["rot"] if isinstance(hips, dict) else hips
+    x, y, z = SPOT[spot] if isinstance(spot, str) else spot
+    p["hips"] = {"rot": (rot[0], rot[1], rot[2] + turn), "loc": (x, y, z + lift)}
+    return p
+
+
+for spot in SPOT:
+    rig.clip("Stand" + spot, [(0, at(HIP, spot)), (24, at(dict(HIP, spine=(2, 0, 3), head=(0, 4, 0)), spot))],
+             loop=True)
+    rig.clip("Foot" + spot, [(0, at(FOOT, spot)), (20, at(dict(FOOT, **{"foot.R": (10, 0, 0)}), spot))], loop=True)
+
+
+def walk(src, dst, turn):
+    keys = []
+    for i in range(9):
+        t = i / 8
+        x = SPOT[src][0] + (SPOT[dst][0] - SPOT[src][0]) * t
+        turn_now = turn * min(1.0, min(t, 1 - t) * 6)
+        keys.append((round(29 * t), at(F.run_pose((t * 2.5) % 1.0, k=0.4), (x, 0, 0), turn_now)))
+    return keys
+
+
+rig.clip("WalkRight", walk("Left", "Right", -90))
+rig.clip("WalkLeft", walk("Right", "Left", 90))
+rig.clip("Kiss", [(f, at(p, "Left")) for f, p in KISS])
 A.export("characters/girl.glb")
 
 # The range's figure: underwear only; hat, glasses, scarf, coat and boots come as parts.

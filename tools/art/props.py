@@ -103,19 +103,21 @@ def wall_block(m):
     m.box((2.6, 0.66, 0.14), at=(0, 0, 1.42), c="yellow", bevel=0.05)
 
 
-S("track/wallBlock.glb", wall_block)
-S("track/barPost.glb", lambda m: (   # 0.3 wide, 5 tall
+S("track/wallBlock.glb", wall_block, unit=(2.5, 0.6, 1.5))
+S("track/barPost.glb", lambda m: (   # in place of a 0.3 x 5 x 0.3 box
     m.cyl(0.25, 0.3, at=(0, 0, 0.15), c="dark", verts=12, bevel=0.06),
     m.cyl(0.15, 4.7, at=(0, 0, 2.65), c="lightgrey", verts=10),
     [m.cyl(0.16, 0.25, at=(0, 0, 0.8 + 0.9 * i), c="yellow", verts=10) for i in range(5)],
-    m.ball(0.2, at=(0, 0, 5.0), c="red", subdiv=1)))
-S("track/bar.glb", lambda m: (   # 8.4 long, 0.3 thick, along x, origin at its middle
-    m.box((8.4, 0.3, 0.3), at=(0, 0, -0.15), c="orange", bevel=0.1, segments=2),
-    [m.box((0.5, 0.32, 0.32), at=(-3.6 + i * 1.2, 0, -0.15), c="white", bevel=0.1) for i in range(7)]))
-S("track/step.glb", lambda m: (   # 8 wide, 0.3 tall, 2 deep: a stone slab with a bright nose
+    m.ball(0.2, at=(0, 0, 5.0), c="red", subdiv=1)), unit=(0.3, 0.3, 5))
+S("track/bar.glb", lambda m: (   # in place of an 8.4 x 0.3 x 0.3 box
+    m.box((8.4, 0.3, 0.3), at=(0, 0, 0.15), c="orange", bevel=0.1, segments=2),
+    [m.box((0.5, 0.32, 0.32), at=(-3.6 + i * 1.2, 0, 0.15), c="white", bevel=0.1) for i in range(7)]),
+  unit=(8.4, 0.3, 0.3))
+S("track/step.glb", lambda m: (   # in place of an 8 x 0.3 x 2 box: a stone slab with a bright nose
     m.box((8, 2, 0.26), at=(0, 0, 0.13), c="stone", bevel=0.06),
     m.box((8.04, 0.25, 0.3), at=(0, -0.9, 0.15), c="yellow", bevel=0.07),
-    [m.box((0.9, 1.4, 0.02), at=(-3.2 + i * 1.6, 0.2, 0.265), c="lightgrey", bevel=0.01) for i in range(5)]))
+    [m.box((0.9, 1.4, 0.02), at=(-3.2 + i * 1.6, 0.2, 0.265), c="lightgrey", bevel=0.01) for i in range(5)]),
+  unit=(8, 2, 0.3))
 
 
 def shredder(m):
@@ -132,7 +134,7 @@ def shredder(m):
         m.box((3.4, 0.08, 0.02), at=(0, -3.4 + i * 1.35, 0.11), c="red" if i % 2 else "yellow", bevel=0.0)
 
 
-S("track/shredder.glb", shredder)
+S("track/shredder.glb", shredder, unit=(3.6, 8, 0.1))
 
 
 # ---- Escalator (3 wide; belt 4 long rising 2, a top landing) and ramp (3 wide, 5.6 long) ----
@@ -143,17 +145,19 @@ def escalator_step(m):
     m.box((2.6, 0.08, 0.03), at=(0, -0.47, 0.11), c="yellow", bevel=0.0)
 
 
-S("track/escalatorStep.glb", escalator_step)
+S("track/escalatorStep.glb", escalator_step, unit=(2.6, 1.0, 0.1))
 S("track/escalatorRail.glb", lambda m: (   # one unit long along y, stretched by the template
     m.box((0.2, 1.0, 0.9), at=(0, 0, 0.45), c="glass", bevel=0.03),
     m.box((0.26, 1.0, 0.12), at=(0, 0, 0.95), c="rubber", bevel=0.05)))
-S("track/ramp.glb", lambda m: (   # a slab 3 wide, 0.3 thick, 5.6 long, origin at its middle
-    m.box((3, 5.6, 0.3), at=(0, 0, -0.15), c="orange", bevel=0.08),
-    [m.box((3.02, 0.35, 0.31), at=(0, -2.3 + i * 1.15, -0.15), c="white", bevel=0.06) for i in range(5)],
-    [m.box((0.12, 5.6, 0.34), at=(1.5 * x, 0, -0.13), c="dark", bevel=0.04) for x in (-1, 1)]))
-S("track/slab.glb", lambda m: (   # escalator landings and bodies: 1 x 1 x 1, scaled
-    m.box((1, 1, 1), at=(0, 0, 0), c="concrete", bevel=0.04),
-    m.box((1.01, 1.01, 0.08), at=(0, 0, 0.46), c="grey", bevel=0.02)))
+S("track/ramp.glb", lambda m: (   # in place of a 3 x 0.3 x 5.6 box
+    m.box((3, 5.6, 0.3), at=(0, 0, 0.15), c="orange", bevel=0.08),
+    [m.box((3.02, 0.35, 0.31), at=(0, -2.3 + i * 1.15, 0.15), c="white", bevel=0.06) for i in range(5)],
+    [m.box((0.12, 5.6, 0.34), at=(1.5 * x, 0, 0.17), c="dark", bevel=0.04) for x in (-1, 1)]),
+  unit=(3, 5.6, 0.3))
+S("track/slab.glb", lambda m: (   # escalator belts and landings, in place of a 3 x 0.2 x 3 box
+    m.box((3, 3, 0.2), at=(0, 0, 0.1), c="concrete", bevel=0.04),
+    [m.box((0.15, 3.0, 0.22), at=(1.45 * x, 0, 0.11), c="yellow", bevel=0.03) for x in (-1, 1)]),
+  unit=(3, 3, 0.2))
 
 
 # ---- Podium under a banknote pile: a low gold-rimmed disc ----
@@ -163,12 +167,12 @@ S("track/podium.glb", lambda m: (
     m.cyl(0.65, 0.02, at=(0, 0, 0.13), c="yellow", verts=20)))
 
 # ---- Range pieces: the prize pedestal (1.8 wide, 2.25 tall) and the shooting booth ----
-S("finish/pedestal.glb", lambda m: (
+S("finish/pedestal.glb", lambda m: (   # in place of a 1.8 x 2.25 x 1.8 cylinder
     m.cyl(0.9, 0.25, at=(0, 0, 0.125), c="purple", verts=20, bevel=0.06),
     m.cyl(0.72, 1.75, at=(0, 0, 1.12), c="white", verts=20),
     [m.cyl(0.74, 0.08, at=(0, 0, 0.5 + 0.5 * i), c="gold", verts=20) for i in range(3)],
-    m.cyl(0.9, 0.25, at=(0, 0, 2.125), c="purple", verts=20, bevel=0.06)))
-S("finish/booth.glb", lambda m: (   # 1.6 x 1.6, 1.55 tall counter with a striped top
+    m.cyl(0.9, 0.25, at=(0, 0, 2.125), c="purple", verts=20, bevel=0.06)), unit=(1.8, 1.8, 2.25))
+S("finish/booth.glb", lambda m: (   # in place of a 1.6 x 1.5 x 1.6 box: a counter with a red top
     m.box((1.6, 1.6, 1.5), at=(0, 0, 0.75), c="wood", bevel=0.06),
     [m.box((0.2, 0.04, 1.3), at=(-0.6 + 0.4 * i, -0.8, 0.75), c="woodDark", bevel=0.01) for i in range(4)],
-    m.box((1.7, 1.7, 0.08), at=(0, 0, 1.52), c="red", bevel=0.03)))
+    m.box((1.7, 1.7, 0.08), at=(0, 0, 1.52), c="red", bevel=0.03)), unit=(1.6, 1.6, 1.5), turn=True)

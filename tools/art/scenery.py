@@ -156,14 +156,16 @@ S("scenery/desert/dune.glb", lambda m: m.ball(2.5, at=(0, 0, -0.8), scale=(1.6, 
 
 
 def finish_arch(m):
+    """White posts, a red banner for the finish's name (centred 5.2 up) and a chequered crest."""
     for x in (-1, 1):
-        m.box((0.5, 0.5, 5.2), at=(4.35 * x, 0, 2.6), c="white", bevel=0.12)
+        m.box((0.5, 0.5, 5.9), at=(4.35 * x, 0, 2.95), c="white", bevel=0.12)
         m.box((0.7, 0.7, 0.3), at=(4.35 * x, 0, 0.15), c="dark", bevel=0.08)
-    m.box((9.4, 0.3, 1.0), at=(0, 0, 5.4), c="white", bevel=0.1)
-    for i in range(18):
+        m.ball(0.3, at=(4.35 * x, 0, 6.05), c="gold", subdiv=1)
+    m.box((8.6, 0.3, 0.85), at=(0, 0, 5.2), c="red", bevel=0.08)
+    for i in range(24):
         for j in range(2):
-            if (i + j) % 2 == 0:
-                m.box((0.5, 0.34, 0.42), at=(-4.25 + i * 0.5, 0, 5.2 + j * 0.42), c="black", bevel=0.0)
+            m.box((0.36, 0.32, 0.16), at=(-4.14 + i * 0.36, 0, 5.72 + j * 0.16),
+                  c="black" if (i + j) % 2 == 0 else "white", bevel=0.0)
 
 
 S("scenery/finishArch.glb", finish_arch)
