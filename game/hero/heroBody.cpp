@@ -7,6 +7,7 @@
 
 void heroBody::start() {
     anim_ = object().get<engine::Animator>();
+    body_ = object().get<engine::Renderer>();
     if (anim_) anim_->setInteger("pose", static_cast<int>(pose));
 }
 
@@ -51,4 +52,5 @@ void heroBody::lateUpdate() {
     if (p == pose) return;
     pose = p;
     if (engine::Animator* a = anim_.get()) a->setInteger("pose", static_cast<int>(p));
+    if (engine::Renderer* r = body_.get()) r->setEnabled(p != Pose::holdGun && p != Pose::shoot);
 }

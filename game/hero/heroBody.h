@@ -2,8 +2,11 @@
 // Drives the hero's body animation from what the hero is doing: the integer parameter "pose" of
 // the Animator on this object follows the hero's state, whether it still carries the stack on its
 // hand, and whether the finger is down while it holds the gun. The look only; no rule reads it.
+// While the hero holds the gun the camera looks out of its eyes, so the body is not drawn then
+// (the hand on the gun stays).
 #include "engine/anim/Animator.h"
 #include "engine/data/Reflect.h"
+#include "engine/look/Renderer.h"
 
 class hero;
 
@@ -36,6 +39,7 @@ public:
 
 private:
     engine::Ref<engine::Animator> anim_;
+    engine::Ref<engine::Renderer> body_;
     Pose choose(const hero& h) const;
 };
 ENGINE_ENUM_NAMES(heroBody::Pose, "idle", "carryRun", "run", "walk", "climb", "holdGun", "shoot",

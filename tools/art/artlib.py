@@ -216,6 +216,7 @@ class Mesh:
         bsdf = mat.node_tree.nodes["Principled BSDF"]
         bsdf.inputs["Base Color"].default_value = (1, 1, 1, 1)
         bsdf.inputs["Roughness"].default_value = 0.8
+        mat.use_backface_culling = True  # exported as single-sided: closed shapes need no back faces
         me.materials.append(mat)
         ob = bpy.data.objects.new(name, me)
         bpy.context.scene.collection.objects.link(ob)
