@@ -16,8 +16,20 @@ inline float inverseLerp(float a, float b, float v) {
     if (a == b) return 0.f;
     return clamp01((v - a) / (b - a));
 }
-// Rounding of the game: halves go to the even neighbour.
-inline int roundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+// Rounding of the game: halves go to the even neighbour. Values beyond the integer range stop at
+// its ends (and NaN reads as 0) rather than wrapping to a nonsense count.
+inline int roundToInt(float v) {
+    const float r = std::nearbyint(v);
+    if (!(r == r)) return 0;
+    if (r >= 2147483647.f) return 2147483647;
+    if (r <= -2147483648.f) return -2147483647 - 1;
+    return static_cast<int>(r);
+}
+// a + b, stopping at the ends of the integer range: counters never wrap.
+inline int addClamped(int a, int b) {
+    const long long s = static_cast<long long>(a) + b;
+    return s > 2147483647LL ? 2147483647 : (s < -2147483648LL ? -2147483647 - 1 : static_cast<int>(s));
+}
 inline float moveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;
     return cur + (target > cur ? maxDelta : -maxDelta);

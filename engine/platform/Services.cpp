@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Storage.h"
 
 namespace engine {
@@ -22,8 +23,7 @@ const char* statusName(ProgressionStatus s) {
 
 void LocalAnalytics::report(const std::string& event, const AnalyticsParams& params) {
     Json values = Json::object();
-    for (const auto& [key, value] : params)
-        std::visit([&values, &key = key](auto v) { values[key] = v; }, value);
+    for (const auto& [key, value] : params) std::visit([&values, &key = key](auto v) { values[key] = v; }, value);
     Json line = Json::object();
     line["event"] = event;
     line["params"] = std::move(values);
@@ -45,7 +45,11 @@ std::string LocalAnalytics::path() const { return Storage::join(storage_.directo
 
 void LocalAnalytics::write(const std::string& line) {
     lines_.push_back(line);
-    storage_.append(path(), line + "\n");  // analytics never stop the game
+    // Analytics never stop the game, and never fill the disk the save file needs.
+    std::string error;
+    const bool ok = storage_.append(path(), line + "\n", kRotateAt, &error);
+    if (!ok && !failing_) logWarning("ANALYTICS NOT WRITTEN: " + error);
+    failing_ = !ok;
 }
 
 void LocalSocialSdk::initialize(std::function<void(bool)> onInit, std::function<void(bool)> onHide) {

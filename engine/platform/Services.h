@@ -1,6 +1,7 @@
 #pragma once
 // The four phone services the game calls, with local implementations: analytics lines go to
-// analytics.jsonl in the data directory, haptics records its pulses, the social SDK starts at once.
+// analytics.jsonl in the data directory (whole lines; past 1 MiB it moves to analytics.jsonl.1,
+// so the two stay under 2 MiB), haptics records its pulses, the social SDK starts at once.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,11 +65,13 @@ public:
     void progression(ProgressionStatus status, const std::string& level, int score) override;
     std::string path() const;
     const std::vector<std::string>& lines() const { return lines_; }  // everything written
+    static constexpr std::uintmax_t kRotateAt = 1u << 20;
 
 private:
     void write(const std::string& line);
     Storage& storage_;
     std::vector<std::string> lines_;
+    bool failing_ = false;  // one warning per run of failed writes, not one per line
 };
 
 class LocalSocialSdk : public SocialSdk {

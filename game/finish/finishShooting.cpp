@@ -75,7 +75,7 @@ void finishShooting::Init() {
         engine::logInfo(fmt::format("INIT SHOOTING open {} money {}", open, spent));
         const ShootItemPartsSerialize& current = parts[static_cast<std::size_t>(open)];
         setFill(item.progressImage, 0.f);
-        item.currentPrice = static_cast<float>(current.myPrice - spent);
+        item.currentPrice = static_cast<float>(static_cast<long long>(current.myPrice) - spent);
         showNumber(item.countText, item.currentPrice);
         setActive(current.targetObj, true);
         item.partArrNumb = open;

@@ -132,7 +132,7 @@ void bot::OnPlay() {
     hero* h = gameManager::Instance->_hero.get();
     if (!h) return;
     if (levelNumber_ == 0 && playerManager::Instance) {
-        levelNumber_ = playerManager::Instance->mainLevel + 1;
+        levelNumber_ = engine::addClamped(playerManager::Instance->mainLevel, 1);
         itemsOpenAtStart_ = playerManager::Instance->finishItemsOpen;
         moneyAtStart_ = playerManager::Instance->lastItemMoneySpend;
     }

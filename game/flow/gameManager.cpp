@@ -4,6 +4,7 @@
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "game/flow/hapticManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
@@ -101,7 +102,7 @@ void gameManager::OnLevelStart() {
     eventParameters.clear();
     const playerManager& pm = *playerManager::Instance;
     engine::services().progression().progression(engine::ProgressionStatus::Start,
-                                                 fmt::format("{}", pm.mainLevel + 1), pm.money);
+                                                 fmt::format("{}", engine::addClamped(pm.mainLevel, 1)), pm.money);
 }
 
 void gameManager::OnLevelFinish(bool win) {
@@ -116,13 +117,14 @@ void gameManager::OnLevelFinish(bool win) {
     engine::logInfo("LEVEL FINISH KORVEX EVENT");
     engine::services().progression().progression(
         win ? engine::ProgressionStatus::Complete : engine::ProgressionStatus::Fail,
-        fmt::format("{}", pm.mainLevel + 1), pm.money);
+        fmt::format("{}", engine::addClamped(pm.mainLevel, 1)), pm.money);
 }
 
 void gameManager::reportLevelCounters() {
     const levelManager& lm = *levelManager::Instance;
     const playerManager& pm = *playerManager::Instance;
-    eventParameters.emplace_back("level_number", engine::AnalyticsValue(std::int32_t{lm.originalLevelNumb + 1}));
-    eventParameters.emplace_back("level_count", engine::AnalyticsValue(std::int32_t{pm.mainLevel + 1}));
+    eventParameters.emplace_back("level_number",
+                                 engine::AnalyticsValue(std::int32_t{engine::addClamped(lm.originalLevelNumb, 1)}));
+    eventParameters.emplace_back("level_count", engine::AnalyticsValue(std::int32_t{engine::addClamped(pm.mainLevel, 1)}));
     eventParameters.emplace_back("level_random", engine::AnalyticsValue(std::int32_t{lm.inRandom ? 1 : 0}));
 }

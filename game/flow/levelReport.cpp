@@ -138,7 +138,7 @@ std::string finaleBought(int itemsOpenAtStart, int moneyAtStart) {
     switch (level->myFinishType) {
         case levelPrefab::FinishType::shop:
             if (const finishShop* shop = level->_finishShop.get())
-                for (int i = itemsOpenAtStart;
+                for (int i = std::max(0, itemsOpenAtStart);
                      i < pm->finishItemsOpen && i < static_cast<int>(shop->myShopItems.size());
                      ++i) {
                     const ShopItemSerialize& item = shop->myShopItems[static_cast<std::size_t>(i)];

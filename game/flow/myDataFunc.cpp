@@ -41,7 +41,15 @@ void myDataFunc::awake() { Instance = this; }
 
 void myDataFunc::start() {
     engine::Storage& storage = engine::storage();
-    filePath = engine::Storage::join(storage.directory(), fileName);
+    std::string refused;
+    if (auto path = storage.pathOf(fileName, &refused)) {
+        filePath = std::move(*path);
+    } else {
+        // An authored name that leaves the data directory could overwrite, or with
+        // deleteFileOnStart delete, any file the player owns: the save keeps its usual name.
+        engine::logError("SAVE FILE NAME REFUSED, USING " + std::string(kDefaultFileName) + ": " + refused);
+        filePath = engine::Storage::join(storage.directory(), kDefaultFileName);
+    }
     if (deleteFileOnStart) storage.remove(filePath);
     if (!storage.exists(filePath)) WriteFile(defaultData);
     ReadFromJson();
@@ -52,17 +60,24 @@ void myDataFunc::start() {
 void myDataFunc::ReadFromJson() {
     engine::Storage& storage = engine::storage();
     std::string problem;
-    if (auto text = storage.read(filePath, &problem)) {
+    auto text = storage.read(filePath, &problem);
+    if (text) {
         myData rec;
         if (ParseMyData(*text, rec, problem)) {
             dataFromJson = std::move(*text);
             readMyData = rec;
             return;
         }
+        // A file we read but cannot use must neither stop the start-up nor be overwritten
+        // unseen: the player starts from the default values and the old file stays next to
+        // the new one.
+        SetBrokenFileAside(problem);
+    } else if (storage.exists(filePath)) {
+        // A file that is there but cannot be read (no permission, a failing disk) may hold
+        // good progress: it stays where it is, untouched, and this run plays from the default.
+        engine::logWarning("SAVE FILE " + filePath + " CANT BE READ (" + problem +
+                           "), LEFT AS IT IS, PLAYING FROM DEFAULT DATA");
     }
-    // A file we cannot use must neither stop the start-up nor be overwritten unseen: the player
-    // starts from the default values and the old file stays next to the new one.
-    if (storage.exists(filePath)) SetBrokenFileAside(problem);
     dataFromJson = defaultData;
     readMyData = myData{};
     if (!ParseMyData(defaultData, readMyData, problem))
@@ -87,10 +102,12 @@ void myDataFunc::WriteToJson() {
     WriteFile(dataToJson);
 }
 
+// A failed write is reported once, here; the storage keeps the text in memory, so the next
+// scene load reads this progress and the next save tries the disk again.
 void myDataFunc::WriteFile(const std::string& text) {
     std::string error;
     if (!engine::storage().replace(filePath, text, &error))
-        engine::logError("CANT WRITE SAVE FILE " + filePath + ": " + error);
+        engine::logError("CANT WRITE SAVE FILE " + filePath + ": " + error + " (PROGRESS KEPT IN MEMORY)");
 }
 
 void myDataFunc::SetBrokenFileAside(const std::string& why) {
@@ -100,8 +117,8 @@ void myDataFunc::SetBrokenFileAside(const std::string& why) {
     std::string error;
     if (!storage.rename(filePath, aside, &error)) {
         // Left where it is rather than overwritten with the default text.
-        engine::logWarning("SAVE FILE " + filePath + " CANT BE READ (" + why + ") NOR MOVED ASIDE (" +
-                           error + "), STARTING FROM DEFAULT DATA");
+        engine::logWarning("SAVE FILE " + filePath + " CANT BE READ (" + why + ") NOR MOVED ASIDE (" + error +
+                           "), STARTING FROM DEFAULT DATA");
         return;
     }
     engine::logWarning("SAVE FILE " + filePath + " CANT BE READ (" + why + "), KEPT AS " + aside +

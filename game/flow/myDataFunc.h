@@ -10,6 +10,7 @@ class myDataFunc : public engine::Component {
     ENGINE_COMPONENT(myDataFunc)
 public:
     static constexpr int kExecutionOrder = -1000;
+    static constexpr const char* kDefaultFileName = "myData.json";
 
     engine::EventHook StartIntitialization;
     static inline engine::Ref<myDataFunc> Instance;
@@ -19,7 +20,7 @@ public:
     std::string defaultData;
     myData readMyData;
     myData writeMyData;
-    std::string fileName = "myData.json";
+    std::string fileName = kDefaultFileName;
     std::string filePath;
 
     void awake() override;

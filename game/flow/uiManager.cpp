@@ -48,7 +48,7 @@ void uiManager::PressRestartButton() {
 
 void uiManager::ActivateWinPage() {
     playerManager& pm = *playerManager::Instance;
-    pm.mainLevel += 1;
+    pm.mainLevel = engine::addClamped(pm.mainLevel, 1);
     pm.SaveValues();
     SetActive(winPageObj, true);
 }

@@ -2,11 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Math.h"
 #include "game/flow/playerManager.h"
 
 void upPanelUI::Init() {
     if (fillImage) fillImage->fillAmount = 0.f;
-    if (levelText) levelText->text = fmt::format("LEVEL {}", playerManager::Instance->mainLevel + 1);
+    if (levelText) levelText->text = fmt::format("LEVEL {}", engine::addClamped(playerManager::Instance->mainLevel, 1));
 }
 
 void upPanelUI::ProgressUpdate(float _prog) {

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include <unistd.h>
-
+#include "engine/core/Log.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/Storage.h"
+#include "support/FileSizeLimit.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -54,16 +57,88 @@ TEST_F(PlatformTest, ReplaceOverAStaleTemporaryFromACrash) {
     EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
-TEST_F(PlatformTest, FailedReplaceKeepsTheOldFile) {
-    // The temporary cannot be made (a directory sits in its place): the old file must survive.
+std::string onDisk(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// Each way a disk refuses a save: the old file survives on the disk, the new text is read back
+// from memory, and the next replace, once the disk takes it again, writes it and lets go of it.
+TEST_F(PlatformTest, FailedReplaceKeepsTheOldFileAndTheNewTextInMemory) {
+    std::unique_ptr<FileSizeLimit> full;
+    struct Fault {
+        const char* name;
+        std::function<void(const std::string&path)> make, mend;
+    };
+    const std::vector<Fault> faults = {
+        {"a directory in the temporary's place", [](const std::string& p) { fs::create_directory(p + ".tmp"); },
+         [](const std::string& p) { fs::remove(p + ".tmp"); }},
+        // /dev/full takes the open and refuses every byte, as a full disk does.
+        {"a full disk", [&full](const std::string&) { full = std::make_unique<FileSizeLimit>(0); },
+         [&full](const std::string&) { full.reset(); }},
+        {"a directory in the file's place",
+         [](const std::string& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         },
+         [](const std::string& p) { fs::remove(p); }},
+    };
     const std::string path = file("myData.json");
-    ASSERT_TRUE(storage.replace(path, "old"));
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(storage.replace(path, "old"));
+        f.make(path);
+        const int before = writes;
+        std::string error;
+        EXPECT_FALSE(storage.replace(path, "new", &error));
+        EXPECT_NE(error.find("myData.json"), std::string::npos) << error;
+        if (fs::is_regular_file(path)) {
+            EXPECT_EQ(onDisk(path), "old");
+        }
+        EXPECT_EQ(storage.read(path), "new");
+        EXPECT_TRUE(storage.exists(path));
+        EXPECT_TRUE(storage.heldInMemory(path));
+        EXPECT_EQ(writes, before);
+        EXPECT_FALSE(storage.replace(path, "newer")) << "still failing";
+        EXPECT_EQ(storage.read(path), "newer");
+        f.mend(path);
+        ASSERT_TRUE(storage.replace(path, "newest"));
+        EXPECT_FALSE(storage.heldInMemory(path));
+        EXPECT_EQ(onDisk(path), "newest");
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+    }
+}
+
+TEST_F(PlatformTest, RemoveForgetsATextHeldInMemory) {
+    const std::string path = file("myData.json");
     fs::create_directory(path + ".tmp");
+    EXPECT_FALSE(storage.replace(path, "new"));
+    EXPECT_TRUE(storage.remove(path));
+    EXPECT_FALSE(storage.exists(path));
+    EXPECT_EQ(storage.read(path), std::nullopt);
+}
+
+// Reading /proc/self/mem at offset 0 fails even for root: a file that is there but unreadable.
+TEST_F(PlatformTest, AFileThatExistsButCannotBeReadIsAnErrorNotEmptyText) {
+    const std::string path = file("myData.json");
+    fs::create_symlink("/proc/self/mem", path);
+    ASSERT_TRUE(storage.exists(path));
     std::string error;
-    EXPECT_FALSE(storage.replace(path, "new", &error));
-    EXPECT_NE(error.find("myData.json.tmp"), std::string::npos) << error;
-    EXPECT_EQ(storage.read(path), "old");
-    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(storage.read(path, &error), std::nullopt);
+    EXPECT_NE(error.find("myData.json"), std::string::npos) << error;
+}
+
+TEST(PlatformStorage, FileNamesThatLeaveTheDataDirectoryAreRefused) {
+    Storage s;
+    s.setDirectory((fs::temp_directory_path() / ("stackrun_names_" + std::to_string(::getpid()))).string());
+    EXPECT_EQ(s.pathOf("myData.json"), Storage::join(s.directory(), "myData.json"));
+    EXPECT_EQ(s.pathOf("saves/slot1.json"), Storage::join(s.directory(), "saves/slot1.json"));
+    for (const char* bad : {"../../x", "..", "a/../../x", "/etc/passwd", "", "a//b", "a/", "./x", "a\\..\\x"}) {
+        std::string error;
+        EXPECT_EQ(s.pathOf(bad, &error), std::nullopt) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    fs::remove_all(s.directory());
 }
 
 TEST_F(PlatformTest, ReplaceMakesAMissingDirectory) {
@@ -103,6 +178,46 @@ TEST_F(PlatformTest, RenameAndAppend) {
     EXPECT_EQ(writes, 3);
 }
 
+// A disk that fills part-way through a line (a file-size limit stands in for it): the part
+// that made it is cut back off, so the file keeps whole lines.
+TEST_F(PlatformTest, AppendThatFailsPartWayLeavesNoTornLine) {
+    const std::string path = file("analytics.jsonl");
+    ASSERT_TRUE(storage.append(path, "first line\n"));
+    std::string error;
+    bool ok;
+    {
+        FileSizeLimit full(16);
+        ok = storage.append(path, "a second line that does not fit\n", 0, &error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(onDisk(path), "first line\n");
+}
+
+TEST_F(PlatformTest, AppendRotatesAtTheCapAndKeepsWholeLines) {
+    const std::string path = file("analytics.jsonl");
+    const std::string line = "0123456789\n";  // 11 bytes
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(storage.append(path, line, 40));
+    // Three lines fit under 40 bytes; the fourth moves them to .1.
+    EXPECT_EQ(onDisk(path), line);
+    EXPECT_EQ(onDisk(path + ".1"), line + line + line);
+    EXPECT_FALSE(fs::exists(path + ".2"));
+}
+
+TEST_F(PlatformTest, AnalyticsOnAFullDiskWarnOnceAndGoOn) {
+    Services services(storage);
+    fs::create_directories(storage.directory());
+    fs::create_symlink("/dev/full", services.localAnalytics().path());
+    Log::startCapture();
+    services.analytics().report("a", {});
+    services.analytics().report("b", {});
+    const auto lines = Log::stopCapture();
+    int warnings = 0;
+    for (const auto& l : lines) warnings += l.find("ANALYTICS NOT WRITTEN") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(services.localAnalytics().lines().size(), 2u);
+}
+
 TEST(PlatformStorage, JoinUsesExactlyOneSeparator) {
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
         {"/data", "myData.json", "/data/myData.json"},
@@ -130,8 +245,10 @@ TEST(PlatformStorage, DefaultDirectoryFollowsTheEnvironment) {
     EXPECT_EQ(Storage::defaultDirectory(), "/home/player/.local/share/stackrun");
 
     if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-    if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
-    else ::unsetenv("HOME");
+    if (oldHome)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST_F(PlatformTest, AnalyticsLinesAreExact) {

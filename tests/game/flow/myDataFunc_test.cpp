@@ -1,14 +1,20 @@
 // The save file: created from the default text, read at every scene load, rewritten whole on a
 // win, kept aside when it cannot be used.
+#include "game/flow/myDataFunc.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
-#include "game/flow/myDataFunc.h"
+#include "game/flow/gameManager.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
+#include "support/FileSizeLimit.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -18,6 +24,17 @@ constexpr const char* kDefault = R"({"mainLevel":0,"money":0,"finishItemsOpen":0
 struct SaveFileTest : GameFixture {
     playerManager& player() { return *playerManager::Instance; }
     std::string levelLabel() { return uiManager::Instance->_upPanelUi->levelText->text; }
+    // The win page saves; its button reloads the scene, which reads the save again.
+    void winAndReload() {
+        gameManager::Instance->SetState(gameManager::State::win);
+        world->scene.requestLoad("main");
+        frames(2);
+    }
+    static int count(const std::vector<std::string>& lines, const std::string& fragment) {
+        int n = 0;
+        for (const auto& l : lines) n += l.find(fragment) != std::string::npos;
+        return n;
+    }
 };
 
 TEST_F(SaveFileTest, FreshPlayerGetsTheDefaultFileAndLevelOne) {
@@ -67,8 +84,8 @@ TEST_F(SaveFileTest, DeleteFileOnStartStartsEveryLoadFromTheDefaultText) {
 }
 
 TEST_F(SaveFileTest, BrokenFileIsKeptAsideWithAWarningAndPlayStartsFromTheDefault) {
-    for (const char* broken : {"{\"mainLevel\":3,", "[1,2,3]", R"({"mainLevel":"three"})",
-                               R"({"mainLevel":1.5})", R"({"mainLevel":99999999999})"}) {
+    for (const char* broken : {"{\"mainLevel\":3,", "[1,2,3]", R"({"mainLevel":"three"})", R"({"mainLevel":1.5})",
+                               R"({"mainLevel":99999999999})"}) {
         SCOPED_TRACE(broken);
         writeSave(broken);
         engine::Log::startCapture();
@@ -113,6 +130,115 @@ TEST_F(SaveFileTest, UnwritableDirectoryLogsAnErrorAndTheGameGoesOn) {
     EXPECT_EQ(player().mainLevel, 0);
     EXPECT_EQ(levelLabel(), "LEVEL 1") << "the start-up chain went on";
     ASSERT_TRUE(uiManager::Instance->startPageObj->activeSelf());
+}
+
+// However the disk refuses the save, each win still moves the player on: the progress is kept
+// in memory, each failed save is reported once, and the first save the disk takes writes it.
+TEST_F(SaveFileTest, AnUnwritableSaveStillMovesThePlayerOnAndIsWrittenOnceTheDiskRecovers) {
+    namespace fs = std::filesystem;
+    std::unique_ptr<FileSizeLimit> full;
+    struct Fault {
+        const char* name;
+        std::function<void(const std::string&save)> make, mend;
+    };
+    const std::vector<Fault> faults = {
+        {"a directory in the temporary's place", [](const std::string& p) { fs::create_directory(p + ".tmp"); },
+         [](const std::string& p) { fs::remove(p + ".tmp"); }},
+        {"a full disk", [&full](const std::string&) { full = std::make_unique<FileSizeLimit>(0); },
+         [&full](const std::string&) { full.reset(); }},
+        {"a directory in the save's place",
+         [](const std::string& p) {
+             fs::remove(p);
+             fs::create_directory(p);
+         },
+         [](const std::string& p) { fs::remove(p); }},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        writeSave(R"({"mainLevel":1,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+        loadMain();
+        f.make(savePath());
+        engine::Log::startCapture();
+        winAndReload();
+        winAndReload();
+        const auto lines = engine::Log::stopCapture();
+        EXPECT_EQ(count(lines, "CANT WRITE SAVE FILE"), 2) << "one report per failed save";
+        EXPECT_EQ(player().mainLevel, 3);
+        EXPECT_EQ(levelLabel(), "LEVEL 4");
+        f.mend(savePath());
+        winAndReload();
+        EXPECT_EQ(readSave(), R"({"mainLevel":4,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+        EXPECT_EQ(player().mainLevel, 4);
+    }
+}
+
+// /proc/self/mem cannot be read at offset 0, even by root: a save that is there but unreadable.
+TEST_F(SaveFileTest, AnUnreadableSaveIsLeftAloneAndPlayStartsFromTheDefaultInMemory) {
+    namespace fs = std::filesystem;
+    fs::create_symlink("/proc/self/mem", savePath());
+    engine::Log::startCapture();
+    loadMain();
+    const auto lines = engine::Log::stopCapture();
+    EXPECT_EQ(count(lines, "CANT BE READ"), 1);
+    EXPECT_EQ(count(lines, "LEFT AS IT IS"), 1);
+    EXPECT_TRUE(fs::is_symlink(savePath())) << "not moved aside";
+    EXPECT_FALSE(fs::exists(savePath() + ".broken"));
+    EXPECT_EQ(player().mainLevel, 0);
+    EXPECT_EQ(levelLabel(), "LEVEL 1");
+}
+
+TEST_F(SaveFileTest, OutOfRangeSaveValuesNeitherWrapNorIndexBelowZero) {
+    struct Case {
+        const char* file;
+        int mainLevel, fio, lims;
+        const char* warning;
+    };
+    for (const Case& c : {Case{R"({"mainLevel":9,"finishItemsOpen":-1})", 9, 0, 0, "SAVED finishItemsOpen -1 BELOW 0"},
+                          Case{R"({"finishItemsOpen":-2147483648})", 0, 0, 0, "BELOW 0"},
+                          Case{R"({"finishItemsOpen":1,"lastItemMoneySpend":-2147483648})", 0, 1, 0,
+                               "SAVED lastItemMoneySpend -2147483648 BELOW 0"}}) {
+        SCOPED_TRACE(c.file);
+        writeSave(c.file);
+        engine::Log::startCapture();
+        loadMain();
+        const bool warned = engine::Log::contains(c.warning);
+        engine::Log::stopCapture();
+        EXPECT_TRUE(warned);
+        EXPECT_EQ(player().mainLevel, c.mainLevel);
+        EXPECT_EQ(player().finishItemsOpen, c.fio);
+        EXPECT_EQ(player().lastItemMoneySpend, c.lims);
+    }
+    // The level counter stops at the top of its range instead of wrapping back to level 1.
+    writeSave(R"({"mainLevel":2147483647})");
+    loadMain();
+    winAndReload();
+    EXPECT_EQ(readSave(), R"({"mainLevel":2147483647,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    EXPECT_EQ(player().mainLevel, 2147483647);
+    EXPECT_EQ(levelLabel(), "LEVEL 2147483647");
+}
+
+TEST_F(SaveFileTest, ASaveFileNameThatLeavesTheDataDirectoryIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(dataDir) / "data", outside = fs::path(dataDir) / "x";
+    world->storage.setDirectory(data.string());
+    std::ofstream(outside) << "a file of the player's";
+    for (const std::string& name : {std::string("../x"), outside.string(), std::string("a//b"), std::string()}) {
+        SCOPED_TRACE(name);
+        loadMain(0);
+        myDataFunc::Instance->fileName = name;
+        myDataFunc::Instance->deleteFileOnStart = true;
+        engine::Log::startCapture();
+        frames(1);
+        const bool refused = engine::Log::contains("SAVE FILE NAME REFUSED");
+        engine::Log::stopCapture();
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(myDataFunc::Instance->filePath, (data / "myData.json").string());
+        player().SaveValues();
+    }
+    std::ifstream in(outside);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "a file of the player's") << "neither deleted nor written";
 }
 
 TEST_F(SaveFileTest, PlayerValueSettersLogAndSetTheirField) {
