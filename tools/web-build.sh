@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser version into build/web (or $1): index.html, stackrun.js, stackrun.wasm and
-# stackrun.data (the content and the font). Incremental: only changed sources are compiled again.
+# Builds the browser version into build/web (or $1) and packs what is served into its site/
+# folder (tools/web-pack.py): the page, the service worker, the manifest and icons, stackrun.js,
+# .wasm and .data (the content and the font) with their content hash in their names, each beside
+# its .br and .gz. Incremental: only changed sources are compiled again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/web}
@@ -22,6 +24,8 @@ if [[ -n $(find content -newer "$out/stackrun.data" -print -quit 2>/dev/null) ]]
     rm -f "$out/stackrun.js"
     cmake --build "$out" -j "$(nproc)" >>"$out/build.log" 2>&1
 fi
+grep 'web-font: warning' "$out/build.log" >&2 || true
 warnings=$(grep -c 'warning:' "$out/build.log" || true)
 size() { du -k "$out/$1" | cut -f1; }
 echo "web-build: $out (wasm $(size stackrun.wasm) KiB, data $(size stackrun.data) KiB, js $(size stackrun.js) KiB, $warnings warnings)"
+/usr/bin/python3 tools/web-pack.py "$out" "$out/site"

@@ -1,33 +1,123 @@
 #!/usr/bin/env python3
-"""Serves a directory on loopback only, without caching (the page always loads the last build).
+"""Serves the browser build's folder, on loopback unless told otherwise.
 
-Usage: web-serve.py DIR [PORT]   (default port 8080; 0 picks a free one)
-Prints "serving http://127.0.0.1:PORT/" once it listens.
+Usage: web-serve.py DIR [PORT] [--host ADDRESS]
+  PORT     default 8080; 0 picks a free one
+  --host   the address to listen on (default 127.0.0.1, this machine only); another address,
+           such as this machine's address on the local network, lets a phone on it play
+Prints "serving http://HOST:PORT/" once it listens.
+
+Files with a content hash in their name (stackrun.<hash>.wasm) are sent with a long cache; the
+page and everything else are revalidated on each visit (ETag). A file is sent as its .br or .gz
+neighbour when the browser accepts that encoding. Only files inside DIR are ever read: the path
+of a request picks among them, nothing else.
 """
-import functools
+import email.utils
 import http.server
+import pathlib
+import re
 import sys
+import urllib.parse
+
+TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
+         ".wasm": "application/wasm", ".data": "application/octet-stream",
+         ".webmanifest": "application/manifest+json", ".json": "application/json",
+         ".png": "image/png", ".ico": "image/x-icon", ".txt": "text/plain; charset=utf-8"}
+HASHED = re.compile(r"\.[0-9a-f]{12}\.[a-z]+$")
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 
 
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".data": "application/octet-stream",
-                      ".js": "text/javascript"}
+def served_file(root, url_path):
+    """The file under `root` a request path names, or None. Never a path outside `root`."""
+    path = urllib.parse.unquote(urllib.parse.urlsplit(url_path).path)
+    if "\0" in path or "\\" in path:
+        return None
+    parts = [p for p in path.split("/") if p]
+    if any(p in (".", "..") or p.startswith(".") for p in parts):
+        return None
+    candidate = root.joinpath(*parts) if parts else root
+    if candidate.is_dir():
+        candidate = candidate / "index.html"
+    try:
+        real = candidate.resolve(strict=True)
+    except (OSError, RuntimeError):
+        return None
+    if real != root and root not in real.parents:
+        return None  # a link pointing out of the folder
+    return real if real.is_file() else None
 
-    def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    root = pathlib.Path(".")
+    protocol_version = "HTTP/1.1"
+
+    def do_GET(self):
+        self.send(body=True)
+
+    def do_HEAD(self):
+        self.send(body=False)
+
+    def send(self, body):
+        path = served_file(self.root, self.path)
+        if path is None:
+            self.send_error(404)
+            return
+        kind = TYPES.get(path.suffix, "application/octet-stream")
+        accepted = {e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")}
+        sent, encoding = path, None
+        for name, suffix in ENCODINGS:
+            packed = path.with_name(path.name + suffix)
+            if name in accepted and packed.is_file():
+                sent, encoding = packed, name
+                break
+        stat = sent.stat()
+        etag = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}-{encoding or "identity"}"'
+        cached = self.headers.get("If-None-Match") == etag
+        self.send_response(304 if cached else 200)
+        self.send_header("Content-Type", kind)
+        if HASHED.search(path.name):
+            self.send_header("Cache-Control", "public, max-age=31536000, immutable")
+        else:
+            self.send_header("Cache-Control", "no-cache")
+        self.send_header("ETag", etag)
+        self.send_header("Last-Modified", email.utils.formatdate(stat.st_mtime, usegmt=True))
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("X-Content-Type-Options", "nosniff")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        if cached:
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        self.send_header("Content-Length", str(stat.st_size))
+        self.end_headers()
+        if body:
+            with open(sent, "rb") as f:
+                while chunk := f.read(1 << 16):
+                    self.wfile.write(chunk)
 
     def log_message(self, *args):
         pass
 
 
 def main():
-    directory = sys.argv[1]
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 8080
-    handler = functools.partial(Handler, directory=directory)
-    with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
-        print(f"serving http://127.0.0.1:{server.server_address[1]}/", flush=True)
+    args = sys.argv[1:]
+    host = "127.0.0.1"
+    if "--host" in args:
+        i = args.index("--host")
+        if i + 1 >= len(args):
+            sys.exit("web-serve: --host needs an address")
+        host = args[i + 1]
+        del args[i:i + 2]
+    if not args:
+        sys.exit(__doc__.strip())
+    root = pathlib.Path(args[0]).resolve()
+    port = int(args[1]) if len(args) > 1 else 8080
+    if not root.is_dir():
+        sys.exit(f"web-serve: {root} is not a folder")
+    Handler.root = root
+    with http.server.ThreadingHTTPServer((host, port), Handler) as server:
+        print(f"serving http://{host}:{server.server_address[1]}/", flush=True)
         try:
             server.serve_forever()
         except KeyboardInterrupt:

@@ -9,6 +9,7 @@
 #include "engine/look/Renderer.h"
 #include "engine/look/WorldText.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/DisplaySettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/Widgets.h"
@@ -30,6 +31,7 @@ void reflectRigidbody(Reflector<Rigidbody>& r) {
 void registerEngineTypes() {
     Types::component<BoxCollider>(&reflectBoxCollider);
     Types::component<Rigidbody>(&reflectRigidbody);
+    Types::record<DisplaySettings>();
     // Looks, animation and screen widgets.
     Types::component<Renderer>();
     Types::component<SpriteRenderer>();

@@ -8,13 +8,16 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
 #include "engine/gfx/Graphics.h"
+#include "engine/platform/DisplaySettings.h"
 #include "engine/window/Window.h"
 
 namespace engine::window {
@@ -38,6 +41,11 @@ struct WebApp {
     std::string watched;  // an object whose position is logged when it moves
     glm::vec3 watchedAt{1e9f};
     double watchedLogged = 0.0;
+    float maxPixelRatio = 2.f;
+    bool paused = false;     // the page is hidden (or asks to be turned upright)
+    bool looping = false;    // the main loop is set
+    bool drawnOnce = false;  // the first frame is on screen
+    std::function<void(bool)> pauseListener;
 };
 
 std::unique_ptr<WebApp> app;  // the page's one game; lives as long as the page
@@ -105,7 +113,7 @@ void vibrate(HapticPulse p) {
 void fitCanvas() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), static_cast<double>(app->maxPixelRatio));
     app->css = {static_cast<float>(w), static_cast<float>(h)};
     const glm::ivec2 want(std::max(1, static_cast<int>(std::lround(w * ratio))),
                           std::max(1, static_cast<int>(std::lround(h * ratio))));
@@ -199,6 +207,37 @@ void webFrame() {
     app->last = now;
     w.frame(dt);
     logWatched(now);
+    if (!app->drawnOnce) {
+        app->drawnOnce = true;
+        // Time since the page was asked for, for the browser test and for anyone tuning start-up.
+        const double sinceNavigation = EM_ASM_DOUBLE({ return performance.now(); });
+        logInfo(fmt::format("WEB FIRST FRAME {:.0f} ms after navigation", sinceNavigation));
+    }
+}
+
+void setPaused(bool paused) {
+    if (paused == app->paused) return;
+    app->paused = paused;
+    if (app->looping) {
+        if (paused) {
+            emscripten_pause_main_loop();
+        } else {
+            // The time away is not game time.
+            app->last = emscripten_get_now() / 1000.0;
+            emscripten_resume_main_loop();
+        }
+    }
+    logInfo(paused ? "WEB PAUSED" : "WEB RESUMED");
+    if (app->pauseListener) app->pauseListener(paused);
+}
+
+void loadDisplaySettings() {
+    std::vector<std::string> errors;
+    Content* content = Content::current();
+    if (!content || !content->fileExists("data/display.json")) return;
+    Asset<DisplaySettings> s = content->asset<DisplaySettings>("data/display.json", &errors);
+    for (const auto& e : errors) logError(e);
+    if (s) app->maxPixelRatio = std::max(1.f, s->maxPixelRatio);
 }
 
 // What the browser kept of the save directory since the last visit.
@@ -237,6 +276,8 @@ void startGame() {
     app->hooks.setupGame = [game](World& w, const RunOptions& o) {
         w.storage.afterWrite = [] { web_sync_storage(); };
         w.services.recordingHaptics().sink = vibrate;
+        loadDisplaySettings();
+        fitCanvas();
         w.input.setScreenSize(glm::vec2(app->canvas));
         if (game) game(w, o);
     };
@@ -256,9 +297,17 @@ void startGame() {
     logInfo(fmt::format("WEB STARTED canvas={}x{} ratio={}", app->canvas.x, app->canvas.y,
                         emscripten_get_device_pixel_ratio()));
     emscripten_set_main_loop(webFrame, 0, 0);
+    app->looping = true;
+    // Hidden or sideways while it was loading: the page tells of changes from now on.
+    if (app->paused) emscripten_pause_main_loop();
+    setPaused(EM_ASM_INT({ return Module.stackrunPausedNow && Module.stackrunPausedNow() ? 1 : 0; }) != 0);
 }
 
 }  // namespace
+
+void setWebPauseListener(std::function<void(bool paused)> listener) {
+    if (app) app->pauseListener = std::move(listener);
+}
 
 int runWebMain(int argc, char** argv, RunOptions defaults, RunHooks hooks) {
     if (defaults.dataDir.empty()) defaults.dataDir = kDataDir;
@@ -283,6 +332,11 @@ EMSCRIPTEN_KEEPALIVE void stackrun_web_continue() { engine::window::startGame();
 EMSCRIPTEN_KEEPALIVE void stackrun_web_synced(int ok) {
     if (ok) engine::logInfo("WEB STORAGE SYNCED");
     else engine::logWarning("WEB STORAGE SYNC FAILED");
+}
+
+// The page hid (1) or showed (0) the game: the loop stops while no one sees it.
+EMSCRIPTEN_KEEPALIVE void stackrun_set_paused(int paused) {
+    if (engine::window::app) engine::window::setPaused(paused != 0);
 }
 
 // Logs the world position of the object at `path` whenever it moves ("WATCH hero x=...").

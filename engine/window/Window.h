@@ -1,6 +1,8 @@
 #pragma once
 // The two hosts that put a world on screen. Both draw with engine::gfx::Graphics and feed the
 // world's input; the frame itself is World::frame, as in a headless run.
+#include <functional>
+
 #include "engine/app/Runner.h"
 
 namespace engine::window {
@@ -14,5 +16,10 @@ int runDesktop(World& world, const RunOptions& options);
 // the browser's storage, haptic pulses through the page's vibrator, and one frame per animation
 // frame. Returns at once; the page keeps running. Only in the browser build.
 int runWebMain(int argc, char** argv, RunOptions defaults, RunHooks hooks);
+
+// Called with true when the browser page stops the game loop (the page is hidden, or the phone is
+// held sideways and the page asks to turn it upright) and with false when it runs again, so that
+// sound pauses and resumes with the game. Only in the browser build; set it from setupGame.
+void setWebPauseListener(std::function<void(bool paused)> listener);
 
 }  // namespace engine::window
