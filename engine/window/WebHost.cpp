@@ -254,11 +254,14 @@ bool openCanvas() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_SAMPLES, 4);
+    // The page made the context at the screen's size already (while the code compiled): every
+    // resize reallocates the drawing buffers, so the canvas keeps that size when it is right.
+    emscripten_get_canvas_element_size(kCanvas, &app->canvas.x, &app->canvas.y);
     fitCanvas();
     app->window = glfwCreateWindow(app->canvas.x, app->canvas.y, "stackrun", nullptr, nullptr);
     if (!app->window) return false;
     glfwMakeContextCurrent(app->window);
-    app->canvas = {0, 0};  // GLFW sized the canvas in page pixels: size it again for the screen
+    emscripten_get_canvas_element_size(kCanvas, &app->canvas.x, &app->canvas.y);
     fitCanvas();
     return true;
 }
