@@ -2,10 +2,10 @@
 # ./run web [--host ADDRESS] [--port N]: builds the browser version and serves it until
 # interrupted, on this machine only (127.0.0.1) unless an address is given: --host with this
 # machine's address on the local network lets a phone on that network play. PORT (default 8080)
-# and HOST do the same as the options.
+# and STACKRUN_WEB_HOST do the same as the options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-host=${HOST:-127.0.0.1}
+host=${STACKRUN_WEB_HOST:-127.0.0.1}
 port=${PORT:-8080}
 while (($#)); do
     case $1 in
