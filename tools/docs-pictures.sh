@@ -29,10 +29,10 @@ shot() {
     grep -h 'GFX SCREENSHOT' "$tmp/$file.log"
 }
 shot start.png --at 1
-shot run.png --input "$tmp/steer.txt" --at 13.8
+shot run.png --level level1 --input "$tmp/steer.txt" --at 13.8
 # The win page shows a second after the hero's finish; take it once the page is up.
 mkdir -p "$tmp/data-probe"
-"$bin" --headless --bot --seconds 120 --data-dir "$tmp/data-probe" --log "$tmp/probe.log" 2>/dev/null
+"$bin" --headless --bot --level level1 --seconds 120 --data-dir "$tmp/data-probe" --log "$tmp/probe.log" 2>/dev/null
 finish=$(awk '$3 == "HERO" && $4 == "SET" && $5 == "STATE" && $6 == "finish" {print $2; exit}' "$tmp/probe.log")
 [[ -n $finish ]] || { echo "docs-pictures: the bot did not finish level 1" >&2; exit 1; }
-shot win.png --bot --at "$(python3 -c "print($finish + 1.6)")"
+shot win.png --level level1 --bot --at "$(python3 -c "print($finish + 1.6)")"

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// The game time of a headless demo or report run without --seconds: they end themselves.
+constexpr double kSelfEndingSeconds = 3600.0;
+
 struct RunOptions {
     // Engine options.
     bool headless = false;

@@ -35,8 +35,7 @@ struct ErrorSax : nlohmann::json_sax<Json> {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& ex) override {
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
         message = ex.what();
         return false;
     }
@@ -51,12 +50,8 @@ Content::~Content() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-Content* Content::current() {
-    return gCurrent;
-}
-void Content::setCurrent(Content* c) {
-    gCurrent = c;
-}
+Content* Content::current() { return gCurrent; }
+void Content::setCurrent(Content* c) { gCurrent = c; }
 
 bool Content::fileExists(const std::string& path) const {
     std::error_code ec;
@@ -181,9 +176,7 @@ std::shared_ptr<void> Content::assetOf(const std::string& path, const TypeInfo* 
     copyErrors(e.errors, errors);
     if (!e.errors.empty()) return nullptr;
     if (type && e.type != type) {
-        copyErrors(
-            {fmt::format("{}: is a {}, not a {}", path, e.type ? e.type->name : "?", type->name)},
-            errors);
+        copyErrors({fmt::format("{}: is a {}, not a {}", path, e.type ? e.type->name : "?", type->name)}, errors);
         return nullptr;
     }
     return e.asset;
@@ -205,8 +198,7 @@ MaterialRef Content::material(const std::string& name, std::vector<std::string>*
 
 namespace {
 // Content paths of the JSON files below a folder, sorted.
-std::vector<std::string> jsonFiles(const std::string& root, const std::string& folder,
-                                   bool recursive) {
+std::vector<std::string> jsonFiles(const std::string& root, const std::string& folder, bool recursive) {
     namespace fs = std::filesystem;
     std::vector<std::string> out;
     std::error_code ec;
@@ -233,12 +225,9 @@ bool Content::validateAll(std::vector<std::string>& errors) {
     }
     // The game starts in the main scene.
     if (!fileExists("scenes/main.json")) loader::addError(errors, "scenes/main.json: missing file");
-    for (const auto& p : jsonFiles(root_, "scenes", false))
-        copyErrors(loadTemplateFile(p, true).errors, &errors);
-    for (const auto& p : jsonFiles(root_, "templates", true))
-        copyErrors(loadTemplateFile(p, false).errors, &errors);
-    for (const auto& p : jsonFiles(root_, "data", true))
-        copyErrors(loadAssetFile(p).errors, &errors);
+    for (const auto& p : jsonFiles(root_, "scenes", false)) copyErrors(loadTemplateFile(p, true).errors, &errors);
+    for (const auto& p : jsonFiles(root_, "templates", true)) copyErrors(loadTemplateFile(p, false).errors, &errors);
+    for (const auto& p : jsonFiles(root_, "data", true)) copyErrors(loadAssetFile(p).errors, &errors);
     if (fileExists("materials.json")) loadMaterials(errors);
     return errors.empty();
 }

@@ -1,21 +1,21 @@
 // The bot: its lane choice on a small track, and a long headless run through several levels and
 // their reloads, as `stackrun --headless --bot` plays it.
-#include "game/flow/bot.h"
+#include <gtest/gtest.h>
 
 #include <fmt/format.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <unistd.h>
 
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
+#include "game/flow/bot.h"
 #include "game/flow/levelPrefab.h"
 #include "game/hero/moneyStack.h"
 #include "game/track/arkaMain.h"
@@ -99,11 +99,10 @@ TEST(BotRun, PlaysLevelAfterLevelThroughTheReloads) {
 }
 
 // The game's content with a main list of three short plain runs: the demo's lines and its end
-// are the same for any list, and every authored level is played in a row by the level tests.
+// are the same for any list, and the level tests play every authored level in a row.
 TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("stackrun-demo-" + std::to_string(::getpid()));
+    const fs::path dir = fs::temp_directory_path() / ("stackrun-demo-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const fs::path source = STACKRUN_SOURCE_DIR "/content";
     fs::create_directories(dir / "content" / "data");
@@ -130,17 +129,16 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     engine::Log::setEcho(std::getenv("STACKRUN_TEST_LOG") != nullptr);
     EXPECT_EQ(rc, 0);
-    EXPECT_LT(runner.framesRun(), 900u * 60u)
-        << "the demo ends the run once it has played its levels";
-    // Every main level, each with its line: won, the stack at the finish and the finale's seconds.
-    const std::regex line(
-        R"(LEVEL (\d+): stack at the finish \d+, finale \d+\.\d s, bought .*; won \((\w+)\))");
+    EXPECT_LT(runner.framesRun(), 900u * 60u) << "the demo ends the run once it has played its levels";
+    // A line per main level: the stack at the finish, the finale's seconds, won, and the level.
+    const std::regex line(R"(LEVEL (\d+): stack at the finish \d+, finale \d+\.\d s, bought .*; won \((\w+)\))");
     int levels = 0;
     std::istringstream lines(out);
     for (std::string l; std::getline(lines, l);) {
         std::smatch m;
         if (!std::regex_match(l, m, line)) continue;
         EXPECT_EQ(std::stoi(m[1]), ++levels) << l;
+        EXPECT_EQ(m[2], "straight") << l;
     }
     EXPECT_EQ(levels, 3) << out;
     EXPECT_NE(out.find("DEMO DONE: 3 levels played"), std::string::npos);

@@ -121,11 +121,12 @@ TEST(RunnerOptions, DefaultsAndEveryOption) {
     auto all = parseOptions(
         {"--headless", "--content", "c", "--data-dir", "d", "--fps", "30", "--seconds", "2.5",
          "--input", "in.txt", "--screen", "720x1280", "--seed", "18446744073709551615", "--log",
-         "l.txt", "--validate", "--dump-scene", "s.json", "--level", "Level 3", "--bot", "--demo"},
+         "l.txt", "--validate", "--dump-scene", "s.json", "--level", "Level 3", "--bot", "--demo",
+         "--report"},
         defaults);
     ASSERT_TRUE(all.ok()) << all.error;
     const RunOptions& o = all.options;
-    EXPECT_TRUE(o.headless && o.validate && o.bot && o.demo);
+    EXPECT_TRUE(o.headless && o.validate && o.bot && o.demo && o.report);
     EXPECT_EQ(o.contentDir, "c");
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_EQ(o.fps, 30);
@@ -143,6 +144,13 @@ TEST(RunnerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(inlineValues.options.fps, 24);
     EXPECT_EQ(inlineValues.options.seconds, 0.0);
     EXPECT_TRUE(inlineValues.options.help);
+
+    // A demo or a report ends itself: without --seconds it has the time it needs.
+    for (const char* self : {"--demo", "--report"}) {
+        EXPECT_DOUBLE_EQ(parseOptions({"--headless", self}).options.seconds, engine::kSelfEndingSeconds) << self;
+        EXPECT_DOUBLE_EQ(parseOptions({self, "--seconds", "5"}).options.seconds, 5.0) << self;
+    }
+    EXPECT_DOUBLE_EQ(parseOptions({"--headless", "--bot"}).options.seconds, RunOptions{}.seconds);
 }
 
 TEST(RunnerOptions, BadCommandLinesNameTheProblem) {
