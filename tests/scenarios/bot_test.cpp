@@ -144,3 +144,37 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     EXPECT_NE(out.find("DEMO DONE: 3 levels played"), std::string::npos);
     fs::remove_all(dir);
 }
+
+// `--bot --report` on one level: the stack over the run, the times, what the finale bought, the
+// frame cost, and the run ends with the level.
+TEST(BotRun, TheReportOfALevelGivesItsStackTimesAndFinaleAndEndsTheRun) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("stackrun-report-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    engine::RunOptions o = engine::parseOptions({"--headless", "--bot", "--report", "--level", "level1"}).options;
+    o.contentDir = STACKRUN_SOURCE_DIR "/content";
+    o.dataDir = (dir / "data").string();
+    engine::RunHooks hooks;
+    hooks.registerTypes = [] { game::registerGameTypes(); };
+    hooks.setupGame = game::setupGame;
+    ::testing::internal::CaptureStdout();
+    engine::Runner runner(o, hooks);
+    const int rc = runner.run();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    engine::Log::setEcho(std::getenv("STACKRUN_TEST_LOG") != nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_LT(runner.framesRun(), 120u * 60u) << "the report ends the run with the level";
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(stack: min (\d+), max (\d+), at the finish (\d+))"))) << out;
+    EXPECT_LE(std::stoi(m[1]), std::stoi(m[3]));
+    EXPECT_LE(std::stoi(m[3]), std::stoi(m[2]));
+    EXPECT_GT(std::stoi(m[3]), 10) << "level 1's piles and gates grow the stack";
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(time to the finish line: (\d+\.\d) s)"))) << out;
+    EXPECT_GT(std::stod(m[1]), 20.0);
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(stack over distance: z0=10 z20=\d+ )"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(finale: \d+\.\d s)"))) << out;
+    EXPECT_NE(out.find("finale bought: stand 0 (10)"), std::string::npos) << "a fresh save buys from the first stand";
+    EXPECT_NE(out.find("frame cost: "), std::string::npos);
+    EXPECT_NE(out.find("result: won"), std::string::npos);
+    fs::remove_all(dir);
+}
