@@ -32,8 +32,8 @@ void applyTheme(const themeSO& theme, engine::Object& level, engine::Node* groun
     const float halfWidth = size.x * 0.5f;
     const float zStart = centre.z - size.z * 0.5f;
     const float zEnd = centre.z + size.z * 0.5f;
-    // The start arch stands a few steps ahead of the hero's start, clear of the camera.
-    spawnAt(theme.startArch, root, glm::vec3(centre.x, 0.f, 4.f));
+    // The start arch stands over the start line, just ahead of the hero.
+    spawnAt(theme.startArch, root, glm::vec3(centre.x, 0.f, 1.f));
     if (theme.edge)
         for (float side : {-1.f, 1.f}) {
             const glm::quat facing = side > 0.f ? kFacing : kTurned;
@@ -55,7 +55,10 @@ void applyTheme(const themeSO& theme, engine::Object& level, engine::Node* groun
          z += theme.propSpacing * 0.5f, ++pick) {
         const float side = (pick % 2 == 0) ? -1.f : 1.f;
         const engine::Prefab& p = theme.sideProps[(pick * 5 + pick / n) % n];
-        spawnAt(p, root, glm::vec3(centre.x + side * (halfWidth + theme.propOffset), 0.f, z));
+        // Props are authored for the right side (outwards is +x) and turned round on the left.
+        if (p)
+            p.spawn(glm::vec3(centre.x + side * (halfWidth + theme.propOffset), 0.f, z),
+                    side > 0.f ? kFacing : kTurned, &root);
     }
 }
 

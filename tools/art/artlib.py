@@ -93,6 +93,13 @@ class Mesh:
         self.deform = self.bm.verts.layers.deform.verify()
         self.groups = []  # bone names, in the order first used
         self.blends = []  # (verts, bones) resolved once the rig is known
+        self.base = Matrix.Identity(4)  # where the next parts go: place() moves it
+
+    def place(self, at=(0, 0, 0), turn=0.0, scale=1.0):
+        """Parts built after this stand at `at`, turned `turn` degrees about z and scaled: one
+        model made of several props."""
+        self.base = (Matrix.Translation(Vector(at)) @ Matrix.Rotation(math.radians(turn), 4, "Z") @
+                     Matrix.Scale(scale, 4))
 
     def _group(self, bone):
         if bone not in self.groups:
@@ -100,7 +107,7 @@ class Mesh:
         return self.groups.index(bone)
 
     def _take(self, tmp, c, matrix, bone, bones, smooth):
-        tmp.transform(matrix)
+        tmp.transform(self.base @ matrix)
         tmp.verts.index_update()
         vs = [self.bm.verts.new(v.co) for v in tmp.verts]
         rgba = color(c)
@@ -365,6 +372,8 @@ def preview(name, view=(0.8, 1.4, 0.8)):
     out = os.environ.get("ART_PREVIEW")
     if not out:
         return
+    if os.environ.get("ART_VIEW"):  # "x,y,z": the direction the camera looks from
+        view = tuple(float(v) for v in os.environ["ART_VIEW"].split(","))
     os.makedirs(out, exist_ok=True)
     scene = bpy.context.scene
     scene.render.engine = "BLENDER_WORKBENCH"

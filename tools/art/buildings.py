@@ -1,6 +1,6 @@
 # The dream house the shooting finish builds part by part (each part centred on its origin, in the
-# sizes the finish lays them out), and the three places the branch finish leads to: home, bar and
-# hospital (origin at the bottom centre, entrance towards the camera at +y).
+# sizes the finish lays them out), its yard, and the three places the branch finish leads to: home,
+# bar and hospital, in one model (origin at the bar's bottom centre, entrances towards the camera).
 import os
 import sys
 
@@ -84,9 +84,17 @@ def hospital_sign(m, w, d, h):
     m.box((0.35, 0.34, 1.1), at=(0, d / 2 + 0.22, h - 0.9), c="red", bevel=0.02)
 
 
-S("buildings/home.glb", lambda m: facade(m, "yellow", "white", h=4.0, sign=home_sign))
-S("buildings/bar.glb", lambda m: facade(m, "woodDark", "orange", sign=bar_sign))
-S("buildings/hospital.glb", lambda m: facade(m, "white", "blue", w=7.0, h=6.0, sign=hospital_sign))
+def town(m):
+    """The three places at the ends of the branch finish's roads, 14 m apart: one model."""
+    for x, args in ((-14, dict(body="yellow", trim="white", h=4.0, sign=home_sign)),
+                    (0, dict(body="woodDark", trim="orange", sign=bar_sign)),
+                    (14, dict(body="white", trim="blue", w=7.0, h=6.0, sign=hospital_sign))):
+        m.place(at=(x, 0, 0))
+        facade(m, **args)
+    m.place()
+
+
+S("buildings/branchTown.glb", town)
 
 
 # The house's yard: a lawn with a fence and a flag that jumps up each time a part is bought. The

@@ -58,19 +58,44 @@ rig.clip("Hold", [(0, open_pose), (6, hold), (12, hold)])
 rig.clip("Closed", [(0, hold), (5, closed), (10, closed)])
 A.export("hero/hand.glb")
 
-# Jewellery, each its own model so the game switches them on round by round.
-A.static_model("hero/bracelet.glb", lambda m: (
-    m.torus(0.2, 0.035, rot=(90, 0, 0), c="gold", segs=18, ring=6),
-    [m.box((0.05, 0.05, 0.05), at=(0.2 * c, 0, 0.2 * s), rot=(0, 45, 0), c="goldDark", bevel=0.01)
-     for c, s in ((1, 0), (-1, 0), (0, 1), (0, -1))]))
-A.static_model("hero/ring.glb", lambda m: (
-    m.torus(0.06, 0.018, rot=(90, 0, 0), c="gold", segs=14, ring=5),
-    m.ball(0.04, at=(0, 0, 0.075), c="red", subdiv=1)))
-A.static_model("hero/diamond.glb", lambda m: (
-    m.cyl(0.16, 0.08, at=(0, 0, 0.04), radius2=0.1, verts=8, c="diamond", smooth=False),
-    m.cyl(0.16, 0.16, at=(0, 0, -0.08), radius2=0.0, verts=8, c="sky", smooth=False),
-    m.cyl(0.06, 0.05, at=(0, 0, -0.19), verts=8, c="gold")))
-A.static_model("hero/diamondBand.glb", lambda m: (
-    m.torus(0.2, 0.03, rot=(90, 0, 0), c="white", segs=18, ring=6),
-    [m.ball(0.035, at=(0.2 * __import__("math").cos(i * 0.785), 0, 0.2 * __import__("math").sin(i * 0.785)),
-            c="diamond", subdiv=1) for i in range(8)]))
+# Jewellery: one model per round, in the hand's space (so it sits on the wrist and the ring finger
+# whatever the hand's pose does to the fingertips).
+import math  # noqa: E402
+
+
+def bracelet(m, at, scale=(1, 1, 1)):
+    m.place(at=at)
+    m.torus(0.2 * scale[0], 0.035 * scale[2], rot=(90, 0, 0), c="gold", segs=18, ring=6)
+    for c, s in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        m.box((0.05, 0.05, 0.05), at=(0.2 * c * scale[0], 0, 0.2 * s * scale[0]), rot=(0, 45, 0), c="goldDark",
+              bevel=0.01)
+
+
+def ring(m, at, gem="red", size=1.2):
+    m.place(at=at, scale=size)
+    m.torus(0.06, 0.018, rot=(90, 0, 0), c="gold", segs=14, ring=5)
+    m.ball(0.04, at=(0, 0, 0.075), c=gem, subdiv=1)
+
+
+def rich(m):
+    bracelet(m, (0, 0.33, -0.07))
+    ring(m, (0.06, -0.31, -0.07))
+    m.place()
+
+
+def millionaire(m):
+    bracelet(m, (0, 0.31, -0.07), scale=(1.05, 1, 1.3))
+    m.place(at=(0, 0.42, -0.07))
+    m.torus(0.2, 0.03, rot=(90, 0, 0), c="white", segs=18, ring=6)
+    for i in range(8):
+        a = i * math.pi / 4
+        m.ball(0.035, at=(0.2 * math.cos(a), 0, 0.2 * math.sin(a)), c="diamond", subdiv=1)
+    ring(m, (-0.06, -0.31, -0.07), gem="gold")
+    m.place(at=(-0.06, -0.31, 0.06), scale=0.6)
+    m.cyl(0.16, 0.08, at=(0, 0, 0.04), radius2=0.1, verts=8, c="diamond", smooth=False)
+    m.cyl(0.16, 0.16, at=(0, 0, -0.08), radius2=0.0, verts=8, c="sky", smooth=False)
+    m.place()
+
+
+A.static_model("hero/jewelsRich.glb", rich)
+A.static_model("hero/jewelsMillionaire.glb", millionaire)

@@ -1,8 +1,6 @@
 # Track objects and finish pieces: the gun, the finish gate and its doors, the grabbing hand, the
-# obstacles (wall block, bar and its posts, step, shredder), the escalator, the ramp, the pile's
-# podium and the range's pedestal and booth. Sizes are the game's (metres); origins at the bottom
-# centre unless a note says otherwise.
-import math
+# obstacles (wall block, bar and its posts, step, shredder), the escalator, the ramp and the prize
+# pedestal. Sizes are the game's (metres); origins at the bottom centre unless a note says otherwise.
 import os
 import sys
 
@@ -85,13 +83,6 @@ rig.clip("Grab", [(0, opened), (4, dict(opened, wrist={"loc": (0.5, 0, 0)})),
                   (24, dict(fist, wrist=(0, 0, 0)))])
 A.export("track/grabHand.glb")
 
-# The pole the grabbing hand comes from: a striped post on a round base.
-S("track/grabPole.glb", lambda m: (
-    m.cyl(0.5, 0.2, at=(0, 0, 0.1), c="dark", verts=14, bevel=0.05),
-    [m.cyl(0.2, 0.6, at=(0, 0, 0.5 + 0.6 * i), c=("red" if i % 2 == 0 else "white"), verts=12) for i in range(5)],
-    m.ball(0.26, at=(0, 0, 3.3), c="red", subdiv=2)))
-
-
 # ---- Obstacles ----
 def wall_block(m):
     """2.5 wide, 1.5 tall, 0.6 deep: a red and white striped barrier with a warning sign."""
@@ -160,19 +151,9 @@ S("track/slab.glb", lambda m: (   # escalator belts and landings, in place of a 
   unit=(3, 3, 0.2))
 
 
-# ---- Podium under a banknote pile: a low gold-rimmed disc ----
-S("track/podium.glb", lambda m: (
-    m.cyl(0.8, 0.12, at=(0, 0, 0.06), c="white", verts=20, bevel=0.05),
-    m.cyl(0.85, 0.05, at=(0, 0, 0.025), c="gold", verts=20),
-    m.cyl(0.65, 0.02, at=(0, 0, 0.13), c="yellow", verts=20)))
-
-# ---- Range pieces: the prize pedestal (1.8 wide, 2.25 tall) and the shooting booth ----
+# ---- The range's prize pedestal (1.8 wide, 2.25 tall) ----
 S("finish/pedestal.glb", lambda m: (   # in place of a 1.8 x 2.25 x 1.8 cylinder
     m.cyl(0.9, 0.25, at=(0, 0, 0.125), c="purple", verts=20, bevel=0.06),
     m.cyl(0.72, 1.75, at=(0, 0, 1.12), c="white", verts=20),
     [m.cyl(0.74, 0.08, at=(0, 0, 0.5 + 0.5 * i), c="gold", verts=20) for i in range(3)],
     m.cyl(0.9, 0.25, at=(0, 0, 2.125), c="purple", verts=20, bevel=0.06)), unit=(1.8, 1.8, 2.25))
-S("finish/booth.glb", lambda m: (   # in place of a 1.6 x 1.5 x 1.6 box: a counter with a red top
-    m.box((1.6, 1.6, 1.5), at=(0, 0, 0.75), c="wood", bevel=0.06),
-    [m.box((0.2, 0.04, 1.3), at=(-0.6 + 0.4 * i, -0.8, 0.75), c="woodDark", bevel=0.01) for i in range(4)],
-    m.box((1.7, 1.7, 0.08), at=(0, 0, 1.52), c="red", bevel=0.03)), unit=(1.6, 1.6, 1.5), turn=True)

@@ -1,5 +1,6 @@
-# Track scenery in three themes: an edge segment (2 m of the track's right side, outer face at +x;
-# the game turns it round for the left side), a start arch across the 8 m track, and side props.
+# Track scenery in three themes: an edge segment (24 m of the track's right side with its props,
+# outwards at +x; the game turns it round for the left side), and the chequered arch that stands
+# over the start line and every finish line.
 # Origins at the bottom centre; the game's camera looks at the +y side.
 import math
 import os
@@ -11,28 +12,18 @@ import artlib as A  # noqa: E402
 S = A.static_model
 
 
-def kerb(m, a, b, top, verge, verge_w=1.6):
-    """A kerb of two-coloured blocks along y on the track's edge, then a verge outwards."""
-    m.box((0.35, 0.98, 0.22), at=(0.17, -0.5, 0.06), c=a, bevel=0.05)
-    m.box((0.35, 0.98, 0.22), at=(0.17, 0.5, 0.06), c=b, bevel=0.05)
-    m.box((verge_w, 2.0, 0.1), at=(0.35 + verge_w / 2, 0, -0.02), c=verge, bevel=0.03)
-    if top:
-        top(m)
-
-
-def arch(m, post, band, top, width=9.2, height=5.0):
-    for x in (-1, 1):
-        m.box((0.6, 0.6, height), at=(width / 2 * x, 0, height / 2), c=post, bevel=0.15, segments=2)
-        for i in range(4):
-            m.box((0.64, 0.64, 0.25), at=(width / 2 * x, 0, 0.8 + i * 1.1), c=band, bevel=0.08)
-        m.box((0.9, 0.9, 0.3), at=(width / 2 * x, 0, 0.15), c=band, bevel=0.08)
-    m.box((width + 0.6, 0.5, 0.9), at=(0, 0, height + 0.2), c=top, bevel=0.2, segments=2)
-    m.box((width - 1.0, 0.52, 0.5), at=(0, 0, height + 0.2), c=band, bevel=0.1)
+def kerb(m, a, b, verge, dots=None, length=8, verge_w=14.0):
+    """8 m of the track's edge along y: kerb blocks of two colours, then a wide verge outwards with
+    a few tufts or marks of the theme's colour."""
+    for i in range(length):
+        m.box((0.4, 0.98, 0.22), at=(0.2, -length / 2 + 0.5 + i, 0.0), c=a if i % 2 == 0 else b, bevel=0.05)
+    m.box((verge_w, length, 0.1), at=(0.4 + verge_w / 2, 0, -0.06), c=verge, bevel=0.02)
+    if dots:
+        for i, (x, y) in enumerate(((1.6, -2.6), (3.4, 1.2), (2.2, 3.1), (5.5, -0.8))):
+            m.box((0.5, 0.5, 0.05), at=(x, y, 0.0), rot=(0, 0, 30 * i), c=dots, bevel=0.02)
 
 
 # ---- Meadow: grass verges, a white and red kerb, round trees, pines, bushes and flowers ----
-S("scenery/meadow/edge.glb", lambda m: kerb(m, "white", "red", None, "green"))
-S("scenery/meadow/startArch.glb", lambda m: arch(m, "green", "white", "yellow"))
 
 
 def tree(m):
@@ -64,15 +55,9 @@ def flowers(m):
         m.ball(0.12, at=(x, y, 0.52), c=("yellow", "pink", "red", "white")[i % 4], subdiv=1, smooth=False)
 
 
-S("scenery/meadow/tree.glb", tree)
-S("scenery/meadow/pine.glb", pine)
-S("scenery/meadow/bush.glb", bush)
-S("scenery/meadow/flowers.glb", flowers)
 
 
 # ---- City: pavements, yellow-black kerbs, tower blocks, street lamps, hydrants, benches ----
-S("scenery/city/edge.glb", lambda m: kerb(m, "yellow", "dark", None, "concrete"))
-S("scenery/city/startArch.glb", lambda m: arch(m, "blue", "white", "red"))
 
 
 def tower(m, w=3.0, d=3.0, h=9.0, c="sky", floors=6):
@@ -108,16 +93,9 @@ def bench(m):
     m.box((1.8, 0.08, 0.4), at=(0, -0.25, 0.75), c="wood", bevel=0.02)
 
 
-S("scenery/city/tower.glb", tower)
-S("scenery/city/towerTall.glb", lambda m: tower(m, 3.4, 3.0, 14.0, "pink", 9))
-S("scenery/city/lamp.glb", lamp)
-S("scenery/city/hydrant.glb", hydrant)
-S("scenery/city/bench.glb", bench)
 
 
 # ---- Desert: sandy verges, terracotta kerbs, cacti, rocks, palms, a dune ----
-S("scenery/desert/edge.glb", lambda m: kerb(m, "terracotta", "sand", None, "sandDark"))
-S("scenery/desert/startArch.glb", lambda m: arch(m, "terracotta", "sand", "orange"))
 
 
 def cactus(m):
@@ -147,10 +125,6 @@ def palm(m):
     m.ball(0.22, at=(0.36, 0, 3.75), c="woodDark", subdiv=1)
 
 
-S("scenery/desert/cactus.glb", cactus)
-S("scenery/desert/rocks.glb", rocks)
-S("scenery/desert/palm.glb", palm)
-S("scenery/desert/dune.glb", lambda m: m.ball(2.5, at=(0, 0, -0.8), scale=(1.6, 1, 0.6), c="sand", subdiv=2))
 
 # ---- Finish arch (every theme): chequered banner on posts, 9.2 wide, 5.8 tall ----
 
@@ -169,3 +143,31 @@ def finish_arch(m):
 
 
 S("scenery/finishArch.glb", finish_arch)
+
+
+# ---- Each theme's edge: 24 m of kerb and verge with its props standing on it, so a whole side of
+# the track is one model repeated (a handful of draws for all the scenery) ----
+LENGTH = 24
+
+
+def edge(m, a, b, verge, dots, props):
+    for k in range(LENGTH // 8):
+        m.place(at=(0, -LENGTH / 2 + 4 + 8 * k, 0))
+        kerb(m, a, b, verge, dots=dots)
+    for fn, x, y, turn, scale in props:
+        m.place(at=(x, y, 0), turn=turn, scale=scale)
+        fn(m)
+    m.place()
+
+
+S("scenery/meadow/edge.glb", lambda m: edge(m, "white", "red", "green", "leaf", [
+    (tree, 3.0, -9, 0, 1.0), (bush, 1.4, -4, 30, 0.9), (pine, 6.0, -1, 0, 1.2), (flowers, 1.6, 3, 0, 1.0),
+    (tree, 8.5, 6, 70, 1.3), (pine, 3.2, 9.5, 20, 0.9), (bush, 5.0, 11, 0, 1.1)]))
+S("scenery/city/edge.glb", lambda m: edge(m, "yellow", "dark", "concrete", "lightgrey", [
+    (lamp, 0.8, -10, 0, 1.0), (tower, 6.0, -7, 0, 1.0), (hydrant, 1.0, -3, 0, 1.0), (lamp, 0.8, 2, 0, 1.0),
+    (lambda mm: tower(mm, 3.4, 3.0, 14.0, "pink", 9), 8.0, 1.5, 0, 1.0), (bench, 1.6, 6, 90, 1.0),
+    (tower, 6.5, 9, 0, 1.15)]))
+S("scenery/desert/edge.glb", lambda m: edge(m, "terracotta", "offwhite", "sand", "sandDark", [
+    (cactus, 2.2, -9, 0, 1.0), (rocks, 4.5, -5, 40, 1.0), (palm, 3.0, -0.5, 0, 1.1), (cactus, 6.0, 3, 90, 1.3),
+    (lambda mm: mm.ball(2.5, at=(0, 0, -0.8), scale=(1.6, 1, 0.6), c="sand", subdiv=2), 10.0, 7, 0, 1.0),
+    (rocks, 1.8, 8, 0, 0.7), (palm, 5.5, 11, 120, 0.9)]))
