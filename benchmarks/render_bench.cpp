@@ -76,4 +76,31 @@ void BM_Render1000Banknotes(benchmark::State& state) {
 }
 BENCHMARK(BM_Render1000Banknotes)->Unit(benchmark::kMillisecond);
 
+// The CPU side alone: walking the scene and filling the draw lists of the same thousand notes.
+void BM_DrawList1000Banknotes(benchmark::State& state) {
+    gfx::HeadlessContext context;
+    std::string error;
+    if (!context.create(error)) {
+        state.SkipWithError(("no headless OpenGL ES: " + error).c_str());
+        return;
+    }
+    const glm::ivec2 size(540, 960);
+    auto world = std::make_unique<World>();
+    world->input.setScreenSize(glm::vec2(size));
+    buildStacks(*world);
+    {
+        gfx::Graphics graphics;
+        graphics.loadFont(gfx::Graphics::defaultFontPath());
+        graphics.buildDrawLists(*world, size);  // textures and glyphs are made on first use
+        for (auto _ : state) {
+            graphics.buildDrawLists(*world, size);
+            benchmark::DoNotOptimize(graphics.drawables().data());
+        }
+        state.counters["us_per_build"] = benchmark::Counter(
+            1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+    world.reset();
+}
+BENCHMARK(BM_DrawList1000Banknotes)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -177,4 +177,26 @@ GLuint makeTexture(std::string_view name) {
     return t;
 }
 
+namespace {
+std::vector<std::string>& textureNames() {
+    static std::vector<std::string> names{std::string()};
+    return names;
+}
+}  // namespace
+
+int textureIndex(std::string_view name) {
+    auto& names = textureNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    names.emplace_back(name);
+    return static_cast<int>(names.size() - 1);
+}
+
+const std::string& textureName(int index) {
+    const auto& names = textureNames();
+    return index >= 0 && static_cast<std::size_t>(index) < names.size()
+               ? names[static_cast<std::size_t>(index)]
+               : names[0];
+}
+
 }  // namespace engine::gfx

@@ -49,4 +49,9 @@ void pointInstances(GLuint instanceBuffer, std::size_t firstInstance);
 // anything else white.
 GLuint makeTexture(std::string_view name);
 
+// Texture names are numbered once, process-wide, so a material keeps its number whichever
+// renderer draws it; the plain white "" is 0.
+int textureIndex(std::string_view name);
+const std::string& textureName(int index);
+
 }  // namespace engine::gfx

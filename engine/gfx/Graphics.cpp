@@ -1,10 +1,9 @@
 #include "engine/gfx/Graphics.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
@@ -21,13 +20,28 @@
 namespace engine::gfx {
 namespace {
 
+glm::mat4 affineProduct(const glm::mat4& a, const glm::mat4& b) {
+    // Node matrices keep (0, 0, 0, 1) as their last row, which saves a quarter of the product.
+    glm::mat4 m;
+    for (int c = 0; c < 4; ++c) {
+        const glm::vec3 v =
+            glm::vec3(a[0]) * b[c][0] + glm::vec3(a[1]) * b[c][1] + glm::vec3(a[2]) * b[c][2];
+        m[c] = glm::vec4(c == 3 ? v + glm::vec3(a[3]) : v, c == 3 ? 1.f : 0.f);
+    }
+    return m;
+}
+
 constexpr glm::vec3 kLightDir{-0.35f, -1.f, 0.45f};
 
-glm::vec3 rgb(const glm::vec4& c) { return glm::vec3(c); }
+glm::vec3 rgb(const glm::vec4& c) {
+    return glm::vec3(c);
+}
 
 const Camera* findCamera(const Object& o) {
     if (!o.activeSelf()) return nullptr;
-    if (auto* c = o.get<Camera>(); c && c->enabled()) return c;
+    for (const auto& c : o.components())
+        if (c->drawTag() == DrawTag::Camera && c->enabled())
+            return static_cast<const Camera*>(c.get());
     for (const Node* child : o.node().children())
         if (const Camera* c = findCamera(child->object())) return c;
     return nullptr;
@@ -55,11 +69,16 @@ struct Graphics::Walk {
 };
 
 CameraView cameraViewOf(const World& world, glm::vec2 size) {
-    CameraView v;
     const Camera* cam = nullptr;
     for (const Object* root : world.scene.roots())
         if ((cam = findCamera(*root))) break;
-    glm::quat rot = glm::quatLookAtLH(glm::normalize(glm::vec3(0.f, -0.5f, 1.f)), glm::vec3(0.f, 1.f, 0.f));
+    return cameraViewOf(cam, size);
+}
+
+CameraView cameraViewOf(const Camera* cam, glm::vec2 size) {
+    CameraView v;
+    glm::quat rot =
+        glm::quatLookAtLH(glm::normalize(glm::vec3(0.f, -0.5f, 1.f)), glm::vec3(0.f, 1.f, 0.f));
     float nearClip = 0.3f, farClip = 1000.f;
     v.position = {0.f, 8.f, -12.f};
     if (cam) {
@@ -106,7 +125,8 @@ Graphics::Graphics() {
 
 Graphics::~Graphics() {
     for (auto& m : meshes_) destroyMesh(m);
-    for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+    for (GLuint t : textures_)
+        if (t) glDeleteTextures(1, &t);
     if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
@@ -127,78 +147,109 @@ std::string Graphics::defaultFontPath() {
 #endif
 }
 
-GLuint Graphics::texture(const std::string& name) {
-    auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second;
-    return textures_.emplace(name, makeTexture(name)).first->second;
+GLuint Graphics::texture(int index) {
+    const auto i = static_cast<std::size_t>(std::max(index, 0));
+    if (i >= textures_.size()) textures_.resize(i + 1, 0);
+    if (!textures_[i]) textures_[i] = makeTexture(textureName(index));
+    return textures_[i];
+}
+
+GLuint Graphics::texture(const Material* m) {
+    if (!m) return texture(0);
+    RenderState unused;
+    int queue = 0;
+    applyMaterialCached(*m, unused, queue);
+    return texture(m->drawCache.texture);
+}
+
+void Graphics::gatherNode(Node& node, const glm::mat4& parent, const Outline* outline) {
+    Object& o = node.object();
+    if (!o.activeSelf()) return;
+    const glm::mat4 m = affineProduct(parent, node.localMatrix());
+    if (const std::uint32_t tags = o.drawTags()) {
+        if (tags & (1u << static_cast<unsigned>(DrawTag::Outline)))
+            for (const auto& c : o.components())
+                if (c->drawTag() == DrawTag::Outline && c->enabled())
+                    outline = static_cast<const Outline*>(c.get());
+        for (const auto& c : o.components()) {
+            Component* comp = c.get();
+            const DrawTag tag = comp->drawTag();
+            if (tag == DrawTag::None || tag == DrawTag::Outline || !comp->enabled()) continue;
+            if (tag == DrawTag::Camera) {
+                if (!camera_) camera_ = static_cast<const Camera*>(comp);
+                continue;
+            }
+            Drawable& d = drawables_.emplace_back();
+            d.component = comp;
+            d.tag = tag;
+            d.outline = outline;
+            d.world = m;
+        }
+    }
+    for (Node* child : node.children()) gatherNode(*child, m, outline);
+}
+
+void Graphics::gather(World& world) {
+    drawables_.clear();
+    camera_ = nullptr;
+    for (Object* root : world.scene.roots()) gatherNode(root->node(), glm::mat4(1.f), nullptr);
+    gatheredWorld_ = &world;
+    gatheredFrame_ = world.time.frameCount;
 }
 
 void Graphics::simulate(World& world) {
-    // Emitters are found on the same walk as drawing would use, without the drawing.
-    struct Finder {
-        Graphics& g;
-        float dt;
-        void visit(Object& o, const glm::mat4& parent) {
-            if (!o.activeSelf()) return;
-            const glm::mat4 m = parent * o.node().localMatrix();
-            for (const auto& c : o.components()) {
-                auto* e = dynamic_cast<ParticleEmitter*>(c.get());
-                if (!e || !e->enabled() || !e->emitting) continue;
-                EmitterPose pose;
-                pose.position = glm::vec3(m[3]);
-                pose.up = glm::normalize(glm::vec3(m[1]) + glm::vec3(0.f, 1e-6f, 0.f));
-                pose.scale = glm::length(glm::vec3(m[0]));
-                g.particles_.emit(*e, pose, dt, g.texture(e->material ? e->material->texture : std::string()));
-            }
-            for (Node* child : o.node().children()) visit(child->object(), m);
-        }
-    };
+    gather(world);
+    gathered_ = true;
     const float dt = world.time.deltaTime;
-    Finder f{*this, dt};
-    for (Object* root : world.scene.roots()) f.visit(*root, glm::mat4(1.f));
+    for (const Drawable& d : drawables_) {
+        if (d.tag != DrawTag::Particles) continue;
+        const auto& e = static_cast<const ParticleEmitter&>(*d.component);
+        if (!e.emitting) continue;
+        EmitterPose pose;
+        pose.position = glm::vec3(d.world[3]);
+        pose.up = glm::normalize(glm::vec3(d.world[1]) + glm::vec3(0.f, 1e-6f, 0.f));
+        pose.scale = glm::length(glm::vec3(d.world[0]));
+        particles_.emit(e, pose, dt, texture(e.material.get()));
+    }
     particles_.step(dt);
 }
 
-void Graphics::collectNode(Node& node, const glm::mat4& parent, const Outline* outline, Walk& walk) {
-    Object& o = node.object();
-    if (!o.activeSelf()) return;
-    const glm::mat4 m = parent * node.localMatrix();
-    if (auto* ol = o.get<Outline>(); ol && ol->enabled()) outline = ol;
-    const CameraView& cam = *walk.cam;
-    for (const auto& c : o.components()) {
-        Component* comp = c.get();
-        if (!comp->enabled()) continue;
-        if (auto* r = dynamic_cast<Renderer*>(comp)) {
-            DrawItem d;
-            d.state.mesh = meshKindNamed(r->mesh);
-            const Material* mat = r->material.get();
-            d.state.texture = texture(mat ? mat->texture : std::string());
-            applyMaterial(mat, d.state, d.queue);
-            d.instance = {m, mat ? mat->color.vec4() : glm::vec4(1.f)};
-            d.depth = glm::dot(glm::vec3(m[3]) - cam.position, cam.forward);
-            (d.state.blend ? transparent_ : opaque_).add(d);
-            if (outline && outline->color.a > 0.f && outline->width > 0.f) {
-                DrawItem h = d;
-                h.instance.color = outline->color.vec4();
-                h.outlinePx = outline->width * walk.outlineScale;
-                hulls_.add(h);
-            }
-        } else if (auto* s = dynamic_cast<SpriteRenderer*>(comp)) {
-            DrawItem d;
-            d.state.mesh = MeshKind::Quad;
-            d.state.texture = texture({});
-            d.state.lit = false;
-            d.state.blend = true;
-            d.state.depthWrite = false;
-            d.queue = Material::kTransparentQueue;
-            d.instance = {m, s->color.vec4()};
-            d.depth = glm::dot(glm::vec3(m[3]) - cam.position, cam.forward);
-            if (d.instance.color.a > 0.f) transparent_.add(d);
-        } else if (auto* t = dynamic_cast<WorldText*>(comp)) {
-            addWorldText(*t, m, walk);
-        }
+void Graphics::addMesh(const Drawable& d, const CameraView& cam, float outlineScale) {
+    const auto& r = static_cast<const Renderer&>(*d.component);
+    if (r.meshIndex < 0) r.meshIndex = static_cast<int>(meshKindNamed(r.mesh));
+    DrawItem item;
+    item.state.mesh = static_cast<MeshKind>(r.meshIndex);
+    const Material* mat = r.material.get();
+    if (mat) {
+        applyMaterialCached(*mat, item.state, item.queue);
+        item.state.texture = texture(mat->drawCache.texture);
+    } else {
+        item.state.texture = texture(0);
     }
-    for (Node* child : node.children()) collectNode(*child, m, outline, walk);
+    item.instance = {d.world, mat ? mat->color.vec4() : glm::vec4(1.f)};
+    item.depth = glm::dot(glm::vec3(d.world[3]) - cam.position, cam.forward);
+    (item.state.blend ? transparent_ : opaque_).add(item);
+    const Outline* outline = d.outline;
+    if (outline && outline->color.a > 0.f && outline->width > 0.f) {
+        DrawItem h = item;
+        h.instance.color = outline->color.vec4();
+        h.outlinePx = outline->width * outlineScale;
+        hulls_.add(h);
+    }
+}
+
+void Graphics::addSprite(const Drawable& d, const CameraView& cam) {
+    const auto& s = static_cast<const SpriteRenderer&>(*d.component);
+    DrawItem item;
+    item.state.mesh = MeshKind::Quad;
+    item.state.texture = texture(0);
+    item.state.lit = false;
+    item.state.blend = true;
+    item.state.depthWrite = false;
+    item.queue = Material::kTransparentQueue;
+    item.instance = {d.world, s.color.vec4()};
+    item.depth = glm::dot(glm::vec3(d.world[3]) - cam.position, cam.forward);
+    if (item.instance.color.a > 0.f) transparent_.add(item);
 }
 
 void Graphics::addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk) {
@@ -209,21 +260,22 @@ void Graphics::addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk) 
     if (depth <= 0.05f) return;
     // Bake at the size the label covers on screen.
     const float lineWorld = t.fontSize * glm::length(glm::vec3(m[1]));
-    const float pxPerUnit = walk.size.y / (2.f * std::tan(glm::radians(cam.fieldOfView) * 0.5f) * depth);
+    const float pxPerUnit =
+        walk.size.y / (2.f * std::tan(glm::radians(cam.fieldOfView) * 0.5f) * depth);
     const float px = std::clamp(lineWorld * pxPerUnit, 8.f, 200.f);
     font_.layout(t.text, px, 0.f, layout_);
     if (layout_.lines.empty()) return;
     const float k = t.fontSize / layout_.lineHeight;  // node units per layout pixel
     const glm::mat4 toWorld = glm::scale(m, glm::vec3(k, k, 1.f));
-    emitText(*worldText_, layout_, 0.5f, toWorld, glm::vec2(-layout_.width() * 0.5f, layout_.height() * 0.5f),
-             t.color.vec4());
+    emitText(*worldText_, layout_, 0.5f, toWorld,
+             glm::vec2(-layout_.width() * 0.5f, layout_.height() * 0.5f), t.color.vec4());
 }
 
 void Graphics::addParticles(const CameraView& cam) {
     for (const Particle& p : particles_.particles()) {
         DrawItem d;
         d.state.mesh = MeshKind::Box;
-        d.state.texture = p.texture ? p.texture : texture({});
+        d.state.texture = p.texture ? p.texture : texture(0);
         // Shrink away over the last third of the life.
         const float fade = std::clamp((p.life - p.age) / (p.life * 0.33f), 0.f, 1.f);
         const float s = p.size * fade;
@@ -253,9 +305,40 @@ void Graphics::collect(World& world, const CameraView& cam, glm::vec2 size) {
     walk.size = size;
     walk.outlineScale = Canvas::scaleFactor(size);
     walk.world = &world;
-    for (Object* root : world.scene.roots()) collectNode(root->node(), glm::mat4(1.f), nullptr, walk);
+    const glm::vec2 screen = world.input.screenSize();
+    for (const Drawable& d : drawables_) {
+        switch (d.tag) {
+            case DrawTag::Mesh:
+                addMesh(d, cam, walk.outlineScale);
+                break;
+            case DrawTag::Sprite:
+                addSprite(d, cam);
+                break;
+            case DrawTag::WorldText:
+                addWorldText(static_cast<const WorldText&>(*d.component), d.world, walk);
+                break;
+            case DrawTag::None:
+            case DrawTag::Camera:
+            case DrawTag::Outline:
+            case DrawTag::Particles:
+                break;  // particles are drawn from their own list below
+            default:
+                if (isWidgetTag(d.tag))
+                    addWidget(static_cast<const Widget&>(*d.component), screen, font_, layout_,
+                              *screen_);
+        }
+    }
     addParticles(cam);
-    addWidgets(world.scene, world.input.screenSize(), font_, layout_, *screen_);
+}
+
+void Graphics::buildDrawLists(World& world, glm::ivec2 size) {
+    // simulate() walked this frame's scene just now; otherwise walk it here.
+    if (!gathered_ || gatheredWorld_ != &world || gatheredFrame_ != world.time.frameCount)
+        gather(world);
+    gathered_ = false;
+    const glm::vec2 sz(size);
+    view_ = cameraViewOf(camera_, sz);
+    collect(world, view_, sz);
 }
 
 void Graphics::drawBackground(const CameraView& cam) {
@@ -311,7 +394,8 @@ void Graphics::drawMeshes(const CameraView& cam, glm::vec2 size) {
     glUniform1i(meshProgram_.uniform("uTex"), 0);
     glUniform1i(meshProgram_.uniform("uShadowMap"), 1);
     glUniform1i(meshProgram_.uniform("uShadows"), shadows_->ok() ? 1 : 0);
-    glUniformMatrix4fv(meshProgram_.uniform("uLightViewProj"), 1, GL_FALSE, &shadows_->lightViewProjection()[0][0]);
+    glUniformMatrix4fv(meshProgram_.uniform("uLightViewProj"), 1, GL_FALSE,
+                       &shadows_->lightViewProjection()[0][0]);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows_->texture());
     glActiveTexture(GL_TEXTURE0);
@@ -324,7 +408,7 @@ void Graphics::drawMeshes(const CameraView& cam, glm::vec2 size) {
     glUniform1i(u.lit, 0);
     glUniform1i(u.premultiply, 0);
     glUniform1i(u.edges, 0);
-    glBindTexture(GL_TEXTURE_2D, texture({}));
+    glBindTexture(GL_TEXTURE_2D, texture(0));
     hulls_.drawHulls(meshes_, instanceBuffer_, meshProgram_.uniform("uOutlinePx"), stats_);
     transparent_.draw(meshes_, instanceBuffer_, u, stats_);
 }
@@ -333,8 +417,8 @@ void Graphics::uploadAtlas() {
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     if (!font_.atlasChanged()) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_.atlasPixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, font_.atlasPixels().data());
     font_.markUploaded();
 }
 
@@ -355,8 +439,8 @@ void Graphics::draw(World& world, glm::ivec2 size) {
     stats_.reset();
     if (!ok() || size.x <= 0 || size.y <= 0) return;
     const glm::vec2 sz(size);
-    const CameraView cam = cameraViewOf(world, sz);
-    collect(world, cam, sz);
+    buildDrawLists(world, size);
+    const CameraView& cam = view_;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
 

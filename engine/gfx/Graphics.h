@@ -5,8 +5,6 @@
 //
 // Needs a current OpenGL ES 3.0 context (a window, a browser canvas or a headless context).
 #include <glm/glm.hpp>
-
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "engine/gfx/MeshBatcher.h"
 #include "engine/gfx/Particles.h"
 #include "engine/gfx/ShadowMap.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 class World;
@@ -24,7 +23,7 @@ class Node;
 class Camera;
 class Outline;
 class WorldText;
-}
+}  // namespace engine
 
 namespace engine::gfx {
 
@@ -39,6 +38,16 @@ struct CameraView {
 // without one, a camera behind and above the origin. The camera looks along its node's +z with
 // +x to the right of the screen.
 CameraView cameraViewOf(const World& world, glm::vec2 size);
+CameraView cameraViewOf(const Camera* camera, glm::vec2 size);
+
+// One drawable component met on the frame's walk of the scene, in scene order (parents before
+// their children), with its node's world matrix.
+struct Drawable {
+    Component* component = nullptr;
+    DrawTag tag = DrawTag::None;
+    const Outline* outline = nullptr;  // the nearest enabled outline on the way down
+    glm::mat4 world{1.f};
+};
 
 class Graphics {
 public:
@@ -57,16 +66,23 @@ public:
     static std::string defaultFontPath();
 
     // Moves the particles by the frame's game time; once per frame, whether drawn or not.
+    // A draw() right after it in the same frame reuses its walk of the scene.
     void simulate(World& world);
     // Draws the world into the bound framebuffer, `size` pixels.
     void draw(World& world, glm::ivec2 size);
+    // What draw() does before it calls OpenGL: walks the scene and fills the draw lists.
+    void buildDrawLists(World& world, glm::ivec2 size);
+    const std::vector<Drawable>& drawables() const { return drawables_; }
     const DrawStats& stats() const { return stats_; }
     const Particles& particles() const { return particles_; }
 
 private:
     struct Walk;
+    void gather(World& world);
+    void gatherNode(Node& node, const glm::mat4& parent, const Outline* outline);
     void collect(World& world, const CameraView& cam, glm::vec2 size);
-    void collectNode(Node& node, const glm::mat4& parent, const Outline* outline, Walk& walk);
+    void addMesh(const Drawable& d, const CameraView& cam, float outlineScale);
+    void addSprite(const Drawable& d, const CameraView& cam);
     void addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk);
     void addParticles(const CameraView& cam);
     void drawBackground(const CameraView& cam);
@@ -74,7 +90,8 @@ private:
     void drawMeshes(const CameraView& cam, glm::vec2 size);
     void drawFlat(FlatBatch& batch, const glm::mat4& viewProjection);
     void uploadAtlas();
-    GLuint texture(const std::string& name);
+    GLuint texture(int index);
+    GLuint texture(const Material* m);
 
     std::string error_;
     Program meshProgram_, skyProgram_, flatProgram_, shadowProgram_;
@@ -83,13 +100,19 @@ private:
     GLuint skyVao_ = 0;
     GLuint atlasTexture_ = 0;
     GpuMesh meshes_[static_cast<int>(MeshKind::Count)];
-    std::map<std::string, GLuint, std::less<>> textures_;
+    std::vector<GLuint> textures_;  // by texture index; 0 until first used
     MeshBatcher opaque_, transparent_, hulls_;
     std::unique_ptr<FlatBatch> worldText_, screen_;
     Font font_;
     TextLayout layout_;
     Particles particles_;
     DrawStats stats_;
+    std::vector<Drawable> drawables_;
+    const Camera* camera_ = nullptr;
+    CameraView view_;  // the first enabled camera of the walk
+    const World* gatheredWorld_ = nullptr;
+    std::uint64_t gatheredFrame_ = 0;
+    bool gathered_ = false;
 };
 
 }  // namespace engine::gfx

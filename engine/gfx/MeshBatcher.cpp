@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "engine/data/Material.h"
-
 namespace engine::gfx {
 namespace {
 
@@ -47,6 +45,34 @@ void applyMaterial(const Material* m, RenderState& s, int& queue) {
     s.dstBlend = static_cast<std::uint8_t>(std::clamp(m->getInt("_DstBlend", 10), 0, 10));
     s.depthWrite = m->getInt("_ZWrite", 0) != 0;
     s.premultiply = m->isKeywordEnabled("_ALPHAPREMULTIPLY_ON");
+}
+
+namespace {
+enum : std::uint8_t { kBlend = 1, kDepthWrite = 2, kPremultiply = 4, kLit = 8 };
+}
+
+void applyMaterialCached(const Material& m, RenderState& s, int& queue) {
+    Material::DrawCache& c = m.drawCache;
+    if (c.revision != m.revision() || c.queue != m.renderQueue) {
+        RenderState fresh;
+        int q = Material::kOpaqueQueue;
+        applyMaterial(&m, fresh, q);
+        c.revision = m.revision();
+        c.queue = q;
+        c.texture = textureIndex(m.texture);
+        c.flags = static_cast<std::uint8_t>(
+            (fresh.blend ? kBlend : 0) | (fresh.depthWrite ? kDepthWrite : 0) |
+            (fresh.premultiply ? kPremultiply : 0) | (fresh.lit ? kLit : 0));
+        c.srcBlend = fresh.srcBlend;
+        c.dstBlend = fresh.dstBlend;
+    }
+    queue = c.queue;
+    s.blend = (c.flags & kBlend) != 0;
+    s.depthWrite = (c.flags & kDepthWrite) != 0;
+    s.premultiply = (c.flags & kPremultiply) != 0;
+    s.lit = (c.flags & kLit) != 0;
+    s.srcBlend = c.srcBlend;
+    s.dstBlend = c.dstBlend;
 }
 
 void MeshBatcher::sortItems() {

@@ -8,12 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/data/Material.h"
 #include "engine/gfx/Gpu.h"
 #include "engine/gfx/Meshes.h"
-
-namespace engine {
-struct Material;
-}
 
 namespace engine::gfx {
 
@@ -48,6 +45,9 @@ struct DrawItem {
 // Fills the blend part of a state from a material: its render queue, "_SrcBlend", "_DstBlend",
 // "_ZWrite" and the "_ALPHAPREMULTIPLY_ON" keyword; "_EMISSION" draws it unlit.
 void applyMaterial(const Material* m, RenderState& s, int& queue);
+// The same, read from what the material remembers of its last reading (worked out again only
+// when the material has changed); the texture is left to the caller.
+void applyMaterialCached(const Material& m, RenderState& s, int& queue);
 
 class MeshBatcher {
 public:

@@ -4,7 +4,6 @@
 
 #include "engine/gfx/TextDraw.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widgets.h"
 
@@ -18,9 +17,15 @@ struct Placed {
     float unit = 1.f;      // screen pixels per reference pixel here
 };
 
+const Widget* widgetOf(const Object& o) {
+    for (const auto& c : o.components())
+        if (isWidgetTag(c->drawTag())) return static_cast<const Widget*>(c.get());
+    return nullptr;
+}
+
 const Widget* parentWidget(const Widget& w) {
     for (Node* n = w.node().parent(); n; n = n->parent())
-        if (const Widget* p = n->object().get<Widget>()) return p;
+        if (const Widget* p = widgetOf(n->object())) return p;
     return nullptr;
 }
 
@@ -32,7 +37,7 @@ Placed place(const Widget& w, glm::vec2 screen) {
     p.angle = std::atan2(x.y, x.x);
     // Reference pixels scale by the canvas and by every widget node's scale on the way up.
     float unit = Canvas::scaleFactor(screen);
-    for (const Widget* c = &w; c && !dynamic_cast<const Canvas*>(c); c = parentWidget(*c))
+    for (const Widget* c = &w; c && c->drawTag() != DrawTag::Canvas; c = parentWidget(*c))
         unit *= std::abs(c->node().localScale().y);
     p.unit = unit;
     return p;
@@ -43,7 +48,8 @@ glm::vec2 turned(glm::vec2 v, float angle) {
     return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
-void shape(FlatBatch& out, FlatShape kind, const Placed& p, ui::Rect r, const glm::vec4& color, float radius) {
+void shape(FlatBatch& out, FlatShape kind, const Placed& p, ui::Rect r, const glm::vec4& color,
+           float radius) {
     const glm::vec2 center = p.pivot + turned(r.center() - p.pivot, p.angle);
     out.addShape(kind, center, r.size() * 0.5f, p.angle, color, radius);
 }
@@ -75,7 +81,8 @@ void addFill(const FillImage& f, const Placed& p, FlatBatch& out) {
 void addToggle(const Toggle& t, const Placed& p, FlatBatch& out) {
     const float side = std::min(p.rect.size().x, p.rect.size().y) * 0.62f;
     const float margin = (p.rect.size().y - side) * 0.5f;
-    const glm::vec2 c(std::max(p.rect.max.x - margin - side * 0.5f, p.rect.center().x), p.rect.center().y);
+    const glm::vec2 c(std::max(p.rect.max.x - margin - side * 0.5f, p.rect.center().x),
+                      p.rect.center().y);
     const ui::Rect box{c - glm::vec2(side * 0.5f), c + glm::vec2(side * 0.5f)};
     shape(out, FlatShape::Rounded, p, box, glm::vec4(1.f, 1.f, 1.f, 0.95f), side * 0.22f);
     if (!t.isOn) return;
@@ -83,14 +90,15 @@ void addToggle(const Toggle& t, const Placed& p, FlatBatch& out) {
     shape(out, FlatShape::Rounded, p, mark, glm::vec4(0.2f, 0.75f, 0.3f, 1.f), side * 0.12f);
 }
 
-void addLabel(const TextLabel& t, const Placed& p, Font& font, TextLayout& scratch, FlatBatch& out) {
+void addLabel(const TextLabel& t, const Placed& p, Font& font, TextLayout& scratch,
+              FlatBatch& out) {
     if (t.text.empty() || t.color.a <= 0.f) return;
     const float px = t.fontSize * p.unit;
     if (px < 1.f) return;
     font.layout(t.text, px, p.rect.size().x, scratch);
     const int a = static_cast<int>(t.alignment);
-    const float h = static_cast<float>(a % 3) * 0.5f;    // left, centre, right
-    const float v = static_cast<float>(a / 3) * 0.5f;    // upper, middle, lower
+    const float h = static_cast<float>(a % 3) * 0.5f;  // left, centre, right
+    const float v = static_cast<float>(a / 3) * 0.5f;  // upper, middle, lower
     const glm::vec2 block(scratch.width(), scratch.height());
     const glm::vec2 origin(p.rect.min.x + (p.rect.size().x - block.x) * h,
                            p.rect.max.y - (p.rect.size().y - block.y) * v);
@@ -98,30 +106,18 @@ void addLabel(const TextLabel& t, const Placed& p, Font& font, TextLayout& scrat
     if (std::abs(p.angle) > 1e-4f) {
         const float c = std::cos(p.angle), s = std::sin(p.angle);
         toScreen = glm::mat4(glm::vec4(c, s, 0, 0), glm::vec4(-s, c, 0, 0), glm::vec4(0, 0, 1, 0),
-                             glm::vec4(p.pivot - glm::vec2(c * p.pivot.x - s * p.pivot.y, s * p.pivot.x + c * p.pivot.y), 0, 1));
+                             glm::vec4(p.pivot - glm::vec2(c * p.pivot.x - s * p.pivot.y,
+                                                           s * p.pivot.x + c * p.pivot.y),
+                                       0, 1));
     }
     emitText(out, scratch, h, toScreen, origin, t.color.vec4());
-}
-
-void addWidget(const Widget& w, glm::vec2 screen, Font& font, TextLayout& scratch, FlatBatch& out) {
-    if (!w.enabled()) return;
-    if (auto* img = dynamic_cast<const Image*>(&w)) addImage(*img, place(w, screen), out);
-    else if (auto* fill = dynamic_cast<const FillImage*>(&w)) addFill(*fill, place(w, screen), out);
-    else if (auto* label = dynamic_cast<const TextLabel*>(&w)) addLabel(*label, place(w, screen), font, scratch, out);
-    else if (auto* toggle = dynamic_cast<const Toggle*>(&w)) addToggle(*toggle, place(w, screen), out);
-}
-
-void walk(const Object& o, glm::vec2 screen, Font& font, TextLayout& scratch, FlatBatch& out) {
-    if (!o.activeSelf()) return;
-    for (const auto& c : o.components())
-        if (auto* w = dynamic_cast<const Widget*>(c.get())) addWidget(*w, screen, font, scratch, out);
-    for (const Node* child : o.node().children()) walk(child->object(), screen, font, scratch, out);
 }
 
 }  // namespace
 
 FlatShape shapeForSprite(const std::string& sprite) {
-    if (sprite == "rounded" || sprite == "panel" || sprite == "button" || sprite == "pill") return FlatShape::Rounded;
+    if (sprite == "rounded" || sprite == "panel" || sprite == "button" || sprite == "pill")
+        return FlatShape::Rounded;
     if (sprite == "circle") return FlatShape::Ellipse;
     if (sprite == "ring") return FlatShape::Ring;
     if (sprite == "crosshair") return FlatShape::Crosshair;
@@ -130,8 +126,24 @@ FlatShape shapeForSprite(const std::string& sprite) {
     return FlatShape::Rect;
 }
 
-void addWidgets(const Scene& scene, glm::vec2 screen, Font& font, TextLayout& scratch, FlatBatch& out) {
-    for (const Object* root : scene.roots()) walk(*root, screen, font, scratch, out);
+void addWidget(const Widget& w, glm::vec2 screen, Font& font, TextLayout& scratch, FlatBatch& out) {
+    if (!w.enabled()) return;
+    switch (w.drawTag()) {
+        case DrawTag::Image:
+            addImage(static_cast<const Image&>(w), place(w, screen), out);
+            break;
+        case DrawTag::FillImage:
+            addFill(static_cast<const FillImage&>(w), place(w, screen), out);
+            break;
+        case DrawTag::TextLabel:
+            addLabel(static_cast<const TextLabel&>(w), place(w, screen), font, scratch, out);
+            break;
+        case DrawTag::Toggle:
+            addToggle(static_cast<const Toggle&>(w), place(w, screen), out);
+            break;
+        default:
+            break;  // plain widgets, canvases and buttons only lay out
+    }
 }
 
 }  // namespace engine::gfx

@@ -1,5 +1,5 @@
 #pragma once
-// The screen widgets of a scene, in drawing order (scene order, parents under their children),
+// The screen widgets of a scene, drawn in scene order (parents under their children),
 // as flat quads in screen pixels (x right, y up from the bottom-left corner).
 //
 // Images draw the shape their sprite names: "" a plain rectangle; "rounded", "panel" a rounded
@@ -13,12 +13,13 @@
 #include "engine/gfx/Font.h"
 
 namespace engine {
-class Scene;
+class Widget;
 }
 
 namespace engine::gfx {
 
 FlatShape shapeForSprite(const std::string& sprite);
-void addWidgets(const Scene& scene, glm::vec2 screen, Font& font, TextLayout& scratch, FlatBatch& out);
+// One widget, met on the renderer's walk of the scene in drawing order.
+void addWidget(const Widget& w, glm::vec2 screen, Font& font, TextLayout& scratch, FlatBatch& out);
 
 }  // namespace engine::gfx

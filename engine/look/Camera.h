@@ -7,6 +7,8 @@ namespace engine {
 
 class Camera : public Component {
     ENGINE_COMPONENT(Camera)
+    static constexpr DrawTag kDrawTag = DrawTag::Camera;
+
 public:
     float fieldOfView = 60.f;  // vertical, degrees
     float nearClip = 0.3f;

@@ -7,6 +7,8 @@ namespace engine {
 
 class Outline : public Component {
     ENGINE_COMPONENT(Outline)
+    static constexpr DrawTag kDrawTag = DrawTag::Outline;
+
 public:
     Color color;
     float width = 2.f;  // screen pixels at the reference resolution

@@ -9,6 +9,8 @@ namespace engine {
 
 class ParticleEmitter : public Component {
     ENGINE_COMPONENT(ParticleEmitter)
+    static constexpr DrawTag kDrawTag = DrawTag::Particles;
+
 public:
     bool emitting = true;  // effects start playing when they appear
     MaterialRef material;

@@ -11,9 +11,19 @@ namespace engine {
 
 class Renderer : public Component {
     ENGINE_COMPONENT(Renderer)
+    static constexpr DrawTag kDrawTag = DrawTag::Mesh;
+
 public:
     std::string mesh = "box";  // "box", "cylinder", "capsule", "plane", "quad", ...
     MaterialRef material;      // shared with every renderer that names the same material
+
+    // The renderer turns `mesh` into its mesh index the first time it draws it; code that
+    // changes the mesh of a live renderer goes through setMesh().
+    void setMesh(std::string name) {
+        mesh = std::move(name);
+        meshIndex = -1;
+    }
+    mutable int meshIndex = -1;
 
     // This renderer's private copy of its material, made on first use, so a change of colour or
     // blending does not reach the other users of the shared one.
@@ -32,6 +42,8 @@ private:
 
 class SpriteRenderer : public Component {
     ENGINE_COMPONENT(SpriteRenderer)
+    static constexpr DrawTag kDrawTag = DrawTag::Sprite;
+
 public:
     Color color;
     std::string sprite;

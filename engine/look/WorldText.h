@@ -10,6 +10,8 @@ namespace engine {
 
 class WorldText : public Component {
     ENGINE_COMPONENT(WorldText)
+    static constexpr DrawTag kDrawTag = DrawTag::WorldText;
+
 public:
     std::string text;
     Color color;

@@ -1,7 +1,9 @@
 #pragma once
 // Base of every game and engine component. The scene calls the lifecycle hooks a type overrides;
 // a type that does not override a hook is never called for it.
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/scene/Handle.h"
 #include "engine/scene/Routine.h"
@@ -10,6 +12,27 @@ namespace engine {
 
 class Object;
 class Node;
+
+// What the renderer looks for in a component, fixed by its type (a type that draws declares its
+// own kDrawTag), so walking a scene for drawables needs no cast. A new kind of drawable adds a
+// tag here and a case where the renderer gathers and draws.
+enum class DrawTag : std::uint8_t {
+    None,
+    Camera,
+    Mesh,    // Renderer
+    Sprite,  // SpriteRenderer
+    WorldText,
+    Particles,  // ParticleEmitter
+    Outline,
+    // screen widgets: every tag from Widget on is one
+    Widget,
+    Canvas,
+    Image,
+    FillImage,
+    TextLabel,
+    Toggle,
+};
+constexpr bool isWidgetTag(DrawTag t) { return t >= DrawTag::Widget; }
 
 // Declares a component's type name (as written in authored data) and, optionally, its place in
 // the execution order (lower runs first; the save file's component must start before all others).
@@ -21,6 +44,7 @@ public:                                                        \
 class Component : public Tracked {
 public:
     static constexpr int kExecutionOrder = 0;
+    static constexpr DrawTag kDrawTag = DrawTag::None;
     ~Component() override = default;
 
     virtual std::string_view typeName() const = 0;
@@ -31,6 +55,7 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
+    DrawTag drawTag() const { return drawTag_; }
 
     template <class T>
     T* get() const;
@@ -58,6 +83,7 @@ private:
     int order_ = 0;
     unsigned flags_ = 0;
     std::uint64_t seq_ = 0;
+    DrawTag drawTag_ = DrawTag::None;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -74,12 +100,14 @@ enum ComponentPhase : unsigned {
 struct ComponentTraits {
     int order = 0;
     unsigned flags = 0;
+    DrawTag drawTag = DrawTag::None;
 };
 
 template <class T>
 ComponentTraits traitsOf() {
     ComponentTraits t;
     t.order = T::kExecutionOrder;
+    t.drawTag = T::kDrawTag;
     if constexpr (!std::is_same_v<decltype(&T::start), void (Component::*)()>) t.flags |= kPhaseStart;
     if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) t.flags |= kPhaseUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)

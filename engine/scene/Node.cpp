@@ -11,15 +11,6 @@ namespace engine {
 glm::vec3 Node::localEuler() const { return quatToEuler(rot_); }
 void Node::setLocalEuler(const glm::vec3& d) { rot_ = eulerToQuat(d); }
 
-glm::mat4 Node::localMatrix() const {
-    glm::mat4 m = glm::mat4_cast(rot_);
-    m[0] *= scale_.x;
-    m[1] *= scale_.y;
-    m[2] *= scale_.z;
-    m[3] = glm::vec4(pos_, 1.f);
-    return m;
-}
-
 glm::mat4 Node::worldMatrix() const {
     return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
 }

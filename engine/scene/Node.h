@@ -37,7 +37,14 @@ public:
     glm::vec3 euler() const;
     void setEuler(const glm::vec3& degrees);
     glm::vec3 lossyScale() const;
-    glm::mat4 localMatrix() const;
+    glm::mat4 localMatrix() const {
+        glm::mat4 m = glm::mat4_cast(rot_);
+        m[0] *= scale_.x;
+        m[1] *= scale_.y;
+        m[2] *= scale_.z;
+        m[3] = glm::vec4(pos_, 1.f);
+        return m;
+    }
     glm::mat4 worldMatrix() const;
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }

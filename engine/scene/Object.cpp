@@ -25,6 +25,8 @@ Component& Object::addComponent(std::unique_ptr<Component> c, ComponentTraits tr
     ref.object_ = this;
     ref.order_ = traits.order;
     ref.flags_ = traits.flags;
+    ref.drawTag_ = traits.drawTag;
+    if (traits.drawTag != DrawTag::None) drawTags_ |= 1u << static_cast<unsigned>(traits.drawTag);
     components_.push_back(std::move(c));
     scene_->registerComponent(ref);
     return ref;

@@ -54,6 +54,9 @@ public:
     void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     Component* getByTypeName(std::string_view type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // One bit (1 << tag) for each draw tag among the components, so a walk for drawables skips
+    // the objects that have none without touching their components.
+    std::uint32_t drawTags() const { return drawTags_; }
 
     Object* parent() const { return node_.parent() ? &node_.parent()->object() : nullptr; }
 
@@ -66,6 +69,7 @@ private:
     bool pendingDestroy_ = false;
     bool keep_ = false;
     std::size_t index_ = 0;
+    std::uint32_t drawTags_ = 0;
     Node node_;
     std::vector<std::unique_ptr<Component>> components_;
 };

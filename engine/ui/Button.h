@@ -27,6 +27,8 @@ public:
 
 class Toggle : public Widget {
     ENGINE_COMPONENT(Toggle)
+    static constexpr DrawTag kDrawTag = DrawTag::Toggle;
+
 public:
     bool isOn = false;
     EventHook onValueChanged;  // authored calls, made after the listeners

@@ -22,6 +22,8 @@ class Screen;
 
 class Widget : public Component {
     ENGINE_COMPONENT(Widget)
+    static constexpr DrawTag kDrawTag = DrawTag::Widget;
+
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
@@ -55,6 +57,8 @@ private:
 // Root of a screen hierarchy: its rectangle is the whole screen, whatever its own fields say.
 class Canvas : public Widget {
     ENGINE_COMPONENT(Canvas)
+    static constexpr DrawTag kDrawTag = DrawTag::Canvas;
+
 public:
     // Screen pixels per reference pixel.
     static float scaleFactor(glm::vec2 screen);

@@ -18,6 +18,8 @@ enum class TextAlignment {
 
 class TextLabel : public Widget {
     ENGINE_COMPONENT(TextLabel)
+    static constexpr DrawTag kDrawTag = DrawTag::TextLabel;
+
 public:
     std::string text;
     Color color;
@@ -36,6 +38,8 @@ public:
 
 class Image : public Widget {
     ENGINE_COMPONENT(Image)
+    static constexpr DrawTag kDrawTag = DrawTag::Image;
+
 public:
     Color color;
     std::string sprite;  // empty: a plain rectangle
@@ -50,6 +54,8 @@ public:
 // A bar filled from its left edge to fillAmount of its width.
 class FillImage : public Widget {
     ENGINE_COMPONENT(FillImage)
+    static constexpr DrawTag kDrawTag = DrawTag::FillImage;
+
 public:
     float fillAmount = 1.f;  // 0..1
     Color color;

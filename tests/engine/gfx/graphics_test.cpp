@@ -224,3 +224,52 @@ TEST_F(GfxDraw, ParticlesSprayWhileEmittingAndLeaveTheGameRandomAlone) {
     }
     EXPECT_TRUE(graphics->particles().particles().empty());
 }
+
+TEST_F(GfxDraw, TheWalkFindsDrawablesByTagInSceneOrderAndSkipsHiddenOnes) {
+    camera();
+    Object& outlined = world->scene.create("outlined");
+    auto& ol = outlined.add<engine::Outline>();
+    Object& inner = world->scene.create("inner", &outlined.node());
+    inner.node().setLocalPosition({1, 2, 3});
+    auto& shown = inner.add<engine::Renderer>();
+    box("off", {0, 0, 0}, material({1, 0, 0})).get<engine::Renderer>()->setEnabled(false);
+    Object& hidden = world->scene.create("hidden");
+    hidden.setActive(false);
+    world->scene.create("child", &hidden.node()).add<engine::Renderer>();
+    Object& canvas = world->scene.create("canvas");
+    canvas.add<engine::Canvas>();
+    Object& buttonObject = world->scene.create("button", &canvas.node());
+    auto& button = buttonObject.add<engine::Button>();  // a widget, but not one of the drawn kinds
+    auto& label = world->scene.create("label", &buttonObject.node()).add<engine::TextLabel>();
+
+    graphics->buildDrawLists(*world, kSize);
+    const auto& list = graphics->drawables();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].component, &shown);
+    EXPECT_EQ(list[0].tag, engine::DrawTag::Mesh);
+    EXPECT_EQ(list[0].outline, &ol);
+    EXPECT_EQ(glm::vec3(list[0].world[3]), glm::vec3(1, 2, 3));
+    EXPECT_EQ(list[1].tag, engine::DrawTag::Canvas);
+    EXPECT_EQ(list[2].component, &button);
+    EXPECT_EQ(list[2].tag, engine::DrawTag::Widget);
+    EXPECT_EQ(list[3].component, &label);
+    EXPECT_EQ(list[3].tag, engine::DrawTag::TextLabel);
+
+    // An outline switched off stops outlining what is under it.
+    ol.setEnabled(false);
+    graphics->buildDrawLists(*world, kSize);
+    EXPECT_EQ(graphics->drawables()[0].outline, nullptr);
+}
+
+TEST_F(GfxDraw, AMaterialReadOnceIsReadAgainAfterItChanges) {
+    camera();
+    MaterialRef m = material({1, 1, 1});
+    box("box", {0, 0, 0}, m, {3, 3, 1});
+    render();
+    const glm::vec3 plain = atFraction(0.5f, 0.5f);
+    m->texture = "checker";
+    m->changed();
+    render();
+    const glm::vec3 a = atFraction(0.45f, 0.5f), b = atFraction(0.55f, 0.5f);
+    EXPECT_GT(std::abs(a.r - b.r) + std::abs(plain.r - a.r) + std::abs(plain.r - b.r), 0.2f);
+}
