@@ -102,6 +102,10 @@ const std::vector<Flag>& flags() {
              o.screenshotFile = v;
              return !v.empty();
          }, "a PNG file"},
+        {"--audio-out", true, [](RunOptions& o, const std::string& v) {
+             o.audioOutFile = v;
+             return !v.empty();
+         }, "a WAV file"},
         {"--at", true, [](RunOptions& o, const std::string& v) { return parseSeconds(v, o.screenshotAt); },
          "a number of seconds, 0 or more"},
         {"--level", true, [](RunOptions& o, const std::string& v) {
@@ -192,6 +196,8 @@ Engine options:
   --screenshot FILE   render the frame at --at to a PNG (no display needed; the run lasts
                       at least until then)
   --at S              game time of the --screenshot frame (default 0: the first frame)
+  --audio-out FILE    mix the run's sound into a WAV file (16-bit mono, 44100 Hz); the same
+                      run gives the same file
   --version           what this build has ("window: yes" or "window: no")
   --help              this text
 

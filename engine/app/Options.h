@@ -27,6 +27,7 @@ struct RunOptions {
     std::string dumpSceneFile;
     std::string screenshotFile;  // a PNG of the frame at screenshotAt (headless)
     double screenshotAt = 0.0;   // game time of that frame
+    std::string audioOutFile;    // the run's sound mixed into a WAV file
     bool help = false;
     bool version = false;
 

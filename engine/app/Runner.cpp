@@ -89,6 +89,7 @@ bool Runner::start() {
     if (!options_.headless && !hooks_.runWindow)
         logWarning("STACKRUN NO WINDOW IN THIS BUILD: running headless");
     logInfo(describe(options_, !wantsWindow()));
+    setUpAudio();
     if (hooks_.setupGame) hooks_.setupGame(*world_, options_);
     if (!loadFirstScene()) {
         exitCode_ = 1;
@@ -122,6 +123,24 @@ bool Runner::setUpWorld() {
     if (script) w.input.setSource(std::move(script));
     Random::seed(options_.seed);
     return true;
+}
+
+// A window plays through the platform's sound output; headless runs, and a machine without
+// one, play on the null device. --audio-out mixes what is played into a file instead.
+void Runner::setUpAudio() {
+    Audio& a = world_->audio;
+    if (!options_.audioOutFile.empty()) {
+        a.startCapture(options_.seconds);
+        return;
+    }
+    if (!wantsWindow()) return;
+    auto device = openAudioDevice();
+    if (!device) {
+        logWarning("AUDIO NO DEVICE: playing silently");
+        return;
+    }
+    logInfo("AUDIO DEVICE " + device->name());
+    a.setDevice(std::move(device));
 }
 
 bool Runner::loadFirstScene() {
@@ -173,6 +192,13 @@ int Runner::finish() {
     if (!world_) return exitCode_;
     if (g_stopCode && exitCode_ == 0) exitCode_ = *g_stopCode;
     if (!options_.dumpSceneFile.empty() && !dumpScene() && exitCode_ == 0) exitCode_ = 1;
+    if (!options_.audioOutFile.empty()) {
+        std::string error;
+        if (!world_->audio.writeCapture(options_.audioOutFile, &error)) {
+            logError("STACKRUN CANNOT WRITE AUDIO " + options_.audioOutFile);
+            if (exitCode_ == 0) exitCode_ = 1;
+        }
+    }
     if (sceneErrors_ > 0 && exitCode_ == 0) exitCode_ = 1;  // a reload failed
     logInfo(fmt::format("STACKRUN END frames={} time={:.3f}", frames_, world_->time.time));
     world_.reset();  // components torn down with the scene may still log

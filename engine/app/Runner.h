@@ -59,6 +59,7 @@ private:
     void registerTypes();
     int runHeadless();
     bool setUpWorld();
+    void setUpAudio();
     bool loadFirstScene();
     bool dumpScene();
 

@@ -31,6 +31,7 @@ void World::frame(float unscaledDt) {
     time.time += time.deltaTime;
     ++time.frameCount;
     Log::setClock(time.unscaledTime);
+    audio.update(time.unscaledTime);
 
     input.beginFrame(time);
     screen.handleInput(input);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -36,6 +37,7 @@ public:
     Input input;
     Storage storage;
     Services services{storage};
+    Audio audio;  // before the scene: components may stop their sounds while it is torn down
     Scene scene;  // after the services: components may use them while the scene is torn down
     Routines routines;
     Tweens tweens;
@@ -57,5 +59,6 @@ inline Physics& physics() { return World::current().physics; }
 inline Input& input() { return World::current().input; }
 inline Services& services() { return World::current().services; }
 inline Storage& storage() { return World::current().storage; }
+inline Audio& audio() { return World::current().audio; }
 
 }  // namespace engine

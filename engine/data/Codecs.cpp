@@ -399,5 +399,14 @@ MaterialRef loadMaterial(const Json& j, LoadContext& ctx) {
     return ctx.material(j.get<std::string>());
 }
 
+SoundRef loadSound(const Json& j, LoadContext& ctx) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) {
+        ctx.typeError("a sound file path", j);
+        return nullptr;
+    }
+    return ctx.sound(j.get<std::string>());
+}
+
 }  // namespace codec
 }  // namespace engine

@@ -47,6 +47,7 @@ Prefab loadPrefab(const Json& j, LoadContext& ctx);
 std::shared_ptr<void> loadAsset(const Json& j, const TypeInfo& type, LoadContext& ctx);
 Json dumpAsset(const void* p, const TypeInfo& type);
 MaterialRef loadMaterial(const Json& j, LoadContext& ctx);
+SoundRef loadSound(const Json& j, LoadContext& ctx);
 void loadHook(const Json& j, EventHook& out, LoadContext& ctx);
 Json dumpHook(const EventHook& h);
 void copyHook(const EventHook& from, EventHook& to, CopyContext& ctx);
@@ -216,6 +217,14 @@ struct Codec<Prefab> : PlainCodec<Prefab> {
     static const char* name() { return "template"; }
     static void load(const Json& j, Prefab& v, LoadContext& ctx) { v = codec::loadPrefab(j, ctx); }
     static Json dump(const Prefab& p) { return codec::dumpPrefab(p); }
+};
+
+// Sounds are authored as the content path of an Ogg Vorbis file, decoded when the content loads.
+template <>
+struct Codec<SoundRef> : PlainCodec<SoundRef> {
+    static const char* name() { return "sound"; }
+    static void load(const Json& j, SoundRef& v, LoadContext& ctx) { v = codec::loadSound(j, ctx); }
+    static Json dump(const SoundRef& s) { return s ? Json(s->name) : Json(); }
 };
 
 template <class T>

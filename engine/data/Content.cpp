@@ -182,6 +182,25 @@ std::shared_ptr<void> Content::assetOf(const std::string& path, const TypeInfo* 
     return e.asset;
 }
 
+SoundRef Content::sound(const std::string& path, std::string* error) {
+    if (auto it = sounds_.find(path); it != sounds_.end()) return it->second;
+    std::ifstream in(root_ + "/" + path, std::ios::binary);
+    if (!fileExists(path) || !in) {
+        if (error) *error = "missing file " + path;
+        return nullptr;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string problem;
+    SoundRef s = decodeVorbis(bytes.str(), path, problem);
+    if (!s) {
+        if (error) *error = fmt::format("{}: {}", path, problem);
+        return nullptr;
+    }
+    sounds_.emplace(path, s);
+    return s;
+}
+
 MaterialRef Content::material(const std::string& name, std::vector<std::string>* errors) {
     std::vector<std::string> libErrors;
     if (!loadMaterials(libErrors)) {

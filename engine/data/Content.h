@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Sound.h"
 #include "engine/data/Material.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/Template.h"
@@ -55,6 +56,10 @@ public:
     // A material of the library, shared; null (and an error) for an unknown name.
     MaterialRef material(const std::string& name, std::vector<std::string>* errors = nullptr);
 
+    // A sound file by content path, decoded once and shared; null (with the reason) when it is
+    // missing or not a playable Ogg Vorbis file.
+    SoundRef sound(const std::string& path, std::string* error = nullptr);
+
     // Loads every content file; true when there is no error at all.
     bool validateAll(std::vector<std::string>& errors);
 
@@ -73,6 +78,7 @@ private:
     std::string root_;
     std::map<std::string, std::unique_ptr<FileEntry>> files_;
     std::map<std::string, MaterialRef> materials_;
+    std::map<std::string, SoundRef> sounds_;
     std::vector<std::string> materialErrors_;
     bool materialsLoaded_ = false;
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/Sound.h"
 #include "engine/data/Material.h"
 
 namespace engine {
@@ -51,6 +52,11 @@ public:
     virtual Prefab prefab(const std::string& path) = 0;
     virtual std::shared_ptr<void> asset(const std::string& path, const TypeInfo& type) = 0;
     virtual MaterialRef material(const std::string& name) = 0;
+    // A sound file by content path ("sounds/pickup.ogg"), decoded once and shared.
+    virtual SoundRef sound(const std::string& path) {
+        error("no sounds here: " + path);
+        return nullptr;
+    }
 
 private:
     std::vector<std::string> fields_;

@@ -122,6 +122,13 @@ public:
         return m;
     }
 
+    SoundRef sound(const std::string& path) override {
+        std::string problem;
+        SoundRef s = content_.sound(path, &problem);
+        if (!s) error(problem);
+        return s;
+    }
+
     void absorb(const Content::FileEntry& dep) {
         if (&dep == &entry_) return;
         for (const auto& m : dep.errors) addError(entry_.errors, m);

@@ -7,6 +7,8 @@
 #include "game/data/levelSO.h"
 #include "game/data/myData.h"
 #include "game/data/themeSO.h"
+#include "game/data/SoundSerialize.h"
+#include "game/data/soundBankSO.h"
 
 namespace game {
 
@@ -19,6 +21,8 @@ void registerDataTypes() {
     engine::Types::record<levelSO>();
     engine::Types::record<levelProgressionSO>();
     engine::Types::record<myData>();
+    engine::Types::record<SoundSerialize>();
+    engine::Types::record<soundBankSO>();
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/finish/chooseFinishTapUI.h"
+#include "game/flow/soundManager.h"
 
 #include <fmt/format.h>
 
@@ -39,6 +40,8 @@ void chooseFinishTapUI::update() {
         else
             positive = true;
     }
+    // A tick each time the arrow moves onto another branch.
+    if (DecisionAt(a) != DecisionAt(arrowAngle(*arrTr))) playSound("chooserTick");
     glm::vec3 e = arrTr->localEuler();
     e.z = a;
     arrTr->setLocalEuler(e);
@@ -52,6 +55,7 @@ void chooseFinishTapUI::StopChoosing() {
     const float a = arrTr ? arrowAngle(*arrTr) : 0.f;
     engine::logInfo(fmt::format("STOP CHOOSING {}", a));
     myDecision = DecisionAt(a);
+    playSound("decision");
     if (OnChooseFinal.empty())
         undelivered = true;
     else

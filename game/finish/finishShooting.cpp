@@ -17,6 +17,7 @@
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -168,13 +169,17 @@ void finishShooting::StopTouch() {
 void finishShooting::SendRaycast() {
     if (!weaponObj) return;
     engine::RayHit hit;
+    soundManager* sound = soundManager::Instance.get();
     if (!castFromGun(weaponObj, hit)) {
+        if (sound) sound->GunFire(false);
         MissAll();
         return;
     }
     if (sightObj) sightObj->node().setPosition(hit.point + glm::vec3(0.f, 0.f, -kSightBack));
     const finishItemCollider* c = hit.object->get<finishItemCollider>();
-    if (hit.object->layer() != collisionLayers::rangeTarget || !c) {
+    const bool onTarget = hit.object->layer() == collisionLayers::rangeTarget && c;
+    if (sound) sound->GunFire(onTarget);
+    if (!onTarget) {
         MissAll();
         return;
     }
@@ -217,6 +222,7 @@ void finishShooting::ItemGetDamage(int arrNumb, int itemNumb) {
 }
 
 void finishShooting::GetItem(int arrNumb, int) {
+    playSound("purchase");
     ShootItemSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];
     std::vector<ShootItemPartsSerialize>& parts = item.itemParts;
     const int p = item.partArrNumb;

@@ -10,6 +10,7 @@
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -92,10 +93,15 @@ void finishShootingRange::StopTouch() {
 void finishShootingRange::SendRaycast() {
     if (!weaponObj) return;
     engine::RayHit hit;
+    soundManager* sound = soundManager::Instance.get();
     if (!castFromGun(weaponObj, hit)) {
+        if (sound) sound->GunFire(false);
         ColorMarker(false);
         return;
     }
+    if (sound)
+        sound->GunFire(hit.object->layer() == collisionLayers::rangeItem ||
+                       hit.object->layer() == collisionLayers::rangeTarget);
     if (hit.object->layer() == collisionLayers::rangeItem) {
         engine::logInfo("SHOOTING AT " + hit.object->name());
         if (const finishItemCollider* c = hit.object->get<finishItemCollider>()) ItemGetDamage(c->myArrNumb);
@@ -139,6 +145,7 @@ void finishShootingRange::ItemGetDamage(int arrNumb) {
 }
 
 void finishShootingRange::GetItem(int arrNumb) {
+    playSound("purchase");
     if (!singleItem) {
         if (arrNumb < 0 || arrNumb >= static_cast<int>(myItems.size())) return;
         ShootingRangeItemsSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];

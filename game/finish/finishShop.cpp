@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/playerManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 
 namespace {
@@ -54,6 +55,7 @@ void finishShop::ActivateGift(ShopItemSerialize& item, int arrNumb) {
     if (item.particleObj) item.particleObj->setActive(true);
     if (item.giftRenderer) item.giftRenderer->setMaterial(item.originalMaterial);
     if (playerManager::Instance) playerManager::Instance->finishItemsOpen = arrNumb + 1;
+    playSound("purchase");
     if (item.textImage) item.textImage->setActive(false);
     if (item.hightText) item.hightText->object().setActive(false);
     startRoutine(ActivateForceFieldForTime(item, kForceFieldTime));

@@ -7,6 +7,7 @@
 #include "game/flow/gameManager.h"
 #include "game/flow/hapticManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -22,6 +23,7 @@ void finishTrigger::onTriggerEnter(engine::Object& other) {
     if (confetiObj && !confetiObj->activeSelf()) confetiObj->setActive(true);
     if (!h->inGates) h->GetInGate();
     if (hapticManager* hm = hapticManager::Instance.get()) hm->LightHaptic();
+    playSound("finishLine");
     PrepareBarFinish();
 }
 

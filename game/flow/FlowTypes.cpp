@@ -12,6 +12,8 @@
 #include "game/flow/loosePageUI.h"
 #include "game/flow/myDataFunc.h"
 #include "game/flow/playerManager.h"
+#include "game/flow/soundManager.h"
+#include "game/flow/soundToggleUI.h"
 #include "game/flow/startPageUI.h"
 #include "game/flow/tutorPageUI.h"
 #include "game/flow/uiManager.h"
@@ -40,6 +42,8 @@ void registerFlowTypes() {
     engine::Types::component<ScreenshoterInput>();
     engine::Types::component<bot>();
     engine::Types::component<levelReport>();
+    engine::Types::component<soundManager>();
+    engine::Types::component<soundToggleUI>();
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/flow/hapticManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
+#include "game/flow/soundManager.h"
 #include "game/flow/uiManager.h"
 
 namespace {
@@ -22,6 +23,14 @@ std::string NameOf(gameManager::State s) {
 
 void LightPulse() {
     if (hapticManager* h = hapticManager::Instance.get()) h->LightHaptic();
+}
+
+// The music gives way to the win fanfare or the lose sting; the next level starts it again.
+void EndingSound(std::string_view event) {
+    if (soundManager* s = soundManager::Instance.get()) {
+        s->StopMusic();
+        s->Play(event);
+    }
 }
 
 void HideSight() {
@@ -56,6 +65,7 @@ void gameManager::SetState(State s) {
     if (s == State::win) {
         OnLevelFinish(true);
         LightPulse();
+        EndingSound("win");
         StopPlay();
         uiManager::Instance->ActivateWinPage();
         if (camParent* cam = _camParent.get()) cam->ActivateConfetti();
@@ -66,6 +76,7 @@ void gameManager::SetState(State s) {
     } else if (s == State::loose) {
         OnLevelFinish(false);
         LightPulse();
+        EndingSound("lose");
         StopPlay();
         uiManager::Instance->ActivateLoosePage();
         HideSight();
@@ -84,6 +95,7 @@ void gameManager::StopPlay() {
     OnStopPlayGame.fire();
     if (uiManager* ui = uiManager::Instance.get()) ui->OnPressStart.unsubscribe<gameManager, &gameManager::StartPlay>(this);
     if (hapticManager* h = hapticManager::Instance.get()) h->DisactivateLongHaptic();
+    if (soundManager* s = soundManager::Instance.get()) s->ShredderLoop(false);
 }
 
 void gameManager::RestartScene() {

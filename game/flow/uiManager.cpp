@@ -4,10 +4,12 @@
 #include "engine/core/Math.h"
 #include "game/flow/hapticManager.h"
 #include "game/flow/playerManager.h"
+#include "game/flow/soundManager.h"
 
 namespace {
 void LightPulse() {
     if (hapticManager* h = hapticManager::Instance.get()) h->LightHaptic();
+    playSound("button");
 }
 }  // namespace
 

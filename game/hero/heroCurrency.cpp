@@ -9,6 +9,7 @@
 #include "game/flow/hapticManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/levelPrefab.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/banknot.h"
 #include "game/hero/hero.h"
 
@@ -41,12 +42,14 @@ void hero::ShredderIn() {
     inShredder = true;
     if (paperParticleObj) paperParticleObj->setActive(true);
     if (hapticManager* hm = hapticManager::Instance.get()) hm->ActivateLongHaptic(kShredderPulse);
+    if (soundManager* s = soundManager::Instance.get()) s->ShredderLoop(true);
 }
 
 void hero::ShredderOut() {
     inShredder = false;
     if (paperParticleObj) paperParticleObj->setActive(false);
     if (hapticManager* hm = hapticManager::Instance.get()) hm->DisactivateLongHaptic();
+    if (soundManager* s = soundManager::Instance.get()) s->ShredderLoop(false);
 }
 
 void hero::CountryZoneIn(gameplaySettingsSO::MoneyType _moneyType) {

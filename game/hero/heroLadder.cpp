@@ -3,6 +3,7 @@
 #include "game/hero/hero.h"
 
 #include "engine/app/World.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/banknot.h"
 
 namespace {
@@ -51,6 +52,7 @@ void hero::SpendBanknotToLadder(glm::vec3 p, glm::quat r) {
         SetState(State::finish);
         return;
     }
+    playSound("rung");
     for (int k = 0; k < kRungCost && !list->empty(); ++k) {
         if (banknot* b = list->back().get()) engine::scene().destroy(b->object());
         list->pop_back();

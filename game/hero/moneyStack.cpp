@@ -3,6 +3,7 @@
 #include "engine/app/World.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -51,11 +52,14 @@ void moneyStack::PickUp() {
     if (!h) return;
     const int size = static_cast<int>(myBanknots.size());
     if (h->myMoneyState == myMoneyType) {
+        // A hero still busy with the last change loses this pickup, and hears nothing.
+        if (soundManager* s = soundManager::Instance.get(); s && !h->alreadyInCut) s->PlayPickup();
         h->AddRangeBanknots(h->count() - 1, size, "");
         if (haloObj) haloObj->setActive(false);
         engine::scene().destroy(object());
         return;
     }
+    playSound("wrongPile");
     h->DeleteStack(size);
     for (int i = 0; i < size; ++i)
         if (myBanknots[i]) myBanknots[i]->DeleteLikeStack(static_cast<float>(i) * kVanishStep);

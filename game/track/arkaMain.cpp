@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 
 namespace {
@@ -50,6 +51,7 @@ void arkaMain::GetPlayerInTrigger() {
     const glm::vec3 here = node().position();
 
     if (myRole == Role::reduce) {
+        playSound("gateDown");
         h->DeleteRangeBanknots(n - c, c, fakeText);
         if (settings->buff2EffectPrefab) settings->buff2EffectPrefab.spawn(here, glm::quat(1, 0, 0, 0));
         engine::scene().destroy(object());
@@ -57,6 +59,7 @@ void arkaMain::GetPlayerInTrigger() {
         return;
     }
 
+    if (!h->alreadyInCut) playSound("gateUp");
     h->AddRangeBanknots(n - 1, c, fakeText);
     engine::tweens().delayedCall(
         kIncreaseDelay,

@@ -4,6 +4,7 @@
 #include "game/flow/gameManager.h"
 #include "game/flow/hapticManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -15,4 +16,5 @@ void currencyChangeTrigger::onTriggerEnter(engine::Object& other) {
     if (!h || h->myMoneyState == myMoneyType) return;
     h->SetMoneyState(levelManager::Instance->GetMoneyPackage(myMoneyType), false, landPoint.get());
     if (hapticManager::Instance) hapticManager::Instance->LightHaptic();
+    playSound("currency");
 }

@@ -1,6 +1,7 @@
 #include "game/track/eskalatorTrigger.h"
 
 #include "game/flow/gameManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -9,6 +10,7 @@ void eskalatorTrigger::onTriggerEnter(engine::Object& other) {
     hero* h = gameManager::Instance->_hero.get();
     if (!h || h->myState == hero::State::escalator || h->alreadyEscalate) return;
     h->SetState(hero::State::escalator);
+    playSound("escalator");
     // The hero rides as the escalator's child; its riding step settles it on the node's origin.
     h->node().setParent(&node(), true);
 }

@@ -2,6 +2,7 @@
 
 #include "game/flow/gameManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -18,5 +19,8 @@ void gateTrigger::onTriggerEnter(engine::Object& other) {
 void gateTrigger::onTriggerExit(engine::Object& other) {
     if (!collisionLayers::isHeroBody(other)) return;
     hero* h = gameManager::Instance->_hero.get();
-    if (h && myMult > 1.f && alreadyActive) h->MultyplyStack(myMult);
+    if (h && myMult > 1.f && alreadyActive) {
+        playSound("finishGate");
+        h->MultyplyStack(myMult);
+    }
 }

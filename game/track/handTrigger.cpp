@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -22,5 +23,6 @@ void handTrigger::onTriggerEnter(engine::Object& other) {
     if (!h || myHeightCount >= h->count() || h->alreadyInCut) return;
     if (myAnim) myAnim->setInteger("animInt", 1);
     engine::logInfo(fmt::format("{} HAND TRIGGER start {} count {}", object().name(), myHeightStart, myHeightCount));
+    playSound("hand");
     h->CutRangeStack(myHeightStart, myHeightCount);
 }

@@ -8,6 +8,7 @@
 #include "engine/look/Renderer.h"
 #include "game/camera/camParent.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -35,7 +36,9 @@ void heightObstacleTrigger::onTriggerEnter(engine::Object& other) {
     if (!h) return;
     const int n = h->count();
     engine::logInfo(fmt::format("Height Cut Trigger hero {} trig {}", n, myHeightCount));
-    if (myHeightCount < n) h->CutMyStack(myHeightCount);
+    if (myHeightCount >= n) return;
+    if (!h->alreadyInCut) playSound("cut");
+    h->CutMyStack(myHeightCount);
 }
 
 // The cut lock set by the bar is released only here, so one bar cuts once per pass.

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -15,6 +16,7 @@ void obstacleTrigger::onTriggerEnter(engine::Object& other) {
     if (!h) return;
     const int n = h->count();
     engine::logInfo(fmt::format("GET HERO IN OBSTACLE count {} all {}", reduceCount, n));
+    playSound("cut");
     h->DeleteRangeBanknots(n - reduceCount, reduceCount, fakeText);
     const auto& settings = levelManager::Instance->_gameplaySettingsSo;
     if (settings->buff2EffectPrefab) settings->buff2EffectPrefab.spawn(node().position(), glm::quat(1, 0, 0, 0));

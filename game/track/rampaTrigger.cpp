@@ -3,6 +3,7 @@
 #include "engine/app/World.h"
 #include "engine/core/Math.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -27,6 +28,7 @@ void rampaTrigger::onTriggerEnter(engine::Object& other) {
     if (!h || h->myState == hero::State::escalator || h->alreadyEscalate) return;
     h->inRampa = true;
     h->SetState(hero::State::escalator);
+    playSound("ramp");
     distance = 0.f;
     moveOnMe = true;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -37,6 +38,7 @@ void stepTrigger::CutStep() {
         const std::string name = _parent ? _parent->object().name() : object().name();
         engine::logInfo(fmt::format("{} Step Cut Trigger hero {} trig {}", name, n, myHeightCount));
         alreadyCut = true;
+        if (!h->alreadyInCut) playSound("step");
         h->CutStepStack(myHeightCount);
         return;
     }

@@ -1,0 +1,128 @@
+#pragma once
+// The engine's small mixer: sounds by name, played once or looped with a volume and a pitch, on
+// two buses (effects and music) that can be muted apart, and a mute of everything. Every play is
+// recorded (sound, time, volume, pitch), so tests and tools see what was heard. The mixer keeps
+// time itself, so a voice ends on the same frame with every device; startCapture() mixes the
+// voices in software into 16-bit mono samples, the same bytes for the same run.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/Sound.h"
+
+namespace engine {
+
+enum class AudioBus { Effects = 0, Music = 1 };
+
+// A playing voice; stale once it has ended or was stopped (its slot may be reused).
+struct Voice {
+    int index = -1;
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return index >= 0; }
+};
+
+struct PlayRecord {
+    const SoundData* sound = nullptr;
+    double time = 0.0;  // the mixer's clock (real time since start)
+    float volume = 1.f;
+    float pitch = 1.f;
+    bool loop = false;
+    AudioBus bus = AudioBus::Effects;
+    const std::string& name() const { return sound->name; }
+};
+
+class Audio {
+public:
+    static constexpr int kVoices = 32;
+    static constexpr int kCaptureRate = 44100;
+
+    Audio();
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Null: the null device. Playing voices are dropped; every known sound is handed over.
+    void setDevice(std::unique_ptr<AudioDevice> device);
+    AudioDevice& device() { return *device_; }
+
+    // Known by its name from now on; adding a known name again keeps the first.
+    void add(SoundRef sound);
+    bool has(std::string_view name) const { return find(name) >= 0; }
+
+    // A one-shot on a muted bus, or while everything is muted, is dropped (not heard, not
+    // recorded). A loop always starts, silent until its bus is heard again. An unknown name is
+    // dropped too. Pitch is a rate factor, 1 as recorded.
+    Voice play(std::string_view name, float volume = 1.f, float pitch = 1.f,
+               AudioBus bus = AudioBus::Effects);
+    Voice loop(std::string_view name, float volume = 1.f, float pitch = 1.f,
+               AudioBus bus = AudioBus::Effects);
+    void stop(Voice v);
+    void stopAll();
+    bool playing(Voice v) const;
+    // The live loop of this sound, if one plays.
+    Voice findLoop(std::string_view name) const;
+    // What the voice is heard at now (0 when muted).
+    float gain(Voice v) const;
+
+    void setMuted(bool m);
+    bool muted() const { return muted_; }
+    void setBusMuted(AudioBus bus, bool m);
+    bool busMuted(AudioBus bus) const { return busMuted_[static_cast<std::size_t>(bus)]; }
+    // Muted, or the device cannot be heard now.
+    bool quiet() const { return quiet_; }
+
+    // Once per frame with the real time since start: voices advance to it (and are mixed into
+    // the capture), and plays made from now on are recorded at this time.
+    void update(double now);
+    double clock() const { return clock_; }
+
+    const std::vector<PlayRecord>& played() const { return played_; }
+    int playCount(std::string_view name) const;
+    void clearPlayed() { played_.clear(); }
+
+    // Software mix of everything heard from now on, at kCaptureRate.
+    void startCapture(double reserveSeconds = 0.0);
+    bool capturing() const { return capturing_; }
+    const std::vector<std::int16_t>& captured() const { return capture_; }
+    // The capture as a 16-bit mono WAV file.
+    bool writeCapture(const std::string& path, std::string* error = nullptr) const;
+
+private:
+    struct Slot {
+        int sound = -1;  // -1: free
+        std::uint32_t generation = 0;
+        std::uint64_t order = 0;  // start order, for stealing the oldest
+        double position = 0.0;    // in source samples
+        float volume = 1.f;
+        float pitch = 1.f;
+        bool loop = false;
+        AudioBus bus = AudioBus::Effects;
+    };
+
+    int find(std::string_view name) const;
+    Voice start(std::string_view name, float volume, float pitch, AudioBus bus, bool loop);
+    const Slot* slotOf(Voice v) const;
+    float slotGain(const Slot& s) const;
+    void applyGains();
+    void advanceSlots(std::int64_t frames);
+    void end(int index, bool tellDevice);
+
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<SoundRef> sounds_;
+    std::array<Slot, kVoices> slots_{};
+    std::uint64_t started_ = 0;
+    bool muted_ = false;
+    std::array<bool, 2> busMuted_{};
+    bool quiet_ = false;
+    double clock_ = 0.0;
+    std::int64_t mixedFrames_ = 0;  // output frames up to the clock
+    std::vector<PlayRecord> played_;
+    bool capturing_ = false;
+    std::vector<std::int16_t> capture_;
+};
+
+}  // namespace engine

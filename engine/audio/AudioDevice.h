@@ -1,0 +1,30 @@
+#pragma once
+// Where the mixer's voices are heard. The base class is the null device: it plays nothing, so
+// headless runs, tests and machines without sound hardware run the same game silently. The mixer
+// keeps the voices and their timing itself; a device only mirrors them.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct SoundData;
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual std::string name() const { return "null"; }
+    // Called once per sound the mixer learns, with its index.
+    virtual void upload(int /*sound*/, const SoundData& /*data*/) {}
+    virtual void start(int /*voice*/, int /*sound*/, float /*gain*/, float /*pitch*/,
+                       bool /*loop*/) {}
+    virtual void setGain(int /*voice*/, float /*gain*/) {}
+    virtual void stop(int /*voice*/) {}
+    // True while nothing can be heard: a browser before its first tap, a hidden page.
+    virtual bool quiet() { return false; }
+};
+
+// The platform's sound output (OpenAL), or null when there is none: no library, no device, a
+// device that will not open. deviceName empty: the default device.
+std::unique_ptr<AudioDevice> openAudioDevice(const std::string& deviceName = {});
+
+}  // namespace engine

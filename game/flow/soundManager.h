@@ -1,0 +1,70 @@
+#pragma once
+// The game's sounds: plays the bank's entry for a game event, climbs the pickup pitch while
+// pickups come quickly, keeps the shredder loop while the hero is inside one and the music loop
+// on the start screen and during the run. The sound and music switches are kept in a settings
+// file of their own beside the save file.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/Audio.h"
+#include "engine/data/Reflect.h"
+#include "game/data/soundBankSO.h"
+
+class soundManager : public engine::Component {
+    ENGINE_COMPONENT(soundManager)
+public:
+    static inline engine::Ref<soundManager> Instance;
+    static constexpr const char* kSettingsFile = "soundSettings.json";
+
+    engine::Asset<soundBankSO> _soundBank;
+    bool soundOn = true;
+    bool musicOn = true;
+    int pickupStreak = 0;
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    // The bank's sound for the event, once; an event the bank does not list stays silent.
+    void Play(std::string_view event);
+    void PlayEvent(const std::string& event) { Play(event); }
+    // A pickup: each one soon after the last sounds a little higher.
+    void PlayPickup();
+    // The gun fires a stream while the finger drags: a shot every shotPeriod, with a hit while
+    // the ray is on something to buy.
+    void GunFire(bool onTarget);
+    void ShredderLoop(bool on);
+    void StartMusic();
+    void StopMusic();
+    void SetSoundOn(bool on);
+    void SetMusicOn(bool on);
+
+    template <class R>
+    static void reflect(R& r) {
+        r.field("_soundBank", &soundManager::_soundBank)
+            .op("PlayEvent", &soundManager::PlayEvent)
+            .op("StartMusic", &soundManager::StartMusic)
+            .op("StopMusic", &soundManager::StopMusic)
+            .op("SetSoundOn", &soundManager::SetSoundOn)
+            .op("SetMusicOn", &soundManager::SetMusicOn);
+    }
+
+private:
+    engine::Voice PlayEntry(const SoundSerialize& s, float pitchScale, bool loop);
+    float RandomPitch(const SoundSerialize& s);
+    void ReadSettings();
+    void SaveSettings();
+    void ApplySettings();
+
+    double lastPickup_ = -1.0e9;
+    double nextShot_ = 0.0;
+    engine::Voice shredder_;
+    std::uint32_t pitchState_ =
+        0x9e3779b9u;  // its own draws: the game's seeded stream stays as it was
+};
+
+// The bank's sound for a game event, when there is a sound manager.
+inline void playSound(std::string_view event) {
+    if (soundManager* s = soundManager::Instance.get()) s->Play(event);
+}

@@ -1,0 +1,147 @@
+#include "engine/audio/Audio.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+// A tone of `seconds` at 22050 Hz, never silent, so the mix shows where it sounds.
+SoundRef tone(const std::string& name, double seconds) {
+    auto s = std::make_shared<SoundData>();
+    s->name = name;
+    s->rate = 22050;
+    s->samples.resize(static_cast<std::size_t>(seconds * s->rate));
+    for (std::size_t i = 0; i < s->samples.size(); ++i)
+        s->samples[i] = (i % 20) < 10 ? 8000 : -8000;
+    return s;
+}
+
+// Frames of 1/60 s from the mixer's current clock.
+void run(Audio& a, int frames) {
+    for (int i = 0; i < frames; ++i) a.update(a.clock() + 1.0 / 60);
+}
+
+struct AudioTest : ::testing::Test {
+    Audio audio;
+    void SetUp() override {
+        audio.add(tone("tick", 0.1));
+        audio.add(tone("hum", 0.25));
+    }
+};
+
+TEST_F(AudioTest, PlaysAreRecordedWithTimeVolumeAndPitchAndEndWithTheirSound) {
+    run(audio, 6);
+    const Voice v = audio.play("tick", 0.5f, 1.5f);
+    ASSERT_TRUE(audio.playing(v));
+    ASSERT_EQ(audio.played().size(), 1u);
+    const PlayRecord& r = audio.played()[0];
+    EXPECT_EQ(r.name(), "tick");
+    EXPECT_NEAR(r.time, 0.1, 1e-9);
+    EXPECT_FLOAT_EQ(r.volume, 0.5f);
+    EXPECT_FLOAT_EQ(r.pitch, 1.5f);
+    EXPECT_FALSE(r.loop);
+    // 0.1 s at 1.5 times the rate lasts 0.0667 s: gone after the fourth frame, not the third.
+    run(audio, 3);
+    EXPECT_TRUE(audio.playing(v));
+    run(audio, 2);
+    EXPECT_FALSE(audio.playing(v));
+    EXPECT_FALSE(audio.play("no such sound"));
+    EXPECT_EQ(audio.playCount("tick"), 1);
+}
+
+TEST_F(AudioTest, LoopsRunUntilStoppedAndAreFoundByName) {
+    const Voice loop = audio.loop("hum");
+    run(audio, 120);
+    EXPECT_TRUE(audio.playing(loop));
+    EXPECT_EQ(audio.findLoop("hum").index, loop.index);
+    EXPECT_FALSE(audio.findLoop("tick"));
+    audio.stop(loop);
+    EXPECT_FALSE(audio.playing(loop));
+    EXPECT_FALSE(audio.findLoop("hum"));
+    audio.stop(loop);  // a stale voice is harmless
+}
+
+TEST_F(AudioTest, MutedBusDropsOneShotsAndSilencesLoopsUntilHeardAgain) {
+    audio.setBusMuted(AudioBus::Music, true);
+    const Voice music = audio.loop("hum", 0.4f, 1.f, AudioBus::Music);
+    EXPECT_TRUE(audio.playing(music));
+    EXPECT_EQ(audio.gain(music), 0.f);
+    EXPECT_FALSE(audio.play("tick", 1.f, 1.f, AudioBus::Music));
+    EXPECT_TRUE(audio.play("tick"));  // the other bus is heard
+    audio.setBusMuted(AudioBus::Music, false);
+    EXPECT_FLOAT_EQ(audio.gain(music), 0.4f);
+
+    audio.setMuted(true);
+    EXPECT_EQ(audio.gain(music), 0.f);
+    EXPECT_FALSE(audio.play("tick"));
+    EXPECT_EQ(audio.playCount("tick"), 1);
+    audio.setMuted(false);
+    EXPECT_FLOAT_EQ(audio.gain(music), 0.4f);
+}
+
+TEST_F(AudioTest, AFullMixerTakesTheOldestOneShotAndKeepsLoops) {
+    const Voice loop = audio.loop("hum");
+    const Voice first = audio.play("tick");
+    for (int i = 0; i < Audio::kVoices - 2; ++i) audio.play("tick");
+    const Voice extra = audio.play("tick");
+    EXPECT_TRUE(audio.playing(extra));
+    EXPECT_FALSE(audio.playing(first));
+    EXPECT_TRUE(audio.playing(loop));
+}
+
+TEST_F(AudioTest, CaptureIsTheSameForTheSameRunAndFollowsPitchAndMute) {
+    auto render = [](float pitch, bool muted) {
+        Audio a;
+        a.add(tone("tick", 0.1));
+        a.startCapture(1.0);
+        a.setMuted(muted);
+        a.play("tick", 1.f, pitch);
+        for (int i = 0; i < 30; ++i) a.update((i + 1) / 60.0);
+        return a.captured();
+    };
+    const auto once = render(1.f, false);
+    EXPECT_EQ(once, render(1.f, false));
+    ASSERT_EQ(once.size(), static_cast<std::size_t>(Audio::kCaptureRate / 2));
+    auto lastSound = [](const std::vector<std::int16_t>& c) {
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            if (c[i] != 0) last = i;
+        return static_cast<double>(last) / Audio::kCaptureRate;
+    };
+    EXPECT_NEAR(lastSound(once), 0.1, 0.002);
+    EXPECT_NEAR(lastSound(render(2.f, false)), 0.05, 0.002);
+    EXPECT_EQ(lastSound(render(1.f, true)), 0.0);
+}
+
+TEST_F(AudioTest, CaptureIsWrittenAsAWaveFile) {
+    audio.startCapture();
+    audio.play("tick");
+    run(audio, 6);
+    const std::string path = ::testing::TempDir() + "audio_capture.wav";
+    ASSERT_TRUE(audio.writeCapture(path));
+    std::ifstream f(path, std::ios::binary);
+    std::string head(44, '\0');
+    f.read(head.data(), 44);
+    EXPECT_EQ(head.substr(0, 4), "RIFF");
+    EXPECT_EQ(head.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(std::filesystem::file_size(path), 44 + audio.captured().size() * 2);
+    EXPECT_FALSE(audio.writeCapture("/no/such/dir/x.wav"));
+}
+
+TEST(AudioDeviceTest, ADeviceThatCannotOpenLeavesTheNullDeviceAndPlayGoesOn) {
+    EXPECT_EQ(openAudioDevice("stackrun: no such device"), nullptr);
+    Audio audio;
+    audio.setDevice(openAudioDevice("stackrun: no such device"));
+    EXPECT_EQ(audio.device().name(), "null");
+    audio.add(tone("tick", 0.1));
+    EXPECT_TRUE(audio.play("tick"));
+    run(audio, 10);
+    EXPECT_EQ(audio.playCount("tick"), 1);
+}
+
+}  // namespace

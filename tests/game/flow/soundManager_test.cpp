@@ -1,0 +1,264 @@
+// The game's sounds through the recording null device: the bank's events at the moments the
+// game marks, the pickup pitch climb, the shredder and music loops, the sound switches kept in
+// their own file, and bad sound files named by --validate.
+#include "game/flow/soundManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/app/Runner.h"
+#include "engine/core/Log.h"
+#include "engine/data/EngineTypes.h"
+#include "engine/ui/Button.h"
+#include "game/GameTypes.h"
+#include "game/flow/GameSetup.h"
+#include "game/flow/bot.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/levelManager.h"
+#include "game/flow/playerManager.h"
+#include "game/hero/hero.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+struct SoundTest : GameFixture {
+    engine::Audio& audio() { return world->audio; }
+    soundManager& sound() { return *soundManager::Instance; }
+    int count(const std::string& event) {
+        const SoundSerialize* s = sound()._soundBank->find(event);
+        return s && s->file ? audio().playCount(s->file->name) : 0;
+    }
+    std::vector<float> pitches(const std::string& file) {
+        std::vector<float> out;
+        for (const auto& r : audio().played())
+            if (r.name() == file) out.push_back(r.pitch);
+        return out;
+    }
+    bool musicPlays() { return static_cast<bool>(audio().findLoop("sounds/music.ogg")); }
+    std::string settingsText() {
+        std::ifstream in(dataDir + "/" + soundManager::kSettingsFile);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+};
+
+TEST_F(SoundTest, TheStartTapSoundsOnceAtTheTapAndTheMusicLoopsFromTheStartScreen) {
+    loadMain();
+    EXPECT_TRUE(musicPlays());
+    EXPECT_EQ(count("button"), 0);
+    tapStart();
+    ASSERT_EQ(count("button"), 1);
+    EXPECT_DOUBLE_EQ(audio().played().back().time, world->time.unscaledTime);
+    frames(120);
+    EXPECT_TRUE(musicPlays());
+    EXPECT_EQ(count("music"), 1);  // one loop, not one a frame
+}
+
+TEST_F(SoundTest, QuickPickupsClimbInPitchAndAPauseStartsAgain) {
+    loadMain();
+    for (int i = 0; i < 4; ++i) {
+        sound().PlayPickup();
+        frames(6);
+    }
+    seconds(1.f);
+    sound().PlayPickup();
+    for (int i = 0; i < 40; ++i) {
+        sound().PlayPickup();
+        frames(1);
+    }
+    const auto p = pitches("sounds/pickup.ogg");
+    ASSERT_EQ(p.size(), 45u);
+    EXPECT_FLOAT_EQ(p[0], 1.f);
+    EXPECT_FLOAT_EQ(p[1], 1.06f);
+    EXPECT_FLOAT_EQ(p[3], 1.18f);
+    EXPECT_FLOAT_EQ(p[4], 1.f);       // after the pause
+    EXPECT_FLOAT_EQ(p.back(), 1.6f);  // capped
+}
+
+TEST_F(SoundTest, TheShredderLoopsWhileTheHeroIsInsideAndStopsWithPlay) {
+    loadMain();
+    tapStart();
+    hero& h = *gameManager::Instance->_hero;
+    h.ShredderIn();
+    frames(90);
+    const engine::Voice loop = audio().findLoop("sounds/shredder.ogg");
+    EXPECT_TRUE(loop);
+    h.ShredderOut();
+    EXPECT_FALSE(audio().findLoop("sounds/shredder.ogg"));
+    h.ShredderIn();
+    EXPECT_TRUE(audio().findLoop("sounds/shredder.ogg"));
+    gameManager::Instance->SetState(gameManager::State::loose);
+    EXPECT_FALSE(audio().findLoop("sounds/shredder.ogg"));
+    EXPECT_EQ(count("shredder"), 2);
+    EXPECT_EQ(count("lose"), 1);
+    EXPECT_FALSE(musicPlays());  // the sting plays alone
+}
+
+TEST_F(SoundTest, SwitchesAreKeptInTheirOwnFileAcrossAReloadAndTheSaveIsUntouched) {
+    loadMain();
+    seconds(1.f);  // the start page has grown in
+    const std::string saveBefore = readSave();
+    const int buttons = count("button");
+    tap(widgetCenter("ui/startPage/soundToggle"));
+    tap(widgetCenter("ui/startPage/musicToggle"));
+    EXPECT_EQ(settingsText(), R"({"sound":false,"music":false})");
+    EXPECT_TRUE(audio().busMuted(engine::AudioBus::Effects));
+    EXPECT_EQ(audio().gain(audio().findLoop("sounds/music.ogg")), 0.f);
+    EXPECT_EQ(count("button"), buttons + 1);  // the first switch's click, before sound went off
+    // The toggles do not start the run.
+    EXPECT_EQ(gameManager::Instance->myState, gameManager::State::wait);
+
+    world->scene.requestLoad("main");
+    frames(2);
+    EXPECT_FALSE(sound().soundOn);
+    EXPECT_FALSE(sound().musicOn);
+    EXPECT_FALSE(find("ui/startPage/soundToggle")->get<engine::Toggle>()->isOn);
+    const int before = static_cast<int>(audio().played().size());
+    tapStart();
+    EXPECT_EQ(static_cast<int>(audio().played().size()), before);  // silent
+    EXPECT_EQ(readSave(), saveBefore);
+
+    sound().SetSoundOn(true);
+    EXPECT_EQ(settingsText(), R"({"sound":true,"music":false})");
+    EXPECT_FALSE(audio().busMuted(engine::AudioBus::Effects));
+}
+
+TEST_F(SoundTest, AnUnreadableSettingsFileLeavesSoundOn) {
+    std::ofstream(dataDir + "/" + soundManager::kSettingsFile) << "{not json";
+    loadMain();
+    EXPECT_TRUE(sound().soundOn);
+    EXPECT_TRUE(sound().musicOn);
+}
+
+// The bot plays every main level: each sound of the track sounds at the moment its trigger
+// logs, once per trigger, and every event of the bank is heard somewhere in the game.
+TEST_F(SoundTest, EveryEventSoundsOnceAtItsMomentThroughTheMainLevels) {
+    engine::Log::startCapture();
+    loadMain();
+    const int levels =
+        static_cast<int>(levelManager::Instance->_levelProgression->allLevelsMain.size());
+    engine::Object& o = world->scene.create("bot");
+    o.setDontDestroyOnLoad(true);
+    o.add<bot>();
+    for (int level = 0; level < levels; ++level) {
+        for (int i = 0; i < 90 * 60; ++i) {
+            frames(1);
+            const auto s = gameManager::Instance->myState;
+            if (s == gameManager::State::win || s == gameManager::State::loose) break;
+        }
+        for (int i = 0; i < 300 && gameManager::Instance->myState != gameManager::State::wait; ++i)
+            frames(1);
+        for (int i = 0; i < 300 && gameManager::Instance->myState == gameManager::State::wait; ++i)
+            frames(1);
+    }
+    const std::vector<std::string> log = engine::Log::stopCapture();
+
+    // Times of the sound's plays, and of the log lines holding a fragment (as the log prints them).
+    std::map<std::string, std::multiset<std::string>> heard;
+    for (const auto& r : audio().played()) heard[r.name()].insert(fmt::format("{:.3f}", r.time));
+    auto linesAt = [&](const std::string& fragment) {
+        std::multiset<std::string> at;
+        for (const auto& l : log)
+            if (l.find(fragment) != std::string::npos) at.insert(l.substr(2, l.find(' ', 2) - 2));
+        return at;
+    };
+    auto timesOf = [&](std::initializer_list<const char*> events) {
+        std::multiset<std::string> at;
+        for (const char* e : events) {
+            const auto& t = heard[sound()._soundBank->find(e)->file->name];
+            at.insert(t.begin(), t.end());
+        }
+        return at;
+    };
+    // A gate met while the stack is still busy with the last change gives nothing, and sounds
+    // nothing; every other gate sounds as it is passed.
+    const auto gates = timesOf({"gateUp", "gateDown"});
+    const auto arches = linesAt("ARKA GET PLAYER");
+    EXPECT_GE(gates.size() + 2, arches.size());
+    for (const auto& t : gates) EXPECT_TRUE(arches.count(t)) << t;
+    for (const auto& [events, fragment] :
+         std::vector<std::pair<std::vector<const char*>, const char*>>{
+             {{"escalator", "ramp"}, "HERO SET STATE escalator"},
+             {{"fly"}, "HERO SET STATE fly"},
+             {{"hand"}, "HAND TRIGGER"},
+             {{"decision"}, "STOP CHOOSING"},
+             {{"win"}, "SAVE VALUES"}}) {
+        SCOPED_TRACE(fragment);
+        std::multiset<std::string> at;
+        for (const char* e : events) {
+            const auto& t = heard[sound()._soundBank->find(e)->file->name];
+            at.insert(t.begin(), t.end());
+        }
+        EXPECT_EQ(at, linesAt(fragment));
+    }
+    for (const char* e : {"pickup", "gateUp", "currency", "cut", "hand", "step", "escalator",
+                          "ramp", "fly", "finishLine", "purchase", "shot", "hit", "chooserTick",
+                          "decision", "rung", "win", "button", "music"})
+        EXPECT_GT(count(e), 0) << e;
+}
+
+// `stackrun --headless --audio-out`: the same run mixes the same file, and it holds sound.
+TEST(SoundAudioOut, TheSameRunWritesTheSameWaveFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "sound_audio_out";
+    auto render = [&](const std::string& name) {
+        fs::remove_all(dir / "data");
+        engine::RunOptions o;
+        o.headless = true;
+        o.bot = true;
+        o.seconds = 5;
+        o.contentDir = STACKRUN_SOURCE_DIR "/content";
+        o.dataDir = (dir / "data").string();
+        o.audioOutFile = (dir / name).string();
+        engine::RunHooks hooks;
+        hooks.registerTypes = [] { game::registerGameTypes(); };
+        hooks.setupGame = game::setupGame;
+        EXPECT_EQ(engine::Runner(o, hooks).run(), 0);
+        std::ifstream in(o.audioOutFile, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    fs::create_directories(dir);
+    const std::string first = render("a.wav");
+    EXPECT_EQ(first.size(), 44u + 5u * engine::Audio::kCaptureRate * 2u);
+    EXPECT_EQ(first, render("b.wav"));
+    EXPECT_NE(first.find_first_not_of('\0', 44), std::string::npos);
+}
+
+// ---- --validate ------------------------------------------------------------------------------
+
+TEST(SoundBankContent, AMissingOrBrokenSoundFileIsANamedValidateError) {
+    engine::registerEngineTypes();
+    game::registerGameTypes();
+    const std::string dir = ::testing::TempDir() + "sound_bank_errors";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/data");
+    std::filesystem::create_directories(dir + "/sounds");
+    std::filesystem::create_directories(dir + "/scenes");
+    std::filesystem::copy_file(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg",
+                               dir + "/sounds/pickup.ogg");
+    std::ofstream(dir + "/sounds/broken.ogg") << "OggS but not really";
+    std::ofstream(dir + "/scenes/main.json") << R"({"objects": []})";
+    std::ofstream(dir + "/data/sounds.json") << R"({"type": "soundBankSO", "fields": {"sounds": [
+        {"event": "pickup", "file": "sounds/pickup.ogg"},
+        {"event": "cut", "file": "sounds/cut.ogg"},
+        {"event": "hit", "file": "sounds/broken.ogg"},
+        {"event": "step", "file": 3}]}})";
+    std::ostringstream out;
+    EXPECT_EQ(engine::validateContent(dir, out), 1);
+    EXPECT_EQ(
+        out.str(),
+        "data/sounds.json: soundBankSO.sounds[1].file: missing file sounds/cut.ogg\n"
+        "data/sounds.json: soundBankSO.sounds[2].file: sounds/broken.ogg: not an Ogg Vorbis sound\n"
+        "data/sounds.json: soundBankSO.sounds[3].file: expected a sound file path, got an integer\n"
+        "3 errors\n");
+}
+
+}  // namespace
