@@ -129,6 +129,19 @@ TEST_F(SoundTest, SwitchesAreKeptInTheirOwnFileAcrossAReloadAndTheSaveIsUntouche
     EXPECT_FALSE(audio().busMuted(engine::AudioBus::Effects));
 }
 
+TEST_F(SoundTest, TheDeveloperPanelsSwitchesChangeTheSameSetting) {
+    loadMain();
+    seconds(1.f);
+    tap(widgetCenter("devMenu/hiddenButton"));
+    tap(widgetCenter("devMenu/panel/musicToggle"));
+    EXPECT_FALSE(sound().musicOn);
+    EXPECT_FALSE(find("ui/startPage/musicToggle")->get<engine::Toggle>()->isOn);
+    EXPECT_TRUE(find("devMenu/panel/soundToggle")->get<engine::Toggle>()->isOn);
+    tap(widgetCenter("devMenu/panel/musicToggle"));
+    EXPECT_TRUE(sound().musicOn);
+    EXPECT_EQ(settingsText(), R"({"sound":true,"music":true})");
+}
+
 TEST_F(SoundTest, AnUnreadableSettingsFileLeavesSoundOn) {
     std::ofstream(dataDir + "/" + soundManager::kSettingsFile) << "{not json";
     loadMain();
