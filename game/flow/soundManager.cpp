@@ -19,13 +19,12 @@ void soundManager::awake() {
     Instance = this;
     ReadSettings();
     ApplySettings();
-    if (!_soundBank) return;
-    engine::Audio& audio = engine::audio();
-    for (const SoundSerialize& s : _soundBank->sounds) audio.add(s.file);
+    AddSounds();
 }
 
 // The music carries on across scene loads: a new level keeps the loop that plays.
 void soundManager::start() {
+    AddSounds();
     StartMusic();
 }
 
@@ -95,6 +94,13 @@ void soundManager::SetMusicOn(bool on) {
     musicOn = on;
     ApplySettings();
     SaveSettings();
+}
+
+// The mixer keeps the decoded sounds; a sound it already knows is not added twice.
+void soundManager::AddSounds() {
+    if (!_soundBank) return;
+    engine::Audio& audio = engine::audio();
+    for (const SoundSerialize& s : _soundBank->sounds) audio.add(s.file);
 }
 
 engine::Voice soundManager::PlayEntry(const SoundSerialize& s, float pitchScale, bool loop) {

@@ -51,6 +51,7 @@ public:
     }
 
 private:
+    void AddSounds();
     engine::Voice PlayEntry(const SoundSerialize& s, float pitchScale, bool loop);
     float RandomPitch(const SoundSerialize& s);
     void ReadSettings();

@@ -12,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import wave
+import zlib
 
 import numpy as np
 
@@ -120,6 +121,13 @@ def finish_gate():
 def gate_down():
     return mix(0.55, [(0.0, tone(note(67), 0.4, 0.15, partials=PLUCK)),
                       (0.11, tone(note(63), 0.42, 0.2, partials=PLUCK))]) * 0.9
+
+
+def wrong_pile():
+    # A dull, falling bonk: banknotes of the wrong currency take from the stack.
+    t = t_of(0.3)
+    body = np.sin(2 * np.pi * np.cumsum(np.geomspace(240, 90, len(t))) / RATE) * env(len(t), 0.002, 0.08)
+    return body + bandpass(noise(0.3), 200, 1500) * env(len(t), 0.001, 0.03) * 0.8
 
 
 def currency():
@@ -268,7 +276,7 @@ def music():
 
 
 SOUNDS = {
-    "pickup": pickup, "gateUp": gate_up, "gateDown": gate_down, "finishGate": finish_gate, "currency": currency,
+    "pickup": pickup, "gateUp": gate_up, "gateDown": gate_down, "finishGate": finish_gate, "currency": currency, "wrongPile": wrong_pile,
     "shredder": shredder, "cut": cut, "hand": hand, "step": step, "escalator": escalator,
     "ramp": ramp, "fly": fly, "finishLine": finish_line, "purchase": purchase, "shot": shot,
     "hit": hit, "chooserTick": chooser_tick, "decision": decision, "rung": rung, "win": win,
@@ -291,7 +299,8 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "sounds")
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        for serial, (name, make) in enumerate(SOUNDS.items(), start=1):
+        for name, make in SOUNDS.items():
+            serial = zlib.crc32(name.encode()) & 0x7FFFFFFF  # stable: adding a sound changes no other file
             x = np.asarray(make(), dtype=np.float64)
             peak = np.max(np.abs(x)) or 1.0
             x = x / peak * (0.7 if name == "music" else 0.9)

@@ -149,72 +149,95 @@ TEST_F(SoundTest, AnUnreadableSettingsFileLeavesSoundOn) {
     EXPECT_TRUE(sound().musicOn);
 }
 
-// The bot plays every main level: each sound of the track sounds at the moment its trigger
-// logs, once per trigger, and every event of the bank is heard somewhere in the game.
-TEST_F(SoundTest, EveryEventSoundsOnceAtItsMomentThroughTheMainLevels) {
-    engine::Log::startCapture();
+// A level played by the bot from its start tap: every sound of a track object or a finish is
+// heard at the moment the game logs that moment, once for each, and the level's own events are
+// all heard.
+struct LevelSounds {
+    const char* level;
+    std::vector<const char*> heard;
+};
+
+void PrintTo(const LevelSounds& c, std::ostream* os) {
+    *os << c.level;
+}
+
+class SoundLevels : public SoundTest, public ::testing::WithParamInterface<LevelSounds> {};
+
+TEST_P(SoundLevels, EachEventSoundsOnceAtItsMoment) {
+    const LevelSounds& c = GetParam();
     loadMain();
-    const int levels =
-        static_cast<int>(levelManager::Instance->_levelProgression->allLevelsMain.size());
+    const auto& main = levelManager::Instance->_levelProgression->allLevelsMain;
+    int index = -1;
+    for (std::size_t i = 0; i < main.size(); ++i)
+        if (main[i]->levelPrefab.name() == std::string("templates/levels/") + c.level + ".json")
+            index = static_cast<int>(i);
+    ASSERT_GE(index, 0) << c.level << " is not a main level";
+    writeSave(fmt::format(
+        R"({{"mainLevel":{},"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0}})", index));
+    engine::Log::startCapture();
+    world->scene.requestLoad("main");
+    frames(2);
     engine::Object& o = world->scene.create("bot");
     o.setDontDestroyOnLoad(true);
     o.add<bot>();
-    for (int level = 0; level < levels; ++level) {
-        for (int i = 0; i < 90 * 60; ++i) {
-            frames(1);
-            const auto s = gameManager::Instance->myState;
-            if (s == gameManager::State::win || s == gameManager::State::loose) break;
-        }
-        for (int i = 0; i < 300 && gameManager::Instance->myState != gameManager::State::wait; ++i)
-            frames(1);
-        for (int i = 0; i < 300 && gameManager::Instance->myState == gameManager::State::wait; ++i)
-            frames(1);
-    }
+    for (int i = 0; i < 120 * 60 && gameManager::Instance->myState != gameManager::State::win &&
+                    gameManager::Instance->myState != gameManager::State::loose;
+         ++i)
+        frames(1);
+    frames(30);
     const std::vector<std::string> log = engine::Log::stopCapture();
+    EXPECT_EQ(gameManager::Instance->myState, gameManager::State::win);
 
-    // Times of the sound's plays, and of the log lines holding a fragment (as the log prints them).
-    std::map<std::string, std::multiset<std::string>> heard;
-    for (const auto& r : audio().played()) heard[r.name()].insert(fmt::format("{:.3f}", r.time));
-    auto linesAt = [&](const std::string& fragment) {
+    // When each event's sound was heard, and when the log holds a line (as the log prints it).
+    auto heardAt = [&](std::initializer_list<const char*> events) {
+        std::multiset<std::string> at;
+        for (const char* e : events) {
+            const std::string& file = sound()._soundBank->find(e)->file->name;
+            for (const auto& r : audio().played())
+                if (r.name() == file) at.insert(fmt::format("{:.3f}", r.time));
+        }
+        return at;
+    };
+    auto loggedAt = [&](std::initializer_list<const char*> fragments) {
         std::multiset<std::string> at;
         for (const auto& l : log)
-            if (l.find(fragment) != std::string::npos) at.insert(l.substr(2, l.find(' ', 2) - 2));
+            for (const char* f : fragments)
+                if (l.find(f) != std::string::npos) at.insert(l.substr(2, l.find(' ', 2) - 2));
         return at;
     };
-    auto timesOf = [&](std::initializer_list<const char*> events) {
-        std::multiset<std::string> at;
-        for (const char* e : events) {
-            const auto& t = heard[sound()._soundBank->find(e)->file->name];
-            at.insert(t.begin(), t.end());
-        }
-        return at;
-    };
-    // A gate met while the stack is still busy with the last change gives nothing, and sounds
-    // nothing; every other gate sounds as it is passed.
-    const auto gates = timesOf({"gateUp", "gateDown"});
-    const auto arches = linesAt("ARKA GET PLAYER");
-    EXPECT_GE(gates.size() + 2, arches.size());
-    for (const auto& t : gates) EXPECT_TRUE(arches.count(t)) << t;
-    for (const auto& [events, fragment] :
-         std::vector<std::pair<std::vector<const char*>, const char*>>{
-             {{"escalator", "ramp"}, "HERO SET STATE escalator"},
-             {{"fly"}, "HERO SET STATE fly"},
-             {{"hand"}, "HAND TRIGGER"},
-             {{"decision"}, "STOP CHOOSING"},
-             {{"win"}, "SAVE VALUES"}}) {
-        SCOPED_TRACE(fragment);
-        std::multiset<std::string> at;
-        for (const char* e : events) {
-            const auto& t = heard[sound()._soundBank->find(e)->file->name];
-            at.insert(t.begin(), t.end());
-        }
-        EXPECT_EQ(at, linesAt(fragment));
+    // Heard exactly then.
+    EXPECT_EQ(heardAt({"escalator", "ramp"}), loggedAt({"HERO SET STATE escalator"}));
+    EXPECT_EQ(heardAt({"fly"}), loggedAt({"HERO SET STATE fly"}));
+    EXPECT_EQ(heardAt({"hand"}), loggedAt({"HAND TRIGGER"}));
+    EXPECT_EQ(heardAt({"decision"}), loggedAt({"STOP CHOOSING"}));
+    EXPECT_EQ(heardAt({"win"}), loggedAt({"SAVE VALUES"}));
+    // Heard only then: a gate, a cut or a step met while the stack is still busy with the last
+    // change does nothing, and sounds nothing; a currency gate of the hero's own currency is mute.
+    for (const auto& [events, lines] :
+         std::vector<std::pair<std::multiset<std::string>, std::multiset<std::string>>>{
+             {heardAt({"gateUp", "gateDown"}), loggedAt({"ARKA GET PLAYER"})},
+             {heardAt({"cut"}), loggedAt({"GET HERO IN OBSTACLE", "Height Cut Trigger"})},
+             {heardAt({"step"}), loggedAt({"Step Cut Trigger"})},
+             {heardAt({"currency"}), loggedAt({"CC TR"})}}) {
+        EXPECT_LE(events.size(), lines.size());
+        for (const auto& t : events) EXPECT_TRUE(lines.count(t)) << t;
     }
-    for (const char* e : {"pickup", "gateUp", "currency", "cut", "hand", "step", "escalator",
-                          "ramp", "fly", "finishLine", "purchase", "shot", "hit", "chooserTick",
-                          "decision", "rung", "win", "button", "music"})
-        EXPECT_GT(count(e), 0) << e;
+    EXPECT_LE(count("finishLine"), 1);
+    for (const char* e : c.heard) EXPECT_GT(count(e), 0) << e;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MainLevels, SoundLevels,
+    ::testing::Values(
+        LevelSounds{"level1",
+                    {"pickup", "gateUp", "cut", "finishLine", "purchase", "button", "music"}},
+        LevelSounds{"level2", {"wrongPile"}}, LevelSounds{"moneyChange", {"currency"}},
+        LevelSounds{"level3", {"hand"}}, LevelSounds{"shredderRun", {"shredder"}},
+        LevelSounds{"level4", {"ramp"}}, LevelSounds{"level5", {"escalator", "step"}},
+        LevelSounds{"level6", {"fly"}}, LevelSounds{"rangeGates", {"finishGate", "shot", "hit"}},
+        LevelSounds{"finishBranch", {"chooserTick", "decision", "shot", "hit", "purchase"}},
+        LevelSounds{"finishLadder", {"rung"}}),
+    [](const ::testing::TestParamInfo<LevelSounds>& i) { return std::string(i.param.level); });
 
 // `stackrun --headless --audio-out`: the same run mixes the same file, and it holds sound.
 TEST(SoundAudioOut, TheSameRunWritesTheSameWaveFile) {
