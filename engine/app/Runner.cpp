@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -79,7 +81,12 @@ bool Runner::start() {
     // Every run starts its log at zero and unstopped, also the second run in one process.
     Log::setClock(0.0);
     g_stopCode.reset();
-    if (!options_.logFile.empty()) Log::setFile(options_.logFile);
+    if (!options_.logFile.empty() && !Log::setFile(options_.logFile)) {
+        std::cerr << "stackrun: cannot write the log to " << options_.logFile << ": " << std::strerror(errno)
+                  << "\n";
+        exitCode_ = 2;
+        return false;
+    }
     registerTypes();
     if (!setUpWorld()) {
         world_.reset();
@@ -144,6 +151,19 @@ void Runner::setUpAudio() {
 }
 
 bool Runner::loadFirstScene() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path mainScene = fs::path(options_.contentDir) / "scenes" / (std::string(kMainScene) + ".json");
+    // Said on stderr too: a demo run keeps its log off the terminal.
+    auto refuse = [](const std::string& why) {
+        logError(why);
+        std::cerr << "stackrun: " << why << "\n";
+        return false;
+    };
+    if (!fs::is_directory(options_.contentDir, ec))
+        return refuse("STACKRUN NO CONTENT DIRECTORY " + options_.contentDir);
+    if (fs::exists(mainScene, ec) && !fs::is_regular_file(mainScene, ec))
+        return refuse("STACKRUN SCENE " + mainScene.string() + " IS NOT A FILE");
     if (!mainSceneExists(options_.contentDir)) {
         logInfo("STACKRUN EMPTY SCENE: no scenes/main.json in the content");
         return true;

@@ -40,10 +40,11 @@ void Log::write(LogLevel level, const std::string& message) {
     if (s.capturing) s.lines.push_back(std::move(line));
 }
 
-void Log::setFile(const std::string& path) {
+bool Log::setFile(const std::string& path) {
     auto& s = state();
     if (s.file) std::fclose(s.file);
     s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "w");
+    return path.empty() || s.file;
 }
 
 void Log::setEcho(bool toStderr) { state().echo = toStderr; }

@@ -19,7 +19,7 @@ public:
     static double clock();
 
     static void write(LogLevel level, const std::string& message);
-    static void setFile(const std::string& path);  // empty closes
+    static bool setFile(const std::string& path);  // empty closes; false when it cannot be opened
     static void setEcho(bool toStderr);
 
     // Tests capture the lines (formatted, without the trailing newline).

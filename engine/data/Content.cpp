@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/data/Loader.h"
 #include "engine/scene/Scene.h"
 
@@ -53,12 +55,30 @@ Content::~Content() {
 Content* Content::current() { return gCurrent; }
 void Content::setCurrent(Content* c) { gCurrent = c; }
 
+std::string Content::refusedReference(const std::string& path, Kind want) {
+    const std::string unsafe = unsafePathReason(path);
+    if (!unsafe.empty()) return fmt::format("path \"{}\" {}: it must stay inside the content directory", path, unsafe);
+    const bool isTemplate = path.rfind("templates/", 0) == 0;
+    const bool isAsset = path.rfind("data/", 0) == 0;
+    if (want == Kind::Template && !isTemplate)
+        return fmt::format("{} is {}, but an object template (templates/...) is expected", path,
+                           isAsset ? "a data asset" : "not an object template");
+    if (want == Kind::Asset && !isAsset)
+        return fmt::format("{} is {}, but a data asset (data/...) is expected", path,
+                           isTemplate ? "an object template" : "not a data asset");
+    return {};
+}
+
 bool Content::fileExists(const std::string& path) const {
     std::error_code ec;
     return std::filesystem::is_regular_file(root_ + "/" + path, ec);
 }
 
 bool Content::readJson(const std::string& path, Json& out, std::string& problem) const {
+    if (const std::string unsafe = unsafePathReason(path); !unsafe.empty()) {
+        problem = "path " + unsafe + ": it must stay inside the content directory";
+        return false;
+    }
     std::ifstream in(root_ + "/" + path, std::ios::binary);
     if (!in) {
         problem = "missing file";
@@ -67,7 +87,22 @@ bool Content::readJson(const std::string& path, Json& out, std::string& problem)
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    out = Json::parse(text, nullptr, false, true);
+    // The parser keeps one of two equal keys silently; a designer's typo must not pick a value.
+    std::vector<std::set<std::string>> keys;
+    std::string duplicate;
+    const Json::parser_callback_t seen = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) keys.emplace_back();
+        if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+        if (event == Json::parse_event_t::key && !keys.empty() && duplicate.empty() &&
+            !keys.back().insert(parsed.get<std::string>()).second)
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
+    out = Json::parse(text, seen, false, true);
+    if (!out.is_discarded() && !duplicate.empty()) {
+        problem = fmt::format("key \"{}\" appears twice in one object", duplicate);
+        return false;
+    }
     if (!out.is_discarded()) return true;
     ErrorSax sax;
     Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, true, true);
@@ -156,6 +191,10 @@ void Content::install(Scene& scene) {
 }
 
 Prefab Content::prefab(const std::string& path, std::vector<std::string>* errors) {
+    if (const std::string why = refusedReference(path, Kind::Template); !why.empty()) {
+        copyErrors({why}, errors);
+        return {};
+    }
     if (!fileExists(path)) {
         copyErrors({path + ": missing file"}, errors);
         return {};
@@ -168,6 +207,10 @@ Prefab Content::prefab(const std::string& path, std::vector<std::string>* errors
 
 std::shared_ptr<void> Content::assetOf(const std::string& path, const TypeInfo* type,
                                        std::vector<std::string>* errors) {
+    if (const std::string why = refusedReference(path, Kind::Asset); !why.empty()) {
+        copyErrors({why}, errors);
+        return nullptr;
+    }
     if (!fileExists(path)) {
         copyErrors({path + ": missing file"}, errors);
         return nullptr;

@@ -72,6 +72,11 @@ public:
     FileEntry& loadAssetFile(const std::string& path);
     bool loadMaterials(std::vector<std::string>& errors);
     bool fileExists(const std::string& path) const;
+    // Why a reference to `path` of this kind is refused (empty when it is fine): a path that
+    // leaves the content directory, or a file of the other kind (templates live under
+    // templates/, data assets under data/), which would load as nothing at run time.
+    enum class Kind { Template, Asset };
+    static std::string refusedReference(const std::string& path, Kind want);
     bool readJson(const std::string& path, Json& out, std::string& problem) const;
 
 private:

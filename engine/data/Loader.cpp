@@ -83,6 +83,10 @@ public:
     }
 
     Prefab prefab(const std::string& path) override {
+        if (const std::string why = Content::refusedReference(path, Content::Kind::Template); !why.empty()) {
+            error(why);
+            return {};
+        }
         if (!content_.fileExists(path)) {
             error(fmt::format("missing file {}", path));
             return {};
@@ -98,6 +102,10 @@ public:
     }
 
     std::shared_ptr<void> asset(const std::string& path, const TypeInfo& type) override {
+        if (const std::string why = Content::refusedReference(path, Content::Kind::Asset); !why.empty()) {
+            error(why);
+            return nullptr;
+        }
         if (!content_.fileExists(path)) {
             error(fmt::format("missing file {}", path));
             return nullptr;
@@ -198,6 +206,9 @@ private:
     };
 
     ProtoObject& object(int i) { return t_.objects[static_cast<std::size_t>(i)]; }
+
+    static constexpr int kMaxDepth = 256;
+    int depth_ = 0;
 
     // In a scene, paths that pointed outside a placed template name objects of this scene.
     void resolvePlacedPaths() {
@@ -307,7 +318,16 @@ private:
             ctx_.typeError("an array", v);
             return;
         }
+        // Objects are parsed (and later built and drawn) recursively: a runaway nesting must be
+        // an error, not a stack overflow.
+        if (depth_ >= kMaxDepth) {
+            ctx_.setWhere(t_.objectPath(idx), "children");
+            ctx_.error(fmt::format("objects nested deeper than {} levels", kMaxDepth));
+            return;
+        }
+        ++depth_;
         for (const Json& c : v) parseObject(c, idx, "");
+        --depth_;
     }
 
     void parseComponents(const Json& v, int idx) {
@@ -355,6 +375,10 @@ private:
             return -1;
         }
         const std::string path = pathJson.get<std::string>();
+        if (const std::string why = Content::refusedReference(path, Content::Kind::Template); !why.empty()) {
+            ctx_.error(why);
+            return -1;
+        }
         if (!ctx_.content().fileExists(path)) {
             ctx_.error(fmt::format("missing file {}", path));
             return -1;
@@ -516,6 +540,13 @@ void parseAsset(Content& content, Content::FileEntry& entry, const std::string& 
             ctx.popField();
         }
     }
+    ctx.setWhere({}, info->name);
+    for (const FieldInfo& fi : info->fields)
+        if (fi.abovezero && !fi.abovezero(entry.asset.get())) {
+            ctx.pushField(fi.name);
+            ctx.error("must be above 0 (the game divides by it)");
+            ctx.popField();
+        }
 }
 
 namespace {

@@ -82,6 +82,9 @@ struct FieldInfo {
     std::string name;
     const FieldCodec* codec;
     std::function<void*(void* owner)> address;
+    // Set by Reflector::positive(): a number the code divides by, which must be above 0 once
+    // loaded (a missing value, left at 0, is an error too).
+    std::function<bool(void* owner)> abovezero;
 };
 
 // ---- Operations callable from event hooks ----------------------------------------------
@@ -115,6 +118,9 @@ public:
     explicit Reflector(TypeInfo& info) : info_(info) {}
     template <class F>
     Reflector& field(const char* name, F T::*member);
+    // The field just declared must be above 0 (see FieldInfo::abovezero).
+    template <class F>
+    Reflector& positive(F T::*member);
     template <class R>
     Reflector& op(const char* name, R (T::*fn)());
     template <class R>
@@ -259,6 +265,14 @@ Reflector<T>& Reflector<T>::field(const char* name, F T::*member) {
     f.codec = &codecOf<F>();
     f.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
     info_.fields.push_back(std::move(f));
+    return *this;
+}
+
+template <class T>
+template <class F>
+Reflector<T>& Reflector<T>::positive(F T::*member) {
+    static_assert(std::is_arithmetic_v<F>, "only numbers can be required above 0");
+    info_.fields.back().abovezero = [member](void* owner) { return static_cast<T*>(owner)->*member > F{0}; };
     return *this;
 }
 

@@ -3,18 +3,24 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
 namespace engine {
 namespace {
 
+// A finite number that also fits a float: "nan", "inf" or "1e400" would leave the hero at NaN
+// or stop every later line from ever coming due.
 bool parseNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size();
+    return end == word.c_str() + word.size() && std::isfinite(out) &&
+           std::fabs(out) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 // One script line without its comment; false with a reason when it is malformed.
@@ -25,7 +31,7 @@ bool parseLine(const std::string& line, InputEvent& e, bool& empty, std::string&
     empty = words.empty();
     if (empty) return true;
     if (!parseNumber(words[0], e.at)) {
-        why = fmt::format("'{}' is not a time in seconds", words[0]);
+        why = fmt::format("'{}' is not a finite time in seconds", words[0]);
         return false;
     }
     if (words.size() < 2) {
@@ -56,7 +62,7 @@ bool parseLine(const std::string& line, InputEvent& e, bool& empty, std::string&
     } else if (wanted == 4) {
         double x = 0, y = 0;
         if (!parseNumber(words[2], x) || !parseNumber(words[3], y)) {
-            why = "position must be two numbers";
+            why = "position must be two finite numbers";
             return false;
         }
         e.pos = {static_cast<float>(x), static_cast<float>(y)};
@@ -89,6 +95,12 @@ std::unique_ptr<ScriptInput> ScriptInput::fromText(const std::string& text, std:
 }
 
 std::unique_ptr<ScriptInput> ScriptInput::fromFile(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        // Opening a directory succeeds and reads as empty: it would run with no input at all.
+        if (error) *error = fmt::format("input script {} is a directory", path);
+        return nullptr;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         if (error) *error = fmt::format("cannot read input script {}", path);
@@ -96,6 +108,10 @@ std::unique_ptr<ScriptInput> ScriptInput::fromFile(const std::string& path, std:
     }
     std::ostringstream text;
     text << f.rdbuf();
+    if (f.bad()) {
+        if (error) *error = fmt::format("cannot read input script {}", path);
+        return nullptr;
+    }
     std::string why;
     auto script = fromText(text.str(), &why);
     if (!script && error) *error = fmt::format("{}: {}", path, why);

@@ -23,6 +23,28 @@ bool sinksInto(const Aabb& a, const Aabb& b) {
            a.min.z < b.max.z && b.min.z < a.max.z;
 }
 
+// Whether box `b`, moved by `d` to where it is now, touched `t` on its way: the segment its
+// centre ran along against `t` grown by b's half size.
+bool sweptTouches(const Aabb& b, const glm::vec3& d, const Aabb& t) {
+    const glm::vec3 half = (b.max - b.min) * 0.5f;
+    const glm::vec3 lo = t.min - half, hi = t.max + half;
+    const glm::vec3 end = (b.min + b.max) * 0.5f;
+    const glm::vec3 start = end - d;
+    float t0 = 0.f, t1 = 1.f;
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] == 0.f) {
+            if (start[a] < lo[a] || start[a] > hi[a]) return false;
+            continue;
+        }
+        float e0 = (lo[a] - start[a]) / d[a], e1 = (hi[a] - start[a]) / d[a];
+        if (e0 > e1) std::swap(e0, e1);
+        t0 = std::max(t0, e0);
+        t1 = std::min(t1, e1);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 bool finite(const Aabb& b) {
     return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
            std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
@@ -102,6 +124,7 @@ void Physics::step(float dt) {
     gatherColliders();
     moveBodies(dt);
     findPairs();
+    keepBounds();
     updatePairs();
     // Leaving first, so a body passing from one volume into the next leaves before it enters.
     for (const Delivery& d : deliveries_)
@@ -158,6 +181,18 @@ void Physics::resolve(Proxy& p) const {
     if (p.body >= 0) p.bodyObject = &bodies_[p.body]->object();
     p.box = c.worldBounds();
     p.active = finite(p.box);
+    p.moved = glm::vec3(0.f);
+    if (p.active && p.body >= 0 && c.hasLastBounds_) {
+        const glm::vec3 d = p.box.min - c.lastBounds_.min;
+        if (glm::dot(d, d) <= kMaxSweep * kMaxSweep) p.moved = d;
+    }
+}
+
+void Physics::keepBounds() {
+    for (Proxy& p : proxies_) {
+        p.collider->hasLastBounds_ = p.active;
+        if (p.active) p.collider->lastBounds_ = p.box;
+    }
 }
 
 int Physics::bodyOf(const Object& o) const {
@@ -192,6 +227,7 @@ void Physics::shiftBody(int body, const glm::vec3& d) {
     for (int i = bodyFirst_[body]; i >= 0; i = proxies_[i].nextInBody) {
         proxies_[i].box.min += d;
         proxies_[i].box.max += d;
+        proxies_[i].moved += d;
     }
 }
 
@@ -218,8 +254,9 @@ float Physics::restLift(int body) const {
 void Physics::findPairs() {
     for (SweepEntry& e : sweep_) {
         const Proxy& p = proxies_[e.proxy];
-        e.minZ = p.active ? p.box.min.z : kInf;
-        e.maxZ = p.active ? p.box.max.z : kInf;
+        // A moving body spans the whole way it came this step.
+        e.minZ = p.active ? std::min(p.box.min.z, p.box.min.z - p.moved.z) : kInf;
+        e.maxZ = p.active ? std::max(p.box.max.z, p.box.max.z - p.moved.z) : kInf;
     }
     // Bodies move little per step, so the order of the last step is nearly right.
     for (std::size_t i = 1; i < sweep_.size(); ++i) {
@@ -242,7 +279,6 @@ void Physics::consider(const Proxy& a, const Proxy& b) {
     if (!a.trigger && !b.trigger) return;
     if (a.body < 0 && b.body < 0) return;
     if (a.object == b.object || (a.body >= 0 && a.body == b.body)) return;
-    if (!touches(a.box, b.box)) return;
     const Proxy* t = a.trigger ? &a : &b;
     if (a.trigger && b.trigger) {
         // Two triggers make one pair; the volume is the one that is not a body.
@@ -252,6 +288,7 @@ void Physics::consider(const Proxy& a, const Proxy& b) {
             t = a.body < 0 ? &a : &b;
     }
     const Proxy* c = t == &a ? &b : &a;
+    if (!touches(a.box, b.box) && !passedThrough(*t, *c)) return;
     Pair p;
     p.trigger = t->collider;
     p.other = c->collider;
@@ -259,6 +296,17 @@ void Physics::consider(const Proxy& a, const Proxy& b) {
     p.otherObject = c->object;
     p.bodyObject = c->bodyObject;
     found_.push_back(p);
+}
+
+// A pair that is not touching now but that the step's motion carried through: it enters now and
+// leaves on the next step. A pair that was already in contact leaves now, as it always did.
+bool Physics::passedThrough(const Proxy& t, const Proxy& c) const {
+    const glm::vec3 d = c.moved - t.moved;
+    if (d == glm::vec3(0.f) || !sweptTouches(c.box, d, t.box)) return false;
+    Pair key;
+    key.trigger = t.collider;
+    key.other = c.collider;
+    return !std::binary_search(pairs_.begin(), pairs_.end(), key, pairLess);
 }
 
 bool Physics::pairLess(const Pair& a, const Pair& b) {

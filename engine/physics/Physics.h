@@ -40,6 +40,9 @@ public:
 private:
     friend class Physics;
     std::size_t physicsIndex_ = std::numeric_limits<std::size_t>::max();
+    // Where the box was at the end of the last step, for sweeping a body's motion.
+    Aabb lastBounds_;
+    bool hasLastBounds_ = false;
 };
 
 // A body with a mass. Colliders on its object and below it make the body; bodies are what
@@ -71,6 +74,12 @@ public:
     static constexpr std::uint32_t layerBit(int layer) { return 1u << layer; }
     glm::vec3 gravity{0.f, -9.81f, 0.f};
 
+    // A body's motion since the last step is swept, so a volume it passed through within the
+    // step still reports enter (and leave, the step after): no trigger is skipped, however
+    // far a body moves per step. A jump longer than this is a placement, not motion, and
+    // sweeps nothing.
+    static constexpr float kMaxSweep = 20.f;
+
     // One fixed step: move bodies, then report trigger enter/stay/leave.
     void step(float dt);
     // Nearest hit of an unlimited ray against enabled colliders on the mask's layers.
@@ -97,6 +106,7 @@ private:
         int body = -1;                 // index into bodies_
         int nextInBody = -1;           // the body's other colliders
         Aabb box;
+        glm::vec3 moved{0.f};  // of a body's collider: its motion since the last step
         bool active = false;
         bool trigger = false;
     };
@@ -128,6 +138,8 @@ private:
     float restLift(int body) const;
     void findPairs();
     void consider(const Proxy& a, const Proxy& b);
+    bool passedThrough(const Proxy& t, const Proxy& c) const;
+    void keepBounds();
     void updatePairs();
     void deliver(const Delivery& d);
     void markEntered(const Pair& p);

@@ -52,6 +52,7 @@ struct gameplaySettingsSO {
         using S = gameplaySettingsSO;
         r.field("banknotPrefab", &S::banknotPrefab)
             .field("banknotHeight", &S::banknotHeight)
+            .positive(&S::banknotHeight)
             .field("buffEffectPrefab", &S::buffEffectPrefab)
             .field("buff2EffectPrefab", &S::buff2EffectPrefab)
             .field("numbEffPrefab", &S::numbEffPrefab)
@@ -72,6 +73,7 @@ struct gameplaySettingsSO {
             .field("positionZOffset", &S::positionZOffset)
             .field("followSpeed", &S::followSpeed)
             .field("widthScreenDivider", &S::widthScreenDivider)
+            .positive(&S::widthScreenDivider)
             .field("positionXOffset", &S::positionXOffset)
             .field("xMoveLimit", &S::xMoveLimit)
             .field("bendStackCoef", &S::bendStackCoef)

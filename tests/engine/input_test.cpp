@@ -146,6 +146,13 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         {"\n\n0.5 key\n", "line 3"},
         {"0.5\n", "line 1"},
         {"1.5x down 1 2\n", "line 1"},
+        // Numbers that are not finite would leave the hero at NaN or hold back every later line.
+        {"0 down 1 2\nnan up\n", "line 2"},
+        {"inf down 1 2\n", "line 1"},
+        {"1e400 down 1 2\n", "line 1"},
+        {"0 down 1 2\n0.5 move nan 2\n", "line 2"},
+        {"0.5 move 1 -inf\n", "line 1"},
+        {"0.5 move 1e39 2\n", "line 1"},
     };
     for (const auto& [text, line] : cases) {
         std::string error;
@@ -154,10 +161,12 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
     }
 }
 
-TEST(InputScript, MissingFileIsAnError) {
-    std::string error;
-    EXPECT_EQ(ScriptInput::fromFile("/nonexistent/input.txt", &error), nullptr);
-    EXPECT_NE(error.find("/nonexistent/input.txt"), std::string::npos);
+TEST(InputScript, MissingFileOrADirectoryIsAnError) {
+    for (const std::string& path : {std::string("/nonexistent/input.txt"), ::testing::TempDir()}) {
+        std::string error;
+        EXPECT_EQ(ScriptInput::fromFile(path, &error), nullptr) << path;
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
 }
 
 TEST(InputScript, UpIsWhereThePointerLastWas) {

@@ -116,6 +116,35 @@ TEST_F(PhysicsTriggers, LeavingOneVolumeComesBeforeEnteringTheNext) {
     EXPECT_EQ(rec(h).calls, (Calls{"enter first 0", "exit first 0", "enter second 0"}));
 }
 
+// At a few frames a second the hero moves several units between steps: every volume on the way
+// still reports, in the order they were crossed, entering on the step of the move and leaving
+// on the next.
+TEST_F(PhysicsTriggers, AFastBodyMeetsEveryThinVolumeItPassesThrough) {
+    Object& near = volume("near", {0, 0, 3});
+    near.node().setLocalScale({1, 1, 0.1f});
+    Object& far = volume("far", {0.4f, 0, 6});  // off to the side, but on the diagonal's way
+    far.node().setLocalScale({1, 1, 0.1f});
+    volume("aside", {3, 0, 6});  // never on the way
+    Object& h = hero({0, 0, 0});
+    steps(1);
+    h.node().setPosition({0.8f, 0, 10});
+    steps(2);
+    EXPECT_EQ(rec(near).calls, (Calls{"enter hero 10", "exit hero 10"}));
+    EXPECT_EQ(rec(far).calls, (Calls{"enter hero 10", "exit hero 10"}));
+    EXPECT_EQ(rec(h).calls, (Calls{"enter near 0", "enter far 0", "exit near 0", "exit far 0"}));
+    EXPECT_EQ(world.physics.contactCount(), 0u);
+}
+
+// A jump longer than any motion (a level placing the hero at its start) crosses nothing.
+TEST_F(PhysicsTriggers, APlacementFartherThanAnyMotionSweepsNothing) {
+    Object& gate = volume("gate", {0, 0, 30});
+    Object& h = hero({0, 0, 0});
+    steps(1);
+    h.node().setPosition({0, 0, 60});
+    steps(2);
+    EXPECT_TRUE(rec(gate).calls.empty());
+}
+
 TEST_F(PhysicsTriggers, TouchingFacesCountAsOverlap) {
     Object& gate = volume("gate", {0, 0, 1});  // faces meet at z = 0.5
     hero({0, 0, 0});

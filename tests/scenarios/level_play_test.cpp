@@ -31,7 +31,7 @@ struct LevelScenario : GameFixture {
     }
     // Frames until the level ends (win or lose page), at most `limit` seconds.
     gameManager::State playOut(float limit = 90.f) {
-        for (int i = 0; i < static_cast<int>(limit * 60.f); ++i) {
+        for (int i = 0; i < static_cast<int>(limit / frameTime); ++i) {
             frames(1);
             const auto s = gameManager::Instance->myState;
             if (s == gameManager::State::win || s == gameManager::State::loose) return s;
@@ -76,6 +76,25 @@ TEST_P(LevelWinScenario, BotWinsTheLevelAndTheSaveMovesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MainLevels, LevelWinScenario, ::testing::Range(0, 7));
+
+// A struggling phone runs at a few frames a second (a frame is at most 0.1 s): the hero then
+// moves several units a frame, and must still meet every trigger on its way, the finish too.
+struct LowFrameRateScenario : LevelScenario, ::testing::WithParamInterface<int> {};
+
+TEST_P(LowFrameRateScenario, TheBotWinsEveryMainLevel) {
+    frameTime = 1.f / static_cast<float>(GetParam());
+    const std::size_t count = progression()->allLevelsMain.size();
+    ASSERT_GT(count, 0u);
+    for (std::size_t index = 0; index < count; ++index) {
+        SCOPED_TRACE(fmt::format("main level {} at {} fps", index, GetParam()));
+        startOn(static_cast<int>(index));
+        EXPECT_EQ(playOut(), gameManager::State::win);
+        world->scene.destroy(player->object());
+        frames(1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, LowFrameRateScenario, ::testing::Values(10, 20, 30));
 
 TEST_F(LevelScenario, EverythingOnTheLeftOfLevelOneEndsInTheReducingGateAndAnObstacle) {
     const int index = indexOf("level1");

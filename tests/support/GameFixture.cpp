@@ -61,10 +61,10 @@ void GameFixture::loadMain(int firstFrames) {
 }
 
 void GameFixture::frames(int n) {
-    for (int i = 0; i < n; ++i) world->frame(kFrame);
+    for (int i = 0; i < n; ++i) world->frame(frameTime);
 }
 
-void GameFixture::seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
+void GameFixture::seconds(float s) { frames(static_cast<int>(s / frameTime + 0.5f)); }
 
 engine::Asset<levelSO> GameFixture::level(const std::string& name) const {
     return content->asset<levelSO>("data/levels/" + name + ".json");

@@ -34,7 +34,8 @@ struct GameFixture : ::testing::Test {
     GameFixture();
     ~GameFixture() override;
 
-    std::string dataDir;  // a new, empty directory per test
+    float frameTime = kFrame;  // of every frame the fixture runs
+    std::string dataDir;       // a new, empty directory per test
     std::unique_ptr<engine::Content> content;
     std::unique_ptr<engine::World> world;
     std::vector<std::string> loadErrors;  // of every scene load, the reloads too

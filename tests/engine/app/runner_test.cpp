@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -309,6 +310,36 @@ TEST(RunnerHeadless, MissingInputScriptExitsTwoBeforeRunning) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("absent.txt"), std::string::npos);
     EXPECT_FALSE(setUp);
     EXPECT_EQ(r.framesRun(), 0u);
+}
+
+// Runs that cannot do what was asked must not end as if they had.
+TEST(RunnerHeadless, UnusableInputLogOrContentFailTheRunWithAMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(RunOptions&)> set;
+        int code;
+        const char* message;  // on stderr
+    };
+    const fs::path dir = freshDir("bad");
+    fs::create_directories(dir / "sceneDir" / "scenes" / "main.json");
+    const std::vector<Case> cases = {
+        {"input is a directory", [&](RunOptions& o) { o.inputFile = dir.string(); }, 2, "is a directory"},
+        {"log cannot be written", [&](RunOptions& o) { o.logFile = (dir / "no" / "such" / "log.txt").string(); }, 2,
+         "cannot write the log"},
+        {"no content directory", [&](RunOptions& o) { o.contentDir = (dir / "absent").string(); }, 1,
+         "NO CONTENT DIRECTORY"},
+        {"main scene is a directory", [&](RunOptions& o) { o.contentDir = (dir / "sceneDir").string(); }, 1,
+         "IS NOT A FILE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOptions o = headless(1);
+        c.set(o);
+        testing::internal::CaptureStderr();
+        Runner r(o, {});
+        EXPECT_EQ(r.run(), c.code);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos);
+    }
 }
 
 // Asks the runner to stop at a chosen frame.

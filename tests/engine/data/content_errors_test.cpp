@@ -130,6 +130,30 @@ const ErrorCase kCases[] = {
      {{"scenes/main.json", scene(hero(R"("settings": "data/m.json")"))},
       {"data/m.json", R"({"type": "dtMoney", "fields": {}})"}},
      {"scenes/main.json: hero/hand: dtHero.settings: data/m.json is a dtMoney, not a dtSettings"}},
+    // A reference may not leave the content directory, whatever it names.
+    {"paths_that_leave_the_content",
+     {{"scenes/main.json",
+       scene(R"({"template": "../outside/evil.json"},)" +
+             hero(R"("coinPrefab": "templates/../../outside/evil.json", "settings": "/etc/settings.json")"))}},
+     {"scenes/main.json: ?: template: path \"../outside/evil.json\" leaves its directory (\"..\"): it must stay inside "
+      "the content directory",
+      "scenes/main.json: hero/hand: dtHero.coinPrefab: path \"templates/../../outside/evil.json\" leaves its directory "
+      "(\"..\"): it must stay inside the content directory",
+      "scenes/main.json: hero/hand: dtHero.settings: path \"/etc/settings.json\" is absolute: it must stay inside the "
+      "content directory"}},
+    // A template where an asset belongs, and the other way round, would load as nothing.
+    {"file_of_the_wrong_kind",
+     {{"scenes/main.json", scene(hero(R"("coinPrefab": "data/s.json", "settings": "templates/a.json")"))},
+      {"data/s.json", R"({"type": "dtSettings", "fields": {}})"},
+      {"templates/a.json", R"({"name": "a"})"}},
+     {"scenes/main.json: hero/hand: dtHero.coinPrefab: data/s.json is a data asset, but an object template "
+      "(templates/...) is expected",
+      "scenes/main.json: hero/hand: dtHero.settings: templates/a.json is an object template, but a data asset "
+      "(data/...) is expected"}},
+    {"duplicate_key", {{"scenes/main.json", scene(R"({"name": "a", "layer": 1, "layer": 2})")}},
+     {"scenes/main.json: key \"layer\" appears twice in one object"}},
+    {"integer_beyond_its_type", {{"scenes/main.json", scene(hero(R"("count": 1e30)"))}},
+     {"scenes/main.json: hero/hand: dtHero.count: 1e+30 is out of range"}},
     {"bad_object_keys",
      {{"scenes/main.json", scene(R"({"name": "a", "layer": 40, "colour": 1, "children": [{"layer": 1}]})")}},
      {"scenes/main.json: a: layer: 40 is out of range", "scenes/main.json: a: colour: unknown key",
@@ -161,3 +185,42 @@ TEST(DataErrorsMore, TemplateReferenceOutsideItIsNotAnErrorUntilSpawn) {
 }
 
 }  // namespace
+
+// Objects are parsed recursively: a runaway nesting is a named error, not a stack overflow.
+TEST(DataErrorsMore, ChildrenNestedTooDeepAreAnErrorNotACrash) {
+    registerEngineTypes();
+    registerTestTypes();
+    for (int depth : {300, 30000}) {
+        SCOPED_TRACE(depth);
+        std::string nested = R"({"name": "leaf"})";
+        std::string text;
+        text.reserve(static_cast<std::size_t>(depth) * 40);
+        for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+        text += nested;
+        for (int i = 0; i < depth; ++i) text += "]}";
+        const std::string dir = writeTree("deep" + std::to_string(depth), {{"scenes/main.json", scene(text)}});
+        World world;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(Content(dir).buildScene(world.scene, "main", errors));
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors[0].find("children: objects nested deeper than 256 levels"), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].rfind("scenes/main.json: n/n/n/", 0), 0u) << errors[0];
+    }
+}
+
+TEST(DataErrorsMore, ValuesTheGameDividesByMustBeAboveZero) {
+    registerEngineTypes();
+    registerTestTypes();
+    const std::string dir =
+        writeTree("gauge", {{"data/zero.json", R"({"type": "dtGauge", "fields": {"height": 0}})"},
+                            {"data/good.json", R"({"type": "dtGauge", "fields": {"height": 0.1, "slots": 3}})"}});
+    Content content(dir);
+    std::vector<std::string> errors;
+    EXPECT_FALSE(content.asset<dtGauge>("data/zero.json", &errors));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"data/zero.json: dtGauge.height: must be above 0 (the game divides by it)",
+                                        "data/zero.json: dtGauge.slots: must be above 0 (the game divides by it)"}));
+    errors.clear();
+    EXPECT_TRUE(content.asset<dtGauge>("data/good.json", &errors));
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}

@@ -28,6 +28,19 @@ struct dtSettings {
     }
 };
 
+// Values the code divides by.
+struct dtGauge {
+    ENGINE_RECORD(dtGauge)
+    float height = 0.f;
+    int slots = 0;
+    static void reflect(engine::Reflector<dtGauge>& r) {
+        r.field("height", &dtGauge::height)
+            .positive(&dtGauge::height)
+            .field("slots", &dtGauge::slots)
+            .positive(&dtGauge::slots);
+    }
+};
+
 class dtTarget : public engine::Component {
     ENGINE_COMPONENT(dtTarget)
 public:
@@ -133,6 +146,7 @@ inline void registerTestTypes() {
     engine::Types::component<dtHero>();
     engine::Types::record<dtMoney>();
     engine::Types::record<dtSettings>();
+    engine::Types::record<dtGauge>();
 }
 
 inline std::string fixture(const std::string& name) {
