@@ -127,6 +127,11 @@ bool Input::keyDown(const std::string& name) const {
     return std::find(keys_.begin(), keys_.end(), name) != keys_.end();
 }
 
+bool Input::keyHeld(const std::string& name) const {
+    return std::find(heldKeys_.begin(), heldKeys_.end(), name) != heldKeys_.end() ||
+           std::find(tapped_.begin(), tapped_.end(), name) != tapped_.end();
+}
+
 void Input::release() {
     glm::vec2 at = pos_;
     for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
@@ -140,6 +145,7 @@ void Input::release() {
 void Input::beginFrame(const Time& t) {
     down_ = up_ = false;
     keys_.clear();
+    tapped_.clear();
     // Events held back last frame come first, then the source's, then those from code.
     std::vector<InputEvent> due = std::move(carried_);
     carried_.clear();
@@ -175,6 +181,15 @@ void Input::apply(const InputEvent& e) {
             break;
         case InputEvent::Kind::Key:
             keys_.push_back(e.key);
+            tapped_.push_back(e.key);
+            break;
+        case InputEvent::Kind::KeyPress:
+            if (std::find(heldKeys_.begin(), heldKeys_.end(), e.key) != heldKeys_.end()) break;
+            keys_.push_back(e.key);
+            heldKeys_.push_back(e.key);
+            break;
+        case InputEvent::Kind::KeyRelease:
+            heldKeys_.erase(std::remove(heldKeys_.begin(), heldKeys_.end(), e.key), heldKeys_.end());
             break;
     }
 }

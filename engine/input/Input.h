@@ -13,7 +13,7 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Key };
+    enum class Kind { Down, Move, Up, Key, KeyPress, KeyRelease };
     double at = 0.0;  // seconds of real time since the world started
     Kind kind = Kind::Move;
     glm::vec2 pos{0.f};
@@ -50,6 +50,7 @@ public:
     bool pointerUp() const { return up_; }      // went up this frame
     glm::vec2 pointerPosition() const { return pos_; }
     bool keyDown(const std::string& name) const;  // pressed this frame
+    bool keyHeld(const std::string& name) const;  // held now (also on the frame it went down)
     glm::vec2 screenSize() const { return screen_; }
     void setScreenSize(glm::vec2 s) { screen_ = s; }
 
@@ -59,7 +60,11 @@ public:
     void press(glm::vec2 p) { queue_.push_back({0, InputEvent::Kind::Down, p, {}}); }
     void move(glm::vec2 p) { queue_.push_back({0, InputEvent::Kind::Move, p, {}}); }
     void release();  // where the pointer was last pressed or moved to
+    // A tap of a key: down and held for one frame.
     void key(const std::string& name) { queue_.push_back({0, InputEvent::Kind::Key, {}, name}); }
+    // A key going down and staying held until its release (what a keyboard reports).
+    void keyPress(const std::string& name) { queue_.push_back({0, InputEvent::Kind::KeyPress, {}, name}); }
+    void keyRelease(const std::string& name) { queue_.push_back({0, InputEvent::Kind::KeyRelease, {}, name}); }
 
     // The frame loop calls this first in every frame. A press and its release never share a
     // frame: a release, and whatever follows it, that arrives in the frame of its press (or after
@@ -71,7 +76,9 @@ private:
     std::unique_ptr<InputSource> source_;
     std::vector<InputEvent> queue_;
     std::vector<InputEvent> carried_;  // events held back to the next frame
-    std::vector<std::string> keys_;
+    std::vector<std::string> keys_;      // down this frame
+    std::vector<std::string> heldKeys_;  // pressed and not yet released
+    std::vector<std::string> tapped_;    // taps of this frame, held for it only
     glm::vec2 pos_{0.f};
     glm::vec2 screen_{1080.f, 1920.f};
     bool down_ = false, held_ = false, up_ = false;

@@ -66,10 +66,12 @@ void onCursor(GLFWwindow* w, double, double) {
     if (d.held) d.world->input.move(pointerAt(w));
 }
 
+// Key repeats are not presses: a held key stays held until its release.
 void onKey(GLFWwindow* w, int key, int, int action, int) {
-    if (action != GLFW_PRESS) return;
     const std::string name = keyName(key);
-    if (!name.empty()) desktopOf(w).world->input.key(name);
+    if (name.empty()) return;
+    if (action == GLFW_PRESS) desktopOf(w).world->input.keyPress(name);
+    if (action == GLFW_RELEASE) desktopOf(w).world->input.keyRelease(name);
 }
 
 // A portrait window as tall as most of the screen, in the shape of the run's screen size.

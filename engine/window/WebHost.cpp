@@ -162,17 +162,24 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     return EM_TRUE;
 }
 
-EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
+// A held key stays held from its keydown to its keyup; the page's repeats are not presses.
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     std::string key = e->key;
     if (e->repeat) return EM_FALSE;
+    bool handled = false;
     if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
         key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
-        world().input.key(key);
-        return EM_TRUE;
+        handled = true;
+    } else if (key == " ") {
+        key = "Space";
+    } else if (key != "Escape") {
+        return EM_FALSE;
     }
-    if (key == " ") world().input.key("Space");
-    else if (key == "Escape") world().input.key("Escape");
-    return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_KEYUP)
+        world().input.keyRelease(key);
+    else
+        world().input.keyPress(key);
+    return handled ? EM_TRUE : EM_FALSE;
 }
 
 void listen() {
@@ -184,6 +191,7 @@ void listen() {
     emscripten_set_mouseup_callback(kCanvas, nullptr, true, onMouse);
     emscripten_set_mousemove_callback(kCanvas, nullptr, true, onMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, onKey);
 }
 
 // At most four lines a second, and only when the object has moved.

@@ -5,8 +5,7 @@
 #include "engine/app/World.h"
 
 void SpinObj::update() {
-    // The input reports keys per frame; a held key arrives as a key event every frame.
-    if (!engine::input().keyDown("R")) return;
+    if (!engine::input().keyHeld("R")) return;
     rotation = rotationSpeed * engine::time().deltaTime;
     if (rotationleft > 0.f) {
         rotationleft -= rotation;

@@ -135,9 +135,9 @@ void hero::DestroyBanknot() {
                 b->node().setLocalPosition(slot(b->myStackNumb));
             }
         }
-        // Inside a currency zone the bottom banknote is left standing where it is.
-        if (!inCountryZone)
-            if (banknot* b = myBanknots.front().get()) engine::scene().destroy(b->object());
+        // A banknote that has left the stack goes, in a currency zone too: left in the
+        // container it would stay drawn on the hand, one more each tick, even at a count of 0.
+        if (banknot* b = myBanknots.front().get()) engine::scene().destroy(b->object());
         myBanknots.erase(myBanknots.begin());
     }
     HandUpdate();

@@ -92,6 +92,25 @@ TEST_F(InputTest, StrayEventsChangeNothing) {
     EXPECT_EQ(world.input.pointerPosition(), glm::vec2(3, 3));
 }
 
+TEST_F(InputTest, AKeyIsHeldFromItsPressToItsRelease) {
+    world.input.keyPress("R");
+    run(1);
+    EXPECT_TRUE(world.input.keyDown("R"));
+    EXPECT_TRUE(world.input.keyHeld("R"));
+    world.input.keyPress("R");  // a repeat is no new press
+    run(3);
+    EXPECT_FALSE(world.input.keyDown("R"));
+    EXPECT_TRUE(world.input.keyHeld("R"));
+    world.input.keyRelease("R");
+    run(1);
+    EXPECT_FALSE(world.input.keyHeld("R"));
+    world.input.key("C");  // a tap is held for its own frame only
+    run(1);
+    EXPECT_TRUE(world.input.keyHeld("C"));
+    run(1);
+    EXPECT_FALSE(world.input.keyHeld("C"));
+}
+
 TEST_F(InputTest, KeysCountOnlyOnTheirFrame) {
     world.input.key("R");
     run(1);

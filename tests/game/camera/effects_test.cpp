@@ -125,20 +125,27 @@ TEST_F(EffectsTest, TurntableTurnsOnceInAllWhileRIsHeld) {
     auto& spin = o.add<SpinObj>();
     frames(5);
     EXPECT_FLOAT_EQ(spin.rotationleft, 360.f);  // not held
-    auto hold = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            world.input.key("R");
-            frames(1);
-        }
-    };
+    // Pressed once and held, as a keyboard reports it; it stops turning when let go.
+    world.input.keyPress("R");
     float turned = 0.f;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        turned += spin.rotation;
+    }
+    EXPECT_GT(turned, 0.f);
+    world.input.keyRelease("R");
+    frames(1);
+    const float before = spin.rotationleft;
+    frames(30);
+    EXPECT_FLOAT_EQ(spin.rotationleft, before) << "let go: no more turning";
+    world.input.keyPress("R");
     for (int i = 0; i < 40 * 60 + 5; ++i) {
-        hold(1);
+        frames(1);
         turned += spin.rotation;
     }
     EXPECT_NEAR(turned, 360.f, 1e-3f);
     EXPECT_FLOAT_EQ(spin.rotationleft, 0.f);
-    hold(60);
+    frames(60);
     EXPECT_FLOAT_EQ(spin.rotation, 0.f);
 }
 

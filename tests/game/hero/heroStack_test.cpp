@@ -357,15 +357,16 @@ TEST_F(HeroStackTest, SingleRemovalTakesTheBottom) {
     frames(1);
     EXPECT_EQ(liveNotes(), 2);
 
-    // In a currency zone the bottom banknote's object stays at the bottom slot.
+    // In a currency zone too: nothing that has left the stack stays drawn on the hand, down to
+    // a stack of 0.
     h->inCountryZone = true;
-    banknot* bottom = &note(0);
-    engine::Handle<engine::Object> kept(&bottom->object());
+    const engine::Handle<engine::Object> first(&note(0).object()), second(&note(1).object());
+    h->DestroyBanknot();
     h->DestroyBanknot();
     frames(1);
-    EXPECT_EQ(h->count(), 1);
-    ASSERT_TRUE(kept);
-    EXPECT_TRUE(vecNear(kept->node().localPosition(), glm::vec3(0.f)));
+    EXPECT_EQ(h->count(), 0);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
 }
 
 TEST_F(HeroStackTest, SingleAddAndRemovalWaitForTheCurrencyFlip) {
