@@ -79,13 +79,22 @@ INSTANTIATE_TEST_SUITE_P(MainLevels, LevelWinScenario, ::testing::Range(0, 7));
 
 // A struggling phone runs at a few frames a second (a frame is at most 0.1 s): the hero then
 // moves several units a frame, and must still meet every trigger on its way, the finish too.
+// The sanitizer build, many times slower, plays 10 fps on every third level (tools/soak.sh plays
+// them all there).
 struct LowFrameRateScenario : LevelScenario, ::testing::WithParamInterface<int> {};
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST_P(LowFrameRateScenario, TheBotWinsEveryMainLevel) {
+    if (kSanitized && GetParam() != 10) GTEST_SKIP() << "the release run plays every rate";
     frameTime = 1.f / static_cast<float>(GetParam());
     const std::size_t count = progression()->allLevelsMain.size();
     ASSERT_GT(count, 0u);
-    for (std::size_t index = 0; index < count; ++index) {
+    for (std::size_t index = 0; index < count; index += kSanitized ? 3 : 1) {
         SCOPED_TRACE(fmt::format("main level {} at {} fps", index, GetParam()));
         startOn(static_cast<int>(index));
         EXPECT_EQ(playOut(), gameManager::State::win);
