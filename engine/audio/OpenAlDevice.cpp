@@ -21,21 +21,23 @@ EM_JS(void, web_audio_listen, (), {
     Module.stackrunAudioListening = true;
     var ctx = AL.currentCtx.audioCtx;
     Module.stackrunAudioContext = ctx;
+    var hidden = function() { return document.visibilityState === "hidden"; };
+    Module.stackrunPageHidden = hidden;
     var resume = function() {
-        if (!document.hidden && ctx.state !== "running" && ctx.state !== "closed") ctx.resume().catch(function() {});
+        if (!hidden() && ctx.state !== "running" && ctx.state !== "closed") ctx.resume().catch(function() {});
     };
     ["touchend", "pointerup", "mousedown", "keydown", "click"].forEach(function(t) {
         document.addEventListener(t, resume, true);
     });
     document.addEventListener("visibilitychange", function() {
-        if (document.hidden) ctx.suspend().catch(function() {});
+        if (hidden()) ctx.suspend().catch(function() {});
         else if (navigator.userActivation ? navigator.userActivation.hasBeenActive : true) resume();
     });
 });
 
 EM_JS(int, web_audio_quiet, (), {
     var ctx = Module.stackrunAudioContext;
-    return (!ctx || ctx.state !== "running" || document.hidden) ? 1 : 0;
+    return (!ctx || ctx.state !== "running" || Module.stackrunPageHidden()) ? 1 : 0;
 });
 // clang-format on
 #endif

@@ -356,6 +356,13 @@ EMSCRIPTEN_KEEPALIVE void stackrun_watch(const char* path) {
     if (app) app->watched = path ? path : "";
 }
 
+// How many times the sound at `path` ("sounds/pickup.ogg") has been played, and heard.
+EMSCRIPTEN_KEEPALIVE int stackrun_sound_plays(const char* path) {
+    using engine::window::app;
+    if (!app || !app->runner || !app->runner->world() || !path) return 0;
+    return app->runner->world()->audio.playCount(path);
+}
+
 // The live scene as JSON.
 EMSCRIPTEN_KEEPALIVE const char* stackrun_dump_scene() {
     using engine::window::app;

@@ -254,6 +254,28 @@ try {
   check(await waitForLog(/WEB RESUMED/, 2000, hidden), "the game resumes when the page shows again");
   check(await waitForLog(/WATCH hero/, 3000, log.length), "and the hero runs on");
 
+  // Sound: the start tap unlocked the page's audio, the run's first pickup (the dollar pile on
+  // the right, after the drag) is heard, and the audio is suspended while the page is hidden.
+  const audioState = async want => {
+    let state = null;
+    for (let i = 0; i < 30 && state !== want; i++) {
+      state = await page.evaluate(() => Module.stackrunAudioContext && Module.stackrunAudioContext.state);
+      if (state !== want) await page.waitForTimeout(100);
+    }
+    return state;
+  };
+  check(await audioState("running") === "running", "the start tap unlocks the page's audio (its audio context runs)");
+  let pickups = 0;
+  for (let i = 0; i < 200 && pickups === 0; i++) {
+    pickups = await page.evaluate(() => Module.ccall("stackrun_sound_plays", "number", ["string"], ["sounds/pickup.ogg"]));
+    if (pickups === 0) await page.waitForTimeout(100);
+  }
+  check(pickups > 0, `a pickup sound plays (${pickups})`);
+  await setHidden(true);
+  check(await audioState("suspended") === "suspended", "a hidden page is quiet (its audio context is suspended)");
+  await setHidden(false);
+  check(await audioState("running") === "running", "and plays again when shown");
+
   // The browser keeps the save directory: the bot wins the level (the win page advances the
   // level counter and saves it), and after a reload the game reads the saved level.
   const botFrom = log.length;
