@@ -67,7 +67,10 @@ int Runner::run() {
     }
     if (!start()) return exitCode_;
     if (wantsWindow()) {
+        // A player at a window sees what went wrong, not the game's running commentary.
+        Log::setEchoLevel(LogLevel::Warning);
         const int code = hooks_.runWindow(*world_, options_);
+        Log::setEchoLevel(LogLevel::Info);
         if (code >= 0) {
             exitCode_ = code;
             return finish();
@@ -125,8 +128,8 @@ bool Runner::setUpWorld() {
     World& w = *world_;
     w.storage.setDirectory(options_.dataDir.empty() ? Storage::defaultDirectory()
                                                     : options_.dataDir);
-    w.input.setScreenSize({static_cast<float>(options_.screenWidth),
-                           static_cast<float>(options_.screenHeight)});
+    w.input.setScreenSize(
+        {static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
     if (script) w.input.setSource(std::move(script));
     Random::seed(options_.seed);
     return true;
@@ -240,7 +243,9 @@ void requestStop(int exitCode) {
     if (!g_stopCode) g_stopCode = exitCode;
 }
 
-bool stopRequested() { return g_stopCode.has_value(); }
+bool stopRequested() {
+    return g_stopCode.has_value();
+}
 
 int runMain(int argc, const char* const* argv, RunOptions defaults, RunHooks hooks) {
     ParsedOptions parsed = parseOptions(argc, argv, std::move(defaults));

@@ -21,6 +21,8 @@ public:
     static void write(LogLevel level, const std::string& message);
     static bool setFile(const std::string& path);  // empty closes; false when it cannot be opened
     static void setEcho(bool toStderr);
+    // Lines below this level stay out of the terminal (they still reach the file and captures).
+    static void setEchoLevel(LogLevel lowest);
 
     // Tests capture the lines (formatted, without the trailing newline).
     static void startCapture();
@@ -29,8 +31,14 @@ public:
     static bool contains(const std::string& fragment);
 };
 
-inline void logInfo(const std::string& m) { Log::write(LogLevel::Info, m); }
-inline void logWarning(const std::string& m) { Log::write(LogLevel::Warning, m); }
-inline void logError(const std::string& m) { Log::write(LogLevel::Error, m); }
+inline void logInfo(const std::string& m) {
+    Log::write(LogLevel::Info, m);
+}
+inline void logWarning(const std::string& m) {
+    Log::write(LogLevel::Warning, m);
+}
+inline void logError(const std::string& m) {
+    Log::write(LogLevel::Error, m);
+}
 
 }  // namespace engine

@@ -90,18 +90,27 @@ void addToggle(const Toggle& t, const Placed& p, FlatBatch& out) {
     shape(out, FlatShape::Rounded, p, mark, glm::vec4(0.2f, 0.75f, 0.3f, 1.f), side * 0.12f);
 }
 
-void addLabel(const TextLabel& t, const Placed& p, Font& font, TextLayout& scratch,
-              FlatBatch& out) {
-    if (t.text.empty() || t.color.a <= 0.f) return;
+// Lays the label's text out; false when it draws nothing. `origin` is the block's top left.
+bool layOutLabel(const TextLabel& t, const Placed& p, Font& font, TextLayout& scratch,
+                 glm::vec2& origin, float& h) {
+    if (t.text.empty() || t.color.a <= 0.f) return false;
     const float px = t.fontSize * p.unit;
-    if (px < 1.f) return;
+    if (px < 1.f) return false;
     font.layout(t.text, px, p.rect.size().x, scratch);
     const int a = static_cast<int>(t.alignment);
-    const float h = static_cast<float>(a % 3) * 0.5f;  // left, centre, right
+    h = static_cast<float>(a % 3) * 0.5f;              // left, centre, right
     const float v = static_cast<float>(a / 3) * 0.5f;  // upper, middle, lower
     const glm::vec2 block(scratch.width(), scratch.height());
-    const glm::vec2 origin(p.rect.min.x + (p.rect.size().x - block.x) * h,
-                           p.rect.max.y - (p.rect.size().y - block.y) * v);
+    origin = glm::vec2(p.rect.min.x + (p.rect.size().x - block.x) * h,
+                       p.rect.max.y - (p.rect.size().y - block.y) * v);
+    return true;
+}
+
+void addLabel(const TextLabel& t, const Placed& p, Font& font, TextLayout& scratch,
+              FlatBatch& out) {
+    glm::vec2 origin;
+    float h = 0.f;
+    if (!layOutLabel(t, p, font, scratch, origin, h)) return;
     glm::mat4 toScreen(1.f);
     if (std::abs(p.angle) > 1e-4f) {
         const float c = std::cos(p.angle), s = std::sin(p.angle);
@@ -114,6 +123,13 @@ void addLabel(const TextLabel& t, const Placed& p, Font& font, TextLayout& scrat
 }
 
 }  // namespace
+
+ui::Rect textRectOf(const TextLabel& t, glm::vec2 screen, Font& font, TextLayout& scratch) {
+    glm::vec2 origin;
+    float h = 0.f;
+    if (!layOutLabel(t, place(t, screen), font, scratch, origin, h)) return {};
+    return {{origin.x, origin.y - scratch.height()}, {origin.x + scratch.width(), origin.y}};
+}
 
 FlatShape shapeForSprite(const std::string& sprite) {
     if (sprite == "rounded" || sprite == "panel" || sprite == "button" || sprite == "pill")

@@ -11,14 +11,19 @@
 
 #include "engine/gfx/FlatBatch.h"
 #include "engine/gfx/Font.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
+class TextLabel;
 class Widget;
-}
+}  // namespace engine
 
 namespace engine::gfx {
 
 FlatShape shapeForSprite(const std::string& sprite);
+// The screen rectangle the label's text covers as drawn (empty for a label that draws nothing);
+// layout checks compare these rather than the labels' authored boxes.
+ui::Rect textRectOf(const TextLabel& t, glm::vec2 screen, Font& font, TextLayout& scratch);
 // One widget, met on the renderer's walk of the scene in drawing order.
 void addWidget(const Widget& w, glm::vec2 screen, Font& font, TextLayout& scratch, FlatBatch& out);
 

@@ -32,21 +32,33 @@ glm::vec2 pointerAt(GLFWwindow* w) {
 }
 
 std::string keyName(int key) {
-    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return std::string(1, static_cast<char>('A' + (key - GLFW_KEY_A)));
-    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return std::string(1, static_cast<char>('0' + (key - GLFW_KEY_0)));
+    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z)
+        return std::string(1, static_cast<char>('A' + (key - GLFW_KEY_A)));
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9)
+        return std::string(1, static_cast<char>('0' + (key - GLFW_KEY_0)));
     switch (key) {
-        case GLFW_KEY_SPACE: return "Space";
-        case GLFW_KEY_ESCAPE: return "Escape";
-        case GLFW_KEY_ENTER: return "Return";
-        case GLFW_KEY_LEFT: return "LeftArrow";
-        case GLFW_KEY_RIGHT: return "RightArrow";
-        case GLFW_KEY_UP: return "UpArrow";
-        case GLFW_KEY_DOWN: return "DownArrow";
-        default: return {};
+        case GLFW_KEY_SPACE:
+            return "Space";
+        case GLFW_KEY_ESCAPE:
+            return "Escape";
+        case GLFW_KEY_ENTER:
+            return "Return";
+        case GLFW_KEY_LEFT:
+            return "LeftArrow";
+        case GLFW_KEY_RIGHT:
+            return "RightArrow";
+        case GLFW_KEY_UP:
+            return "UpArrow";
+        case GLFW_KEY_DOWN:
+            return "DownArrow";
+        default:
+            return {};
     }
 }
 
-Desktop& desktopOf(GLFWwindow* w) { return *static_cast<Desktop*>(glfwGetWindowUserPointer(w)); }
+Desktop& desktopOf(GLFWwindow* w) {
+    return *static_cast<Desktop*>(glfwGetWindowUserPointer(w));
+}
 
 void onButton(GLFWwindow* w, int button, int action, int) {
     if (button != GLFW_MOUSE_BUTTON_LEFT) return;
@@ -68,6 +80,11 @@ void onCursor(GLFWwindow* w, double, double) {
 
 // Key repeats are not presses: a held key stays held until its release.
 void onKey(GLFWwindow* w, int key, int, int action, int) {
+    // Escape closes the desktop window; a phone has no such key.
+    if (key == GLFW_KEY_ESCAPE) {
+        if (action == GLFW_PRESS) glfwSetWindowShouldClose(w, GLFW_TRUE);
+        return;
+    }
     const std::string name = keyName(key);
     if (name.empty()) return;
     if (action == GLFW_PRESS) desktopOf(w).world->input.keyPress(name);
@@ -79,7 +96,8 @@ glm::ivec2 windowSize(const RunOptions& o) {
     int height = 900;
     if (GLFWmonitor* m = glfwGetPrimaryMonitor())
         if (const GLFWvidmode* mode = glfwGetVideoMode(m)) height = mode->height * 85 / 100;
-    const float aspect = static_cast<float>(o.screenWidth) / static_cast<float>(std::max(o.screenHeight, 1));
+    const float aspect =
+        static_cast<float>(o.screenWidth) / static_cast<float>(std::max(o.screenHeight, 1));
     return {std::max(static_cast<int>(static_cast<float>(height) * aspect), 200), height};
 }
 
@@ -127,7 +145,8 @@ int runDesktop(World& world, const RunOptions& options) {
             glfwGetFramebufferSize(window, &fb.x, &fb.y);
             world.input.setScreenSize(glm::vec2(std::max(fb.x, 1), std::max(fb.y, 1)));
             const double now = glfwGetTime();
-            // Real time, but never a leap past a tenth of a second (a dragged window, a breakpoint).
+            // Real time, but never a leap past a tenth of a second (a dragged window, a
+            // breakpoint).
             const float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
             last = now;
             world.frame(dt);

@@ -1,8 +1,7 @@
 #include "game/camera/camParent.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include <cmath>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
@@ -25,18 +24,27 @@ constexpr float kXFollowRate = 8.f;
 constexpr float kZoomRate = 2.f;
 constexpr float kSmoothFollowRate = 4.f;
 
-float lerpAngle(float a, float b, float t) { return a + engine::deltaAngle(a, b) * engine::clamp01(t); }
+float lerpAngle(float a, float b, float t) {
+    return a + engine::deltaAngle(a, b) * engine::clamp01(t);
+}
 
 // Normalised linear blend, the short way round.
 glm::quat nlerp(const glm::quat& a, glm::quat b, float t) {
     if (glm::dot(a, b) < 0.f) b = -b;
-    const glm::quat q(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+    const glm::quat q(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                      a.z + (b.z - a.z) * t);
     return glm::normalize(q);
 }
 
 }  // namespace
 
-engine::Node* camParent::camNode() const { return node().child(0); }
+engine::Node* camParent::camNode() const {
+    return node().child(0);
+}
+
+void camParent::awake() {
+    authoredFollowXP = followXP;
+}
 
 void camParent::lateUpdate() {
     const float dt = engine::time().deltaTime;
@@ -54,7 +62,8 @@ void camParent::FollowPosition() {
     if (!followObject) return;
     const float dt = engine::time().deltaTime;
     const glm::vec3 p = followObject->node().position();
-    const float x = inFinishShoot ? p.x : engine::lerp(target.x, xFollowMultiplier * p.x, dt * kXFollowRate);
+    const float x =
+        inFinishShoot ? p.x : engine::lerp(target.x, xFollowMultiplier * p.x, dt * kXFollowRate);
     target = {x, p.y, p.z};
     const glm::vec3 own = node().position();
     if (!followXP) target.x = own.x;
@@ -62,7 +71,8 @@ void camParent::FollowPosition() {
     if (!followZP) target.z = own.z;
     if (smoothFollow)
         // The physics step, not the frame time, sets the pace (as the rig was tuned).
-        node().setPosition(engine::lerp(own, target, engine::clamp01(engine::time().fixedDeltaTime * kSmoothFollowRate)));
+        node().setPosition(engine::lerp(
+            own, target, engine::clamp01(engine::time().fixedDeltaTime * kSmoothFollowRate)));
     else
         node().setPosition(target);
 }
@@ -89,10 +99,12 @@ void camParent::ZoomLerpUpdate(int _count) {
     const float t = engine::inverseLerp(0.f, s.stackCountZoomOut, static_cast<float>(_count));
     const glm::vec3 goalPos = engine::lerp(s.zoomCameraInPos, s.zoomCameraOutPos, t);
     const glm::vec3 goalEul = engine::lerp(s.zoomCameraInEul, s.zoomCameraOutEul, t);
-    cn->setLocalPosition(engine::lerp(cn->localPosition(), goalPos, engine::clamp01(kZoomRate * dt)));
+    cn->setLocalPosition(
+        engine::lerp(cn->localPosition(), goalPos, engine::clamp01(kZoomRate * dt)));
     const glm::vec3 e = cn->localEuler();
     const float f = kZoomRate * dt;
-    cn->setLocalEuler({lerpAngle(e.x, goalEul.x, f), lerpAngle(e.y, goalEul.y, f), lerpAngle(e.z, goalEul.z, f)});
+    cn->setLocalEuler(
+        {lerpAngle(e.x, goalEul.x, f), lerpAngle(e.y, goalEul.y, f), lerpAngle(e.z, goalEul.z, f)});
 }
 
 void camParent::MoveLocalCam(glm::vec3 _pos, glm::vec3 _eul, float _time) {
@@ -114,7 +126,9 @@ void camParent::ChangeToFPS(engine::Node* _camParent) {
     engine::tweens().move(object(), _camParent->position(), kFpsFlightTime);
     engine::tweens().rotate(object(), _camParent->euler(), kFpsFlightTime);
     engine::tweens().moveLocal(cn->object(), glm::vec3(0.f), kFpsFlightTime);
-    engine::tweens().rotateLocal(cn->object(), glm::vec3(0.f), kFpsFlightTime).onComplete([this] { FinFPSMove(); });
+    engine::tweens().rotateLocal(cn->object(), glm::vec3(0.f), kFpsFlightTime).onComplete([this] {
+        FinFPSMove();
+    });
 }
 
 void camParent::FinFPSMove() {
@@ -142,7 +156,9 @@ void camParent::FinFPSMove() {
         if (tutorPageUI* tut = uiManager::Instance->_tutorPageUi.get()) tut->ActivetShootTutor();
 }
 
-void camParent::ChangeFOV(float _fov, float _time) { startRoutine(FovChanging(_fov, _time)); }
+void camParent::ChangeFOV(float _fov, float _time) {
+    startRoutine(FovChanging(_fov, _time));
+}
 
 engine::Routine camParent::FovChanging(float fov, float time) {
     engine::Node* cn = camNode();

@@ -18,6 +18,7 @@
 #include "game/finish/finishShooting.h"
 #include "game/finish/finishShootingRange.h"
 #include "game/finish/girlPrefab.h"
+#include "game/finish/shopRow.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ void registerFinishTypes() {
     engine::Types::record<ShopItemSerialize>();
     engine::Types::component<finishShop>();
     engine::Types::component<finishTrigger>();
+    engine::Types::component<shopRow>();
     engine::Types::component<finishItemCollider>();
     engine::Types::record<ShootingRangeItemsSerialize>();
     engine::Types::record<ClothesSerialize>();

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool IsFinished(gameManager::State s) { return s == gameManager::State::win || s == gameManager::State::loose; }
+bool IsFinished(gameManager::State s) {
+    return s == gameManager::State::win || s == gameManager::State::loose;
+}
 
 std::string NameOf(gameManager::State s) {
     const auto& names = engine::EnumNames<gameManager::State>::names;
@@ -33,9 +35,15 @@ void EndingSound(std::string_view event) {
     }
 }
 
+// The crosshair and any hint still up leave with the level, so the pages stand alone.
 void HideSight() {
-    if (uiManager* ui = uiManager::Instance.get())
-        if (engine::Object* sight = ui->sightObj.get()) sight->setActive(false);
+    uiManager* ui = uiManager::Instance.get();
+    if (!ui) return;
+    if (engine::Object* sight = ui->sightObj.get()) sight->setActive(false);
+    if (tutorPageUI* tutor = ui->_tutorPageUi.get()) {
+        if (tutor->runTutorIsActive) tutor->DeactivateRunTutor();
+        if (tutor->shootTutorIsActive) tutor->DeactivateShootTutor();
+    }
 }
 
 }  // namespace
@@ -70,7 +78,8 @@ void gameManager::SetState(State s) {
         uiManager::Instance->ActivateWinPage();
         if (camParent* cam = _camParent.get()) cam->ActivateConfetti();
         levelPrefab* level = levelManager::Instance->_levelPrefab.get();
-        if (level && level->myFinishType == levelPrefab::FinishType::fps && level->_finishShootingRange)
+        if (level && level->myFinishType == levelPrefab::FinishType::fps &&
+            level->_finishShootingRange)
             level->_finishShootingRange->StopTouch();
         HideSight();
     } else if (s == State::loose) {
@@ -85,7 +94,8 @@ void gameManager::SetState(State s) {
 
 void gameManager::StartPlay() {
     // The start page is tapped once per level: like the hero, the game manager hears it once.
-    if (uiManager* ui = uiManager::Instance.get()) ui->OnPressStart.unsubscribe<gameManager, &gameManager::StartPlay>(this);
+    if (uiManager* ui = uiManager::Instance.get())
+        ui->OnPressStart.unsubscribe<gameManager, &gameManager::StartPlay>(this);
     OnStartPlayGame.fire();
     SetState(State::play);
     OnLevelStart();
@@ -93,7 +103,8 @@ void gameManager::StartPlay() {
 
 void gameManager::StopPlay() {
     OnStopPlayGame.fire();
-    if (uiManager* ui = uiManager::Instance.get()) ui->OnPressStart.unsubscribe<gameManager, &gameManager::StartPlay>(this);
+    if (uiManager* ui = uiManager::Instance.get())
+        ui->OnPressStart.unsubscribe<gameManager, &gameManager::StartPlay>(this);
     if (hapticManager* h = hapticManager::Instance.get()) h->DisactivateLongHaptic();
     if (soundManager* s = soundManager::Instance.get()) s->ShredderLoop(false);
 }

@@ -7,11 +7,14 @@
 #include "game/flow/uiManager.h"
 
 namespace {
-constexpr float kTrailRate = 6.f;    // how fast the trailing point catches up with the finger
-constexpr float kReleaseRate = 4.f;  // how fast the camera sway settles once the finger is up
+constexpr float kTrailRate = 6.f;     // how fast the trailing point catches up with the finger
+constexpr float kReleaseRate = 4.f;   // how fast the camera sway settles once the finger is up
+constexpr float kAimHintDrag = 24.f;  // pixels of drag that count as aiming
 }  // namespace
 
-void inputManager::awake() { Instance = this; }
+void inputManager::awake() {
+    Instance = this;
+}
 
 void inputManager::update() {
     const gameManager* gm = gameManager::Instance.get();
@@ -38,12 +41,22 @@ void inputManager::update() {
         floatingStartPos += (dragPos - floatingStartPos) * engine::clamp01(dt * kTrailRate);
         floatingXCoef = SteeringOf(floatingRaznica.x);
         OnShooterTouch.fire(raznica);
+        // A finger already down when the aim hint appears starts aiming without a new touch.
+        if (glm::length(raznica) > kAimHintDrag) HideShootTutor();
     }
     if (in.pointerUp() && pressed) ResetInput();
     if (!pressed) floatingXCoef = engine::lerp(floatingXCoef, 0.f, dt * kReleaseRate);
 }
 
-void inputManager::ResetRaznica() { startPos = dragPos; }
+void inputManager::HideShootTutor() {
+    uiManager* ui = uiManager::Instance.get();
+    tutorPageUI* tutor = ui ? ui->_tutorPageUi.get() : nullptr;
+    if (tutor && tutor->shootTutorIsActive) tutor->DeactivateShootTutor();
+}
+
+void inputManager::ResetRaznica() {
+    startPos = dragPos;
+}
 
 void inputManager::ResetInput() {
     startPos = dragPos = raznica = glm::vec2(0.f);

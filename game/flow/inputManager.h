@@ -41,5 +41,6 @@ public:
 
 private:
     void ResetInput();
+    void HideShootTutor();
     float SteeringOf(float dragX) const;
 };

@@ -40,7 +40,9 @@ const char* stateName(hero::State s) {
 
 // ---- Shared helpers ---------------------------------------------------------------------------
 
-const gameplaySettingsSO& hero::settings() { return *levelManager::Instance->_gameplaySettingsSo; }
+const gameplaySettingsSO& hero::settings() {
+    return *levelManager::Instance->_gameplaySettingsSo;
+}
 
 camParent* hero::cam() {
     gameManager* gm = gameManager::Instance.get();
@@ -71,13 +73,26 @@ void hero::update() {
         case State::wait:
             if (camParent* c = cam()) c->ZoomLerpUpdate(count());
             break;
-        case State::move: MoveStep(); break;
-        case State::finish: FinishStep(); break;
-        case State::finishMove: FinishMoveStep(); break;
-        case State::escalator: EscalatorStep(); break;
-        case State::fly: FlyStep(); break;
-        case State::ladder: LadderStep(); break;
-        default: break;  // tweens and other components move the hero
+        case State::move:
+            MoveStep();
+            break;
+        case State::finish:
+            FinishStep();
+            break;
+        case State::finishMove:
+            FinishMoveStep();
+            break;
+        case State::escalator:
+            EscalatorStep();
+            break;
+        case State::fly:
+            FlyStep();
+            break;
+        case State::ladder:
+            LadderStep();
+            break;
+        default:
+            break;  // tweens and other components move the hero
     }
 }
 
@@ -104,43 +119,64 @@ void hero::StartPlay() {
 void hero::SetState(State s) {
     engine::logInfo(std::string("HERO SET STATE ") + stateName(s));
     myState = s;
+    if ((s == State::finish || s == State::finishMove) && inFly && !landing) LandFromFly();
     switch (s) {
         case State::finish:
-            engine::tweens().delayedCall(kWinDelay, [this] { DelayWin(); }, true, &object());
+            engine::tweens().delayedCall(
+                kWinDelay, [this] { DelayWin(); }, true, &object());
             break;
         case State::loose:
-            engine::tweens().delayedCall(kLooseDelay, [this] { DelayLoose(); }, true, &object());
+            engine::tweens().delayedCall(
+                kLooseDelay, [this] { DelayLoose(); }, true, &object());
             UpdateCountText();
             break;
-        case State::finishMove: EnterFinishMove(); break;
+        case State::finishMove:
+            EnterFinishMove();
+            break;
         case State::escalator:
             if (camParent* c = cam()) c->followXP = true;
             if (inputManager* in = inputManager::Instance.get()) in->ResetRaznica();
             break;
-        case State::shooter: MoveToLoadMoneyWeapon(); break;
-        case State::fly: EnterFlyZone(); break;
-        case State::chooseFinish: EnterChooseFinish(); break;
+        case State::shooter:
+            MoveToLoadMoneyWeapon();
+            break;
+        case State::fly:
+            EnterFlyZone();
+            break;
+        case State::chooseFinish:
+            EnterChooseFinish();
+            break;
         case State::shooterNew:
             MoveToLoadMoneyWeaponNew();
             if (camParent* c = cam()) c->ChangeFOV(75.f, 1.f);
             break;
         case State::ladder:
             ladderDistance = 0.f;
-            if (camParent* c = cam()) c->MoveLocalCam(settings().ladderCamPos, settings().ladderCamEul, 0.5f);
+            if (camParent* c = cam())
+                c->MoveLocalCam(settings().ladderCamPos, settings().ladderCamEul, 0.5f);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void hero::DelayWin() { gameManager::Instance->SetState(gameManager::State::win); }
+void hero::DelayWin() {
+    gameManager::Instance->SetState(gameManager::State::win);
+}
 
-void hero::DelayLoose() { gameManager::Instance->SetState(gameManager::State::loose); }
+void hero::DelayLoose() {
+    gameManager::Instance->SetState(gameManager::State::loose);
+}
 
 // ---- Steering ---------------------------------------------------------------------------------
 
-void hero::TouchUpdate(float c) { inputOffset = settings().positionXOffset * c; }
+void hero::TouchUpdate(float c) {
+    inputOffset = settings().positionXOffset * c;
+}
 
-void hero::StartTouch() { startX = node().position().x; }
+void hero::StartTouch() {
+    startX = node().position().x;
+}
 
 void hero::StopTouch() {
     inputOffset = 0.f;
@@ -186,7 +222,8 @@ void hero::FinEscalator() {
     minXLimit = x - lim;
     maxXLimit = x + lim;
     SetState(State::move);
-    if (camParent* c = cam()) c->followXP = false;
+    // Back to the rig's authored x follow: one that follows all run keeps following after a ride.
+    if (camParent* c = cam()) c->followXP = c->authoredFollowXP;
 }
 
 // ---- Per-frame steps --------------------------------------------------------------------------
@@ -210,7 +247,8 @@ void hero::MoveStep() {
 void hero::EscalatorStep() {
     if (inRampa) return;  // the ramp trigger carries the hero along its path
     const float dt = engine::time().deltaTime;
-    node().setLocalPosition(engine::lerp(node().localPosition(), glm::vec3(0.f), dt * kEscalatorSettleRate));
+    node().setLocalPosition(
+        engine::lerp(node().localPosition(), glm::vec3(0.f), dt * kEscalatorSettleRate));
 }
 
 void hero::FlyStep() {
@@ -218,7 +256,8 @@ void hero::FlyStep() {
     const float dt = engine::time().deltaTime;
     const gameplaySettingsSO& s = settings();
     const glm::vec3 p = node().position();
-    nextPos = {clampTo(startX + inputOffset, minXLimit, maxXLimit), p.y, p.z + 2.f * s.positionZOffset};
+    nextPos = {clampTo(startX + inputOffset, minXLimit, maxXLimit), p.y,
+               p.z + 2.f * s.positionZOffset};
     node().setPosition(engine::lerp(p, nextPos, dt * s.followSpeed));
     if (count() <= 0) SetState(State::loose);
     if (zFlyBendCoef < 1.f) zFlyBendCoef += dt;

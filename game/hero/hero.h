@@ -12,7 +12,6 @@
 //   heroLadder.cpp    ladder climb
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/data/TrackPath.h"
 #include "engine/look/WorldText.h"
+#include "engine/tween/Tweens.h"
 #include "game/data/MoneySerialize.h"
 #include "game/data/gameplaySettingsSO.h"
 #include "game/hero/banknotContainersSerialize.h"
@@ -71,7 +71,8 @@ public:
     std::vector<engine::Ref<banknot>> myBanknots;  // the main stack, bottom first
     bool inShredder = false;
     bool inCountryZone = false;
-    gameplaySettingsSO::MoneyType myMoneyState = gameplaySettingsSO::MoneyType::dollar;  // authored start
+    gameplaySettingsSO::MoneyType myMoneyState =
+        gameplaySettingsSO::MoneyType::dollar;  // authored start
     MoneySerialize myMoneySerialize;
     float shradderDelay = 0.f;  // authored
     float zoneInDelay = 0.f;    // authored
@@ -98,6 +99,10 @@ public:
     engine::Ref<finishShop> _fs;
     float finSpeed = 0.f;
     bool inWin = false;
+    engine::TweenRef nextStandCall;
+    float flyGroundY = 0.f;  // the hero's height before the hop into the fly zone
+    bool landing = false;  // a finish reached in flight brings the hero and its stack down  // the
+                           // pending move on to the next stand; a tap cuts it short
     bool inGates = false;
     bool alreadyEscalate = false;
     bool inRampa = false;
@@ -187,8 +192,8 @@ public:
     void ShredderOut();
     void CountryZoneIn(gameplaySettingsSO::MoneyType _moneyType);
     void CountryZoneOut();
-    void ShredderTick();      // running step, while inShredder
-    void CountryZoneTick();   // running step, while inCountryZone
+    void ShredderTick();     // running step, while inShredder
+    void CountryZoneTick();  // running step, while inCountryZone
     engine::Routine ActivateExplosionParticle(float _time);
     engine::Routine ActivateEffectWithPosition(float _time, engine::Ref<engine::Object> _effect);
     engine::Routine ActivateEffectWithLerpPosition(float _time, engine::Ref<engine::Object> _effect,
@@ -200,6 +205,9 @@ public:
     void EnterFinishMove();  // entry action of finishMove
     void FinishStep();       // per frame in finish
     void FinishMoveStep();   // per frame in finishMove
+    void RushShop();         // a tap in the shop: buy what is planned at once and finish
+    void LandFromFly();      // a finish reached in flight: the trail gathers back into a stack
+    void LandingStep();      // per frame in the shop states while landing
 
     // ---- Shooting range and shooting finish (heroShooter.cpp) ------------------------------
     void MoveToLoadMoneyWeapon();  // entry action of shooter
@@ -235,5 +243,5 @@ public:
     static void reflect(engine::Reflector<hero>& r);  // hero.cpp
 };
 
-ENGINE_ENUM_NAMES(hero::State, "wait", "move", "finish", "loose", "finishMove", "inJump", "escalator",
-                  "shooter", "fly", "chooseFinish", "shooterNew", "ladder")
+ENGINE_ENUM_NAMES(hero::State, "wait", "move", "finish", "loose", "finishMove", "inJump",
+                  "escalator", "shooter", "fly", "chooseFinish", "shooterNew", "ladder")

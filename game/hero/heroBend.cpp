@@ -22,22 +22,25 @@ constexpr float kTrailFlatten = -0.01f;
 constexpr std::size_t kFlyPoints = 10;
 
 // Leans one stack: the offset grows with the banknote's relative height along the bend curve.
-void leanStack(std::vector<engine::Ref<banknot>>& stack, int divisor, float bend, const engine::Curve& curve,
-               float banknotHeight) {
+void leanStack(std::vector<engine::Ref<banknot>>& stack, int divisor, float bend,
+               const engine::Curve& curve, float banknotHeight) {
     const int n = static_cast<int>(stack.size());
     for (int i = 0; i < n; ++i) {
         banknot* b = stack[i].get();
         if (!b || b->inMove) continue;
-        const float t = engine::inverseLerp(0.f, static_cast<float>(divisor), static_cast<float>(i));
+        const float t =
+            engine::inverseLerp(0.f, static_cast<float>(divisor), static_cast<float>(i));
         const float offset = engine::lerp(0.f, bend, engine::clamp01(curve.evaluate(t)));
-        b->node().setLocalPosition({offset, banknotHeight * static_cast<float>(b->myStackNumb), 0.f});
+        b->node().setLocalPosition(
+            {offset, banknotHeight * static_cast<float>(b->myStackNumb), 0.f});
     }
 }
 
 void straighten(std::vector<engine::Ref<banknot>>& stack, float banknotHeight) {
     for (auto& r : stack)
         if (banknot* b = r.get())
-            b->node().setLocalPosition({0.f, banknotHeight * static_cast<float>(b->myStackNumb), 0.f});
+            b->node().setLocalPosition(
+                {0.f, banknotHeight * static_cast<float>(b->myStackNumb), 0.f});
 }
 
 }  // namespace
@@ -45,8 +48,10 @@ void straighten(std::vector<engine::Ref<banknot>>& stack, float banknotHeight) {
 void hero::BendUpdate() {
     const gameplaySettingsSO& s = settings();
     const float lead = inputManager::Instance ? inputManager::Instance->floatingXCoef : 0.f;
-    float bend = engine::lerp(s.bendStackCoef, -s.bendStackCoef, engine::inverseLerp(-1.f, 1.f, lead));
-    // At the track's edge the stack straightens: this test uses the track's width, not the wall limits.
+    float bend =
+        engine::lerp(s.bendStackCoef, -s.bendStackCoef, engine::inverseLerp(-1.f, 1.f, lead));
+    // At the track's edge the stack straightens: this test uses the track's width, not the wall
+    // limits.
     const float x = node().position().x;
     if (x <= -s.xMoveLimit || x >= s.xMoveLimit)
         bend = engine::lerp(bend, 0.f, engine::time().deltaTime * kEdgeStraightenRate);
@@ -54,8 +59,8 @@ void hero::BendUpdate() {
     leanStack(myBanknots, n, bend, bendCurve, s.banknotHeight);
     for (auto& c : banknotsContainers) {
         if (c.mySecondBanknots.empty()) continue;
-        leanStack(c.mySecondBanknots, std::max(n, static_cast<int>(c.mySecondBanknots.size())), bend, bendCurve,
-                  s.banknotHeight);
+        leanStack(c.mySecondBanknots, std::max(n, static_cast<int>(c.mySecondBanknots.size())),
+                  bend, bendCurve, s.banknotHeight);
     }
 }
 
@@ -65,7 +70,8 @@ void hero::GetInGate() {
     const float h = settings().banknotHeight;
     straighten(myBanknots, h);
     for (auto& c : banknotsContainers) straighten(c.mySecondBanknots, h);
-    const levelPrefab* level = levelManager::Instance ? levelManager::Instance->_levelPrefab.get() : nullptr;
+    const levelPrefab* level =
+        levelManager::Instance ? levelManager::Instance->_levelPrefab.get() : nullptr;
     // The branch finish takes the hand over.
     if (level && level->myFinishType == levelPrefab::FinishType::branches && myHand)
         myHand->node().setParent(nullptr, true);
@@ -77,12 +83,15 @@ void hero::EnterFlyZone() {
     if (myHand) myHand->node().setParent(nullptr, true);
     if (myHandAnim) myHandAnim->setInteger("animInt", 1);
     const glm::vec3 p = node().position();
-    engine::tweens().move(object(), p + glm::vec3(0.f, kHopUp, kHopForward), kHopTime).onComplete([this] {
-        FinEnterFZ();
-    });
+    flyGroundY = p.y;
+    engine::tweens()
+        .move(object(), p + glm::vec3(0.f, kHopUp, kHopForward), kHopTime)
+        .onComplete([this] { FinEnterFZ(); });
 }
 
-void hero::FinEnterFZ() { inFly = true; }
+void hero::FinEnterFZ() {
+    inFly = true;
+}
 
 void hero::BendFlyUpdate() {
     const float h = settings().banknotHeight;
@@ -102,7 +111,9 @@ void hero::BendFlyUpdate() {
 // The list keeps the hero's x of the last ten frames, oldest first.
 void hero::PreviousFlyPointsCalculate() {
     if (heroXFlyPoints.size() > kFlyPoints - 1)
-        heroXFlyPoints.erase(heroXFlyPoints.begin(),
-                             heroXFlyPoints.begin() + static_cast<std::ptrdiff_t>(heroXFlyPoints.size() - (kFlyPoints - 1)));
+        heroXFlyPoints.erase(
+            heroXFlyPoints.begin(),
+            heroXFlyPoints.begin() +
+                static_cast<std::ptrdiff_t>(heroXFlyPoints.size() - (kFlyPoints - 1)));
     heroXFlyPoints.push_back(node().position().x);
 }

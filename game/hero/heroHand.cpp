@@ -26,6 +26,10 @@ void heroHand::update() {
 
 void heroHand::Init() {
     ShowRound(0);
+    // Rounds are reached only by filling storage, so the caption and its fill mean something
+    // only in pile mode; elsewhere they stay off the screen.
+    const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
+    if (textObj) textObj->setActive(h && h->pile);
     if (handRender) handRender->setMaterial(dirtHandMat);
     if (progFillImage) progFillImage->fillAmount = 0.f;
 }
@@ -33,7 +37,8 @@ void heroHand::Init() {
 void heroHand::ActivateJewerlyRound(int _round) {
     ShowRound(_round);
     curRound = _round;
-    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr) h->ActivateHandEffect();
+    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr)
+        h->ActivateHandEffect();
     if (handRender) handRender->setMaterial(_round < 1 ? dirtHandMat : cleanHandMat);
 }
 

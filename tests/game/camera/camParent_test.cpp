@@ -68,7 +68,7 @@ TEST_F(CamRigTest, FollowsPerAxis) {
     cam->target.x = 0.f;
     frames(1);
     // Eases towards xFollowMultiplier × x at rate 8.
-    EXPECT_NEAR(cam->node().position().x, 0.5f * 2.f * 8.f * kFrame, 1e-5f);
+    EXPECT_NEAR(cam->node().position().x, cam->xFollowMultiplier * 2.f * 8.f * kFrame, 1e-5f);
 }
 
 TEST_F(CamRigTest, SmoothFollowUsesThePhysicsStep) {

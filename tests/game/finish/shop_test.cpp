@@ -7,6 +7,7 @@
 #include "engine/look/ParticleEmitter.h"
 #include "game/finish/finishShop.h"
 #include "game/finish/finishTrigger.h"
+#include "game/finish/shopRow.h"
 #include "game/flow/levelPrefab.h"
 #include "game/flow/myDataFunc.h"
 #include "game/hero/banknot.h"
@@ -117,6 +118,46 @@ TEST_F(ShopFixture, HeroWalksToEachPlannedStandPaysThereAndWins) {
                     return l.find("DELAY CHECK STOP FINISH arrNumb 0 count 2") != std::string::npos;
                 }));
     EXPECT_EQ(*world.storage.read(data->filePath), R"({"mainLevel":1,"money":0,"finishItemsOpen":3,"lastItemMoneySpend":0})");
+}
+
+TEST_F(ShopFixture, ATapOnTheWayBuysEveryPlannedGiftAtOnceAndWinsASecondLater) {
+    prepare(100);
+    build({50, 200, 30});
+    h->SetState(hero::State::move);
+    crossLine();
+    ASSERT_EQ(h->myState, hero::State::finishMove);
+    frames(5);
+    world.input.press({540.f, 900.f});
+    frames(1);
+    world.input.release();
+    EXPECT_EQ(h->myState, hero::State::finish);
+    EXPECT_EQ(h->count(), 20);
+    EXPECT_TRUE(bought(0));
+    EXPECT_TRUE(bought(2));
+    EXPECT_FALSE(bought(1));
+    EXPECT_EQ(pm->finishItemsOpen, 3);
+    engine::Log::startCapture();
+    frames(62);
+    EXPECT_EQ(gm->myState, gameManager::State::win);
+    frames(120);  // the move on to the next stand was cut short, not left to fire later
+    EXPECT_FALSE(engine::Log::contains("DELAY CHECK STOP FINISH"));
+    EXPECT_FALSE(engine::Log::contains("GAME ALREADY"));
+    engine::Log::stopCapture();
+}
+
+TEST_F(ShopFixture, TheRowClosesUpBehindTheGiftsBoughtBefore) {
+    prepare(100);
+    build({20, 40, 70, 100, 130});
+    shopRow* row = shop->object().get<shopRow>();
+    ASSERT_TRUE(row);
+    const float first = standZ(0);
+    pm->finishItemsOpen = 3;  // as a later level reads it from the save
+    row->arranged = false;
+    frames(1);
+    for (int i = 1; i < 3; ++i) EXPECT_NEAR(standZ(i) - standZ(i - 1), row->boughtStep, 1e-4f) << i;
+    EXPECT_NEAR(standZ(3) - standZ(2), row->boughtStep, 1e-4f) << "the first gift to buy follows close";
+    EXPECT_NEAR(standZ(4) - standZ(3), 3.5f, 1e-4f) << "the rest keep their authored spacing";
+    EXPECT_NEAR(standZ(0), first, 1e-4f);
 }
 
 TEST_F(ShopFixture, StackTooSmallForEveryStandCoastsToAWinAfterASecond) {

@@ -128,6 +128,20 @@ TEST_F(TouchTest, FirstTouchDuringPlayHidesTheTutorials) {
     EXPECT_FALSE(tutor.shootTutorObj->activeSelf());
 }
 
+TEST_F(TouchTest, TheAimHintGoesOnceAHeldFingerDragsAndWithTheLevel) {
+    tutorPageUI& tutor = *uiManager::Instance->_tutorPageUi;
+    play();
+    press({540.f, 900.f});
+    tutor.ActivetShootTutor();  // the first-person view arrives while the finger is down
+    move({550.f, 905.f});
+    EXPECT_TRUE(tutor.shootTutorIsActive) << "a tremble is not aiming";
+    move({540.f, 960.f});
+    EXPECT_FALSE(tutor.shootTutorIsActive);
+    tutor.ActivetShootTutor();
+    gameManager::Instance->SetState(gameManager::State::win);
+    EXPECT_FALSE(tutor.shootTutorObj->activeSelf()) << "the win page stands alone";
+}
+
 TEST_F(TouchTest, LeavingPlayWithTheFingerDownFiresNoStop) {
     play();
     press({540.f, 900.f});
