@@ -3,6 +3,7 @@
 // animators they drive, the sight's colours, the layers their ray sees and taking the drag.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/anim/Animator.h"
@@ -47,7 +48,8 @@ inline bool castFromGun(const engine::Ref<engine::Object>& weapon, engine::RayHi
     const engine::Object* gun = weapon.get();
     if (!gun) return false;
     const engine::Node& n = gun->node();
-    return engine::physics().raycast(n.position(), -n.right(), kDefaultRayLayers, hit) && hit.object;
+    return engine::physics().raycast(n.position(), -n.right(), kDefaultRayLayers, hit) &&
+           hit.object;
 }
 
 // A shooting finish takes the drag: its money particles take the hero's currency and the touch
@@ -56,13 +58,24 @@ template <class Finish>
 void takeControl(Finish& f) {
     const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
     if (f.moneyParticle && h && levelManager::Instance)
-        f.moneyParticle->material = levelManager::Instance->GetMoneyPackage(h->myMoneyState).particleMaterial;
+        f.moneyParticle->material =
+            levelManager::Instance->GetMoneyPackage(h->myMoneyState).particleMaterial;
     inputManager& in = *inputManager::Instance;
     in.OnStartTouch.template subscribe<Finish, &Finish::StartTouch>(&f);
     in.OnShooterTouch.template subscribe<Finish, &Finish::TouchUpdate>(&f);
     in.OnStopTouch.template subscribe<Finish, &Finish::StopTouch>(&f);
     f.underControl = true;
+    f.loadedArmor = f.myArmor;
     if (f.armorText) f.armorText->object().setActive(true);
+}
+
+// Money per second while the finger is down: the authored rate, or faster for a load that would
+// keep the finale going longer than maxShootTime. Prices drain at the same rate as the load.
+template <class Finish>
+float spendRate(const Finish& f) {
+    const float load =
+        std::max(f.loadedArmor, f.myArmor);  // a load still counting up counts in full
+    return f.maxShootTime > 0.f ? std::max(f.reduceSpeed, load / f.maxShootTime) : f.reduceSpeed;
 }
 
 }  // namespace finishDisplay

@@ -1,9 +1,9 @@
 #include "game/finish/finishShooting.h"
 
 #include <fmt/format.h>
-#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
@@ -37,7 +37,9 @@ myHighlightController* highlightOf(const ShootItemPartsSerialize& part) {
     return o ? o->get<myHighlightController>() : nullptr;
 }
 
-playerManager& player() { return *playerManager::Instance; }
+playerManager& player() {
+    return *playerManager::Instance;
+}
 
 }  // namespace
 
@@ -93,8 +95,13 @@ void finishShooting::Init() {
                 g->_new = true;
             }
         // Starting poses by the parts already bought.
-        struct Pose { int figure; int item; bool straighten; };
-        static constexpr Pose kPoses[] = {{0, 0, false}, {0, 1, false}, {1, 9, true}, {1, 2, true}, {1, 3, true}};
+        struct Pose {
+            int figure;
+            int item;
+            bool straighten;
+        };
+        static constexpr Pose kPoses[] = {
+            {0, 0, false}, {0, 1, false}, {1, 9, true}, {1, 2, true}, {1, 3, true}};
         if (open < static_cast<int>(std::size(kPoses))) {
             const Pose& pose = kPoses[open];
             setFigure(item, pose.figure);
@@ -107,7 +114,9 @@ void finishShooting::Init() {
     if (camParent) startXEul = camParent->localEuler().x;
 }
 
-void finishShooting::StartControl() { takeControl(*this); }
+void finishShooting::StartControl() {
+    takeControl(*this);
+}
 
 // ---- Aiming -----------------------------------------------------------------------------------
 
@@ -126,7 +135,8 @@ void finishShooting::TouchUpdate(glm::vec2 drag) {
     const float hh = static_cast<float>(static_cast<int>(screen.y) / 2);
     if (camParent) {
         glm::vec3 e = camParent->localEuler();
-        e.x = engine::lerp(startXEul + kPitchRange, startXEul - kPitchRange, engine::inverseLerp(-hh, hh, drag.y));
+        e.x = engine::lerp(startXEul + kPitchRange, startXEul - kPitchRange,
+                           engine::inverseLerp(-hh, hh, drag.y));
         camParent->setLocalEuler(e);
     }
     if (capsuleHero) {
@@ -135,16 +145,18 @@ void finishShooting::TouchUpdate(glm::vec2 drag) {
             if (girl) {
                 const glm::vec3 to = girl->node().position() - capsuleHero->position();
                 if (glm::length(to) > 0.f)
-                    capsuleHero->setRotation(glm::quatLookAtLH(glm::normalize(to), glm::vec3(0.f, 1.f, 0.f)));
+                    capsuleHero->setRotation(
+                        glm::quatLookAtLH(glm::normalize(to), glm::vec3(0.f, 1.f, 0.f)));
             }
         } else {
             glm::vec3 e = capsuleHero->euler();
-            e.y = engine::lerp(startYEul - kYawRange, startYEul + kYawRange, engine::inverseLerp(-w, w, drag.x));
+            e.y = engine::lerp(startYEul - kYawRange, startYEul + kYawRange,
+                               engine::inverseLerp(-w, w, drag.x));
             capsuleHero->setEuler(e);
         }
     }
     SendRaycast();
-    myArmor = std::max(0.f, myArmor - reduceSpeed * engine::time().deltaTime);
+    myArmor = std::max(0.f, myArmor - spendRate(*this) * engine::time().deltaTime);
     if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(myArmor));
     if (myArmor <= 0.f && !myItems.empty()) {
         // What was paid toward the current part is kept for the next level.
@@ -152,7 +164,8 @@ void finishShooting::TouchUpdate(glm::vec2 drag) {
         const int p = first.partArrNumb;
         if (p >= 0 && p < static_cast<int>(first.itemParts.size()))
             player().SetItemMoneySpend(static_cast<int>(
-                static_cast<float>(first.itemParts[static_cast<std::size_t>(p)].myPrice) - first.currentPrice));
+                static_cast<float>(first.itemParts[static_cast<std::size_t>(p)].myPrice) -
+                first.currentPrice));
         FinishSoot();
     } else if (myArmor <= 0.f) {
         FinishSoot();
@@ -189,7 +202,8 @@ void finishShooting::SendRaycast() {
     if (arrNumb < 0 || arrNumb >= static_cast<int>(myItems.size())) return;
     const ShootItemSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];
     if (item.partArrNumb < 0 || item.partArrNumb >= static_cast<int>(item.itemParts.size())) return;
-    const ShootItemPartsSerialize& part = item.itemParts[static_cast<std::size_t>(item.partArrNumb)];
+    const ShootItemPartsSerialize& part =
+        item.itemParts[static_cast<std::size_t>(item.partArrNumb)];
     if (engine::Object* t = part.targetObj.get())
         if (engine::Node* marker = t->node().child(0))
             if (auto* sprite = marker->object().get<engine::SpriteRenderer>()) sprite->color = kHit;
@@ -198,8 +212,10 @@ void finishShooting::SendRaycast() {
 
 void finishShooting::MissAll() {
     for (const auto& item : myItems) {
-        if (item.partArrNumb < 0 || item.partArrNumb >= static_cast<int>(item.itemParts.size())) continue;
-        if (myHighlightController* hc = highlightOf(item.itemParts[static_cast<std::size_t>(item.partArrNumb)]))
+        if (item.partArrNumb < 0 || item.partArrNumb >= static_cast<int>(item.itemParts.size()))
+            continue;
+        if (myHighlightController* hc =
+                highlightOf(item.itemParts[static_cast<std::size_t>(item.partArrNumb)]))
             hc->ChangeOutlineColor(kMiss, true);
     }
 }
@@ -216,8 +232,10 @@ void finishShooting::ItemGetDamage(int arrNumb, int itemNumb) {
         return;
     }
     const int price = item.itemParts[static_cast<std::size_t>(item.partArrNumb)].myPrice;
-    item.currentPrice = std::max(0.f, item.currentPrice - reduceSpeed * engine::time().deltaTime);
-    setFill(item.progressImage, engine::inverseLerp(static_cast<float>(price), 0.f, item.currentPrice));
+    item.currentPrice =
+        std::max(0.f, item.currentPrice - spendRate(*this) * engine::time().deltaTime);
+    setFill(item.progressImage,
+            engine::inverseLerp(static_cast<float>(price), 0.f, item.currentPrice));
     showNumber(item.countText, item.currentPrice);
 }
 
@@ -228,7 +246,8 @@ void finishShooting::GetItem(int arrNumb, int) {
     const int p = item.partArrNumb;
     ShootItemPartsSerialize& part = parts[static_cast<std::size_t>(p)];
     const engine::Prefab& buff = hero::settings().buffEffectPrefab;
-    if (buff && part.myObject) buff.spawn(part.myObject->node().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    if (buff && part.myObject)
+        buff.spawn(part.myObject->node().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
     if (p + 1 >= static_cast<int>(parts.size())) {
         setActive(part.targetObj, false);
         setActive(part.myObject, false);
@@ -299,8 +318,9 @@ engine::Routine finishShooting::SmoothTextChange(float time, int startCount, int
     float timer = 0.f;
     while (timer < time) {
         timer += engine::time().deltaTime;
-        const float shown = engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
-                                         engine::inverseLerp(0.f, time, timer));
+        const float shown =
+            engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
+                         engine::inverseLerp(0.f, time, timer));
         if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(shown));
         co_await engine::nextFrame();
     }

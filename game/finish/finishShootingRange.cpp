@@ -49,7 +49,9 @@ void finishShootingRange::Init() {
     if (armorText) armorText->object().setActive(false);
 }
 
-void finishShootingRange::StartControl() { takeControl(*this); }
+void finishShootingRange::StartControl() {
+    takeControl(*this);
+}
 
 // ---- Aiming -----------------------------------------------------------------------------------
 
@@ -77,7 +79,7 @@ void finishShootingRange::TouchUpdate(glm::vec2 drag) {
         camParent->setLocalEuler(e);
     }
     SendRaycast();
-    myArmor -= reduceSpeed * engine::time().deltaTime;
+    myArmor -= spendRate(*this) * engine::time().deltaTime;
     if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(myArmor));
     if (myArmor <= 0.f || BoughtAllCollection()) FinishSoot();
     // The spray restarts even on the update that ended the shooting, until the finger lifts.
@@ -104,7 +106,8 @@ void finishShootingRange::SendRaycast() {
                        hit.object->layer() == collisionLayers::rangeTarget);
     if (hit.object->layer() == collisionLayers::rangeItem) {
         engine::logInfo("SHOOTING AT " + hit.object->name());
-        if (const finishItemCollider* c = hit.object->get<finishItemCollider>()) ItemGetDamage(c->myArrNumb);
+        if (const finishItemCollider* c = hit.object->get<finishItemCollider>())
+            ItemGetDamage(c->myArrNumb);
     } else if (hit.object->layer() == collisionLayers::rangeTarget) {
         ItemGetDamage(0);
         ColorMarker(true);
@@ -121,7 +124,9 @@ void finishShootingRange::ItemGetDamage(int arrNumb) {
     engine::Ref<engine::TextLabel> label;
     engine::Ref<engine::FillImage> fill;
     if (singleItem) {
-        if (myItem.partArrNumb < 0 || myItem.partArrNumb >= static_cast<int>(myItem.myClothes.size())) return;
+        if (myItem.partArrNumb < 0 ||
+            myItem.partArrNumb >= static_cast<int>(myItem.myClothes.size()))
+            return;
         price = &myItem.currentPrice;
         fullPrice = myItem.myClothes[static_cast<std::size_t>(myItem.partArrNumb)].myPrice;
         label = myItem.countText;
@@ -139,7 +144,7 @@ void finishShootingRange::ItemGetDamage(int arrNumb) {
         GetItem(arrNumb);
         return;
     }
-    *price -= reduceSpeed * engine::time().deltaTime;
+    *price -= spendRate(*this) * engine::time().deltaTime;
     setFill(fill, engine::inverseLerp(static_cast<float>(fullPrice), 0.f, *price));
     showNumber(label, *price);
 }
@@ -188,7 +193,8 @@ void finishShootingRange::FinishSoot() {
     if (!underControl) return;
     underControl = false;
     StopTouch();
-    if (capsuleHero) engine::tweens().rotateLocal(capsuleHero->object(), glm::vec3(0.f), kStraightenTime);
+    if (capsuleHero)
+        engine::tweens().rotateLocal(capsuleHero->object(), glm::vec3(0.f), kStraightenTime);
     if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr)
         h->SetState(hero::State::finish);
     SetEmission(false);
@@ -201,7 +207,9 @@ void finishShootingRange::SmoothArmorIncrease(float time, int armor) {
     startRoutine(SmoothTextChange(time, 0, armor));
 }
 
-void finishShootingRange::SetAnim() { setAnimInt(myItem.myAnim, myItem.partArrNumb); }
+void finishShootingRange::SetAnim() {
+    setAnimInt(myItem.myAnim, myItem.partArrNumb);
+}
 
 void finishShootingRange::SetEmission(bool on) {
     if (moneyParticle) moneyParticle->emitting = on;
@@ -213,7 +221,8 @@ void finishShootingRange::ColorMarker(bool hit) {
     engine::Object* target = myItem.myClothes[static_cast<std::size_t>(p)].targetObj.get();
     engine::Node* marker = target ? target->node().child(0) : nullptr;
     if (!marker) return;
-    if (auto* sprite = marker->object().get<engine::SpriteRenderer>()) sprite->color = hit ? kHit : kMiss;
+    if (auto* sprite = marker->object().get<engine::SpriteRenderer>())
+        sprite->color = hit ? kHit : kMiss;
 }
 
 engine::Routine finishShootingRange::SmoothTextChange(float time, int startCount, int endCount) {
@@ -221,15 +230,17 @@ engine::Routine finishShootingRange::SmoothTextChange(float time, int startCount
     float timer = 0.f;
     while (timer < time) {
         timer += engine::time().deltaTime;
-        const float shown = engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
-                                         engine::inverseLerp(0.f, time, timer));
+        const float shown =
+            engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
+                         engine::inverseLerp(0.f, time, timer));
         if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(shown));
         co_await engine::nextFrame();
     }
     if (armorText) armorText->text = fmt::format("{}", endCount);
 }
 
-engine::Routine finishShootingRange::ActivateObjectForTime(engine::Ref<engine::Object> obj, float time) {
+engine::Routine finishShootingRange::ActivateObjectForTime(engine::Ref<engine::Object> obj,
+                                                           float time) {
     if (!obj) co_return;
     obj->setActive(false);
     obj->setActive(true);

@@ -4,7 +4,6 @@
 // runs out is bought. Row mode has a line of items, single mode one figure with clothing parts.
 // Nothing bought here is saved.
 #include <glm/glm.hpp>
-
 #include <vector>
 
 #include "engine/data/Reflect.h"
@@ -28,12 +27,16 @@ public:
     SingleShootingItemSerializa myItem;
     std::vector<engine::Ref<engine::Object>> censureObjs;
     float reduceSpeed = 0.f;
+    // A load so big that reduceSpeed would take longer than this many seconds to spend is spent
+    // faster, in this time (0: always at reduceSpeed).
+    float maxShootTime = 0.f;
 
     // ---- Run-time state ---------------------------------------------------------------------
     bool underControl = false;
     float startYEul = 0.f;
     float startXEul = 0.f;
     float myArmor = 0.f;
+    float loadedArmor = 0.f;  // the load when the shooting began
 
     void Init();
     void StartControl();
@@ -57,6 +60,7 @@ public:
             .field("myItem", &S::myItem)
             .field("censureObjs", &S::censureObjs)
             .field("reduceSpeed", &S::reduceSpeed)
+            .field("maxShootTime", &S::maxShootTime)
             .field("underControl", &S::underControl)
             .field("startYEul", &S::startYEul)
             .field("startXEul", &S::startXEul)

@@ -32,9 +32,10 @@ constexpr float kEndMargin = 0.04f;     // of the height, at the top (a notch) a
 constexpr float kLongestFinale = 10.f;  // seconds
 constexpr int kSampleEvery = 6;         // frames
 constexpr int kReportsPerLevel = 3;
-// The rig eases its zoom over about half a second, so a stack that doubles at a gate may reach
-// past the frame until the camera has pulled back; only what stays out longer counts.
-constexpr float kCatchUp = 1.f;
+// The rig's zoom closes its gap at a rate of 2 a second (a time constant of half a second), so a
+// stack that triples at a gate may reach past the frame until the camera has pulled back, three
+// time constants later; only what stays out longer counts.
+constexpr float kCatchUp = 1.5f;
 
 bool intersects(const Rect& a, const Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;

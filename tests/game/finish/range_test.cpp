@@ -36,8 +36,9 @@ struct RangeTest : FinishFixture {
         const glm::vec3 eye = rig.camPoint->position();
         for (std::size_t i = 0; i < prices.size(); ++i) {
             const float yaw = glm::radians(-45.f + 45.f * static_cast<float>(i));
-            engine::Object& t = target("item" + std::to_string(i),
-                                       eye + 10.f * glm::vec3(std::sin(yaw), 0.f, std::cos(yaw)), 20, true);
+            engine::Object& t =
+                target("item" + std::to_string(i),
+                       eye + 10.f * glm::vec3(std::sin(yaw), 0.f, std::cos(yaw)), 20, true);
             engine::Object& tag = child(t, "tag", {0.f, 2.f, 0.f});
             ShootingRangeItemsSerialize item;
             item.myCollider = t.get<finishItemCollider>();
@@ -68,6 +69,27 @@ struct RangeTest : FinishFixture {
         range->myArmor = armor;
     }
 };
+
+// A big load is spent within maxShootTime, so a tall stack does not drag the finale out; a small
+// one keeps the authored rate and the player's time to aim.
+TEST_F(RangeTest, TheLoadIsSpentAtTheAuthoredRateOrWithinTheLongestShootingTime) {
+    struct Case {
+        float load, maxTime, seconds;
+    };
+    rowOf({40, 40, 40});
+    range->Init();
+    for (const Case c : {Case{30.f, 2.5f, 1.f}, Case{300.f, 2.5f, 2.5f}, Case{300.f, 0.f, 10.f}}) {
+        range->reduceSpeed = 30.f;
+        range->maxShootTime = c.maxTime;
+        control(c.load);
+        range->loadedArmor = c.load;  // as loaded when the shooting began
+        frames(1);
+        aimAway();
+        range->TouchUpdate({0.f, 0.f});
+        EXPECT_NEAR(c.load - range->myArmor, c.load / c.seconds * kFrame, 1e-4f)
+            << c.load << " in " << c.maxTime;
+    }
+}
 
 TEST_F(RangeTest, InitSetsRowPricesAndHidesTheArmourLabel) {
     rowOf({40, 70});
@@ -191,7 +213,8 @@ TEST_F(RangeTest, AThreeItemRowEndsInTheUpdateTheLastIsBought) {
 
 TEST_F(RangeTest, SingleFigureBuysItsPartsInOrderAndEndsWithTheLast) {
     range->singleItem = true;
-    engine::Object& figure = target("figure", rig.camPoint->position() + glm::vec3(0.f, 0.f, 10.f), 21, false);
+    engine::Object& figure =
+        target("figure", rig.camPoint->position() + glm::vec3(0.f, 0.f, 10.f), 21, false);
     auto& anim = figure.add<engine::Animator>();
     range->myItem.myAnim = &anim;
     engine::Object& label = child(figure, "label", {0.f, 3.f, 0.f});
@@ -214,7 +237,13 @@ TEST_F(RangeTest, SingleFigureBuysItsPartsInOrderAndEndsWithTheLast) {
     // Single mode still ends once every row item is owned: one unowned row entry keeps it going.
     range->myItems.emplace_back();
     auto& parts = range->myItem.myClothes;
-    auto marker = [&](int i) { return parts[static_cast<std::size_t>(i)].targetObj->node().child(0)->object().get<engine::SpriteRenderer>(); };
+    auto marker = [&](int i) {
+        return parts[static_cast<std::size_t>(i)]
+            .targetObj->node()
+            .child(0)
+            ->object()
+            .get<engine::SpriteRenderer>();
+    };
 
     range->Init();
     EXPECT_FLOAT_EQ(range->myItem.currentPrice, 10.f);
@@ -287,7 +316,8 @@ TEST_F(RangeHeroTest, TheStackIsLoadedIntoTheGunAndAHeldFingerFiresIt) {
     engine::Log::startCapture();
     h->SetState(hero::State::shooter);
     frames(60);  // 1 s: the hero stands above the gun
-    EXPECT_TRUE(vecNear(h->node().position(), rig.gun->node().position() + glm::vec3(0.f, 1.5f, 0.f), 1e-3f));
+    EXPECT_TRUE(vecNear(h->node().position(),
+                        rig.gun->node().position() + glm::vec3(0.f, 1.5f, 0.f), 1e-3f));
     EXPECT_TRUE(engine::Log::contains("CHANGE TO FPS"));
     EXPECT_TRUE(rig.armor->object().activeSelf());
     EXPECT_FLOAT_EQ(range->myArmor, 30.f);
