@@ -1,10 +1,10 @@
-#include "game/GameTypes.h"
-
 #include "engine/data/Reflect.h"
+#include "game/GameTypes.h"
 #include "game/camera/FallowTarget.h"
 #include "game/camera/SpinObj.h"
 #include "game/camera/camParent.h"
 #include "game/camera/ikAnimTransiction.h"
+#include "game/camera/lossFeedback.h"
 #include "game/camera/myHighlightController.h"
 #include "game/camera/numberPrefab.h"
 #include "game/camera/oneShot.h"
@@ -17,6 +17,7 @@ void registerCameraTypes() {
     engine::Types::component<camParent>();
     engine::Types::component<myHighlightController>();
     engine::Types::component<numberPrefab>();
+    engine::Types::component<lossFeedback>();
     engine::Types::component<worldText>();
     engine::Types::component<oneShot>();
     engine::Types::component<SpinObj>();

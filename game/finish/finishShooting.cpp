@@ -16,6 +16,7 @@
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/levelResultsUI.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
@@ -248,6 +249,7 @@ void finishShooting::GetItem(int arrNumb, int) {
     const engine::Prefab& buff = hero::settings().buffEffectPrefab;
     if (buff && part.myObject)
         buff.spawn(part.myObject->node().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+    levelResultsUI::NoteBought(part.myObject.get());
     if (p + 1 >= static_cast<int>(parts.size())) {
         setActive(part.targetObj, false);
         setActive(part.myObject, false);
@@ -291,8 +293,11 @@ void finishShooting::FinishSoot() {
     if (!underControl) return;
     underControl = false;
     StopTouch();
-    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr)
+    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr) {
+        // The camera is in the hero's head: it stands where it shot instead of walking into view.
+        h->finishMoveTimer = 2.f;
         h->SetState(hero::State::finish);
+    }
     SetEmission(false);
 }
 

@@ -10,6 +10,7 @@
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/levelResultsUI.h"
 #include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
@@ -158,12 +159,14 @@ void finishShootingRange::GetItem(int arrNumb) {
         setActive(item.textObj, false);
         setActive(item.particleObj, true);
         item.owned = true;
+        levelResultsUI::NoteBought(item.myCollider ? &item.myCollider->object() : nullptr);
         return;
     }
     std::vector<ClothesSerialize>& parts = myItem.myClothes;
     if (myItem.partArrNumb < 0 || myItem.partArrNumb >= static_cast<int>(parts.size())) return;
     const std::size_t p = static_cast<std::size_t>(myItem.partArrNumb);
     startRoutine(ActivateObjectForTime(myItem.particleObj, 1.f));
+    levelResultsUI::NoteBought(parts[p].myObject.get());
     setActive(parts[p].myObject, false);
     if (p + 1 >= parts.size()) {
         setAnimInt(myItem.myAnim, kFigureBought);
@@ -195,8 +198,11 @@ void finishShootingRange::FinishSoot() {
     StopTouch();
     if (capsuleHero)
         engine::tweens().rotateLocal(capsuleHero->object(), glm::vec3(0.f), kStraightenTime);
-    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr)
+    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr) {
+        // The camera is in the hero's head: it stands where it shot instead of walking into view.
+        h->finishMoveTimer = 2.f;
         h->SetState(hero::State::finish);
+    }
     SetEmission(false);
 }
 

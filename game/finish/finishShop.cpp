@@ -4,6 +4,7 @@
 
 #include "engine/core/Math.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/levelResultsUI.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
@@ -11,7 +12,9 @@
 namespace {
 constexpr float kForceFieldTime = 2.f;
 
-int itemsOpen() { return playerManager::Instance ? playerManager::Instance->finishItemsOpen : 0; }
+int itemsOpen() {
+    return playerManager::Instance ? playerManager::Instance->finishItemsOpen : 0;
+}
 
 void showBought(ShopItemSerialize& item) {
     if (item.giftRenderer) item.giftRenderer->setMaterial(item.originalMaterial);
@@ -52,6 +55,7 @@ bool finishShop::GetAnyGift() {
 }
 
 void finishShop::ActivateGift(ShopItemSerialize& item, int arrNumb) {
+    levelResultsUI::NoteBought(item.standObj.get());
     if (item.particleObj) item.particleObj->setActive(true);
     if (item.giftRenderer) item.giftRenderer->setMaterial(item.originalMaterial);
     if (playerManager::Instance) playerManager::Instance->finishItemsOpen = arrNumb + 1;

@@ -1,14 +1,16 @@
 #include "game/GameTypes.h"
 #include "game/flow/SDKInit.h"
-#include "game/flow/bot.h"
 #include "game/flow/ScreenshoterInput.h"
+#include "game/flow/bot.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/giftName.h"
 #include "game/flow/hapticManager.h"
 #include "game/flow/hiddenMenu.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
-#include "game/flow/levelReport.h"
 #include "game/flow/levelPrefab.h"
+#include "game/flow/levelReport.h"
+#include "game/flow/levelResultsUI.h"
 #include "game/flow/loosePageUI.h"
 #include "game/flow/myDataFunc.h"
 #include "game/flow/playerManager.h"
@@ -36,6 +38,8 @@ void registerFlowTypes() {
     engine::Types::component<loosePageUI>();
     engine::Types::component<upPanelUI>();
     engine::Types::component<tutorPageUI>();
+    engine::Types::component<giftName>();
+    engine::Types::component<levelResultsUI>();
     engine::Types::component<hapticManager>();
     engine::Types::component<SDKInit>();
     engine::Types::component<hiddenMenu>();

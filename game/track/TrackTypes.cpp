@@ -4,6 +4,7 @@
 #include "game/track/arkaTrigger.h"
 #include "game/track/countryZone.h"
 #include "game/track/currencyChangeTrigger.h"
+#include "game/track/currencyMark.h"
 #include "game/track/escalatorExitTrigger.h"
 #include "game/track/escalatorMotion.h"
 #include "game/track/eskalatorTrigger.h"
@@ -23,6 +24,7 @@ namespace game {
 // Registers the track types with the authored-data system.
 void registerTrackTypes() {
     engine::Types::component<arkaMain>();
+    engine::Types::component<currencyMark>();
     engine::Types::component<arkaTrigger>();
     engine::Types::component<obstacleTrigger>();
     engine::Types::component<heightObstacleTrigger>();

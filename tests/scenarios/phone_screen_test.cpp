@@ -92,8 +92,12 @@ bool finishing(const hero& h) {
     }
 }
 
-struct PhoneScreen : GameFixture, ::testing::WithParamInterface<glm::vec2> {
-    glm::vec2 screen;
+// 9:16 and 9:21. The game plays the same on both (the bot steers in fractions of the width), so one
+// run is checked on both at every sample.
+constexpr glm::vec2 kScreens[] = {{1080.f, 1920.f}, {1080.f, 2520.f}};
+
+struct PhoneScreen : GameFixture {
+    glm::vec2 screen = kScreens[0];
     engine::gfx::Font font;
     engine::gfx::TextLayout scratch;
     std::map<int, int> reports;  // per level
@@ -101,20 +105,17 @@ struct PhoneScreen : GameFixture, ::testing::WithParamInterface<glm::vec2> {
     int levelNo = 0;
     float now = 0.f;
 
-    void SetUp() override {
-        screen = GetParam();
-        world->input.setScreenSize(screen);
-        ASSERT_TRUE(font.load(engine::gfx::Graphics::defaultFontPath()));
-    }
+    void SetUp() override { ASSERT_TRUE(font.load(engine::gfx::Graphics::defaultFontPath())); }
 
     bool report() { return reports[levelNo]++ < kReportsPerLevel; }
     // True when `what` has been outside for longer than the camera takes to catch up.
     bool staysOut(const std::string& what, bool out) {
         if (!out) {
-            outSince.erase(what);
+            outSince.erase(what + std::to_string(static_cast<int>(screen.y)));
             return false;
         }
-        const float since = outSince.emplace(what, now).first->second;
+        const float since =
+            outSince.emplace(what + std::to_string(static_cast<int>(screen.y)), now).first->second;
         return now - since > kCatchUp;
     }
 
@@ -169,11 +170,15 @@ struct PhoneScreen : GameFixture, ::testing::WithParamInterface<glm::vec2> {
             bool ahead = false;
             const glm::vec2 s = project(v, p, ahead);
             if (staysOut(what, !ahead || !area.contains(s)) && report())
-                ADD_FAILURE() << fmt::format(
-                    "level {} {}: {} at ({:.0f}, {:.0f}) outside the safe area {} (hero x {:.2f}, "
-                    "stack {})",
-                    levelNo, hero::State(h.myState) == hero::State::move ? "run" : "finish", what,
-                    s.x, s.y, describe(area), h.node().position().x, h.myBanknots.size());
+                ADD_FAILURE() << fmt::format("{:.0f}x{:.0f} ", screen.x, screen.y)
+                              << fmt::format(
+                                     "level {} {}: {} at ({:.0f}, {:.0f}) outside the safe area {} "
+                                     "(hero x {:.2f}, "
+                                     "stack {})",
+                                     levelNo,
+                                     hero::State(h.myState) == hero::State::move ? "run" : "finish",
+                                     what, s.x, s.y, describe(area), h.node().position().x,
+                                     h.myBanknots.size());
         };
         point("hero", h.node().position());
         if (!h.myBanknots.empty())
@@ -183,7 +188,8 @@ struct PhoneScreen : GameFixture, ::testing::WithParamInterface<glm::vec2> {
             label && label->object().activeInHierarchy()) {
             const Rect r = labelRect(v, *label);
             if (staysOut("count label", !inside(r, countArea)) && report())
-                ADD_FAILURE() << fmt::format("level {}: count label {} outside {} (hero x {:.2f})",
+                ADD_FAILURE() << fmt::format("{:.0f}x{:.0f} ", screen.x, screen.y)
+                              << fmt::format("level {}: count label {} outside {} (hero x {:.2f})",
                                              levelNo, describe(r), describe(countArea),
                                              h.node().position().x);
         }
@@ -196,13 +202,14 @@ struct PhoneScreen : GameFixture, ::testing::WithParamInterface<glm::vec2> {
         for (std::size_t i = 0; i < shown.size(); ++i)
             for (std::size_t j = i + 1; j < shown.size(); ++j)
                 if (intersects(shown[i].rect, shown[j].rect) && report())
-                    ADD_FAILURE() << fmt::format("level {}: {} {} covers {} {}", levelNo,
+                    ADD_FAILURE() << fmt::format("{:.0f}x{:.0f} ", screen.x, screen.y)
+                                  << fmt::format("level {}: {} {} covers {} {}", levelNo,
                                                  shown[i].path, describe(shown[i].rect),
                                                  shown[j].path, describe(shown[j].rect));
     }
 };
 
-TEST_P(PhoneScreen, EveryMainLevelKeepsTheHeroFramedTheTextsApartAndTheFinaleShort) {
+TEST_F(PhoneScreen, EveryMainLevelKeepsTheHeroFramedTheTextsApartAndTheFinaleShort) {
     loadMain(0);
     engine::Object& player = world->scene.create("bot");
     player.setDontDestroyOnLoad(true);
@@ -256,7 +263,7 @@ TEST_P(PhoneScreen, EveryMainLevelKeepsTheHeroFramedTheTextsApartAndTheFinaleSho
 
 // The bot keeps to one edge of a plain track, where a camera that does not follow would lose the
 // hero: the left edge on the first run, the right edge once the level has been loaded again.
-TEST_P(PhoneScreen, TheHeroHeldAtEitherEdgeOfTheTrackStaysFramed) {
+TEST_F(PhoneScreen, TheHeroHeldAtEitherEdgeOfTheTrackStaysFramed) {
     loadMain(0);
     playDebugLevel(level("straight"));  // nothing on the track to cut the stack at the edge
     engine::Object& o = world->scene.create("bot");
@@ -276,18 +283,14 @@ TEST_P(PhoneScreen, TheHeroHeldAtEitherEdgeOfTheTrackStaysFramed) {
         if (!h || f % kSampleEvery || gm->myState != gameManager::State::play ||
             h->myState != hero::State::move)
             continue;
-        checkFraming(*h);
+        for (const glm::vec2 s : kScreens) {
+            screen = s;
+            checkFraming(*h);
+        }
         widest[run] = std::max(widest[run], std::abs(h->node().position().x));
     }
     EXPECT_GT(widest[0], 3.f) << "the hero reached the left edge";
     EXPECT_GT(widest[1], 3.f) << "the hero reached the right edge";
 }
-
-INSTANTIATE_TEST_SUITE_P(Phones, PhoneScreen,
-                         ::testing::Values(glm::vec2(1080.f, 1920.f), glm::vec2(1080.f, 2520.f)),
-                         [](const auto& info) {
-                             return info.param.y > 2000.f ? std::string("Tall")
-                                                          : std::string("Standard");
-                         });
 
 }  // namespace

@@ -105,8 +105,10 @@ TEST_F(LadderTest, TheClimbLaysARungEachFrameAndAnOddStackEndsWithAOneBanknoteRu
     frames(1);  // the first rung with nothing to pay ends the ladder
     EXPECT_EQ(h->myState, hero::State::finish);
     EXPECT_EQ(rungNotes(), 12);
+    const glm::vec3 lastRung = h->node().position();
     frames(61);
     EXPECT_EQ(gm->myState, gameManager::State::win);
+    EXPECT_TRUE(vecNear(h->node().position(), lastRung, 1e-4f)) << "stands on its last rung, not walking on air";
 }
 
 TEST_F(LadderTest, AnEmptyStackLaysTheFirstRungAndFinishes) {

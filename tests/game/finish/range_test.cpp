@@ -339,8 +339,10 @@ TEST_F(RangeHeroTest, TheStackIsLoadedIntoTheGunAndAHeldFingerFiresIt) {
     EXPECT_LE(range->myArmor, 0.f);
     EXPECT_FALSE(range->underControl);
     EXPECT_EQ(h->myState, hero::State::finish);
+    const glm::vec3 stood = h->node().position();
     frames(61);
     EXPECT_EQ(gm->myState, gameManager::State::win);
+    EXPECT_TRUE(vecNear(h->node().position(), stood, 1e-4f)) << "the body stays out of the first-person view";
     EXPECT_FALSE(rig.spray->emitting);  // the win stops the spray
 }
 

@@ -4,8 +4,10 @@
 
 #include "engine/anim/Animator.h"
 #include "game/flow/hapticManager.h"
+#include "game/hero/moneyStack.h"
 #include "game/track/countryZone.h"
 #include "game/track/currencyChangeTrigger.h"
+#include "game/track/currencyMark.h"
 #include "game/track/gateTrigger.h"
 #include "game/track/rampaTrigger.h"
 #include "support/TrackFixture.h"
@@ -16,8 +18,8 @@ using Money = gameplaySettingsSO::MoneyType;
 
 TEST_F(TrackFixture, ZonesAndMoversIgnoreEveryBodyButTheHeros) {
     prepare(20);
-    const char* templates[] = {"shredder", "countryZone", "currencyGate", "finishGate", "jumpPad",
-                               "ramp",     "wallZone",    "escalator"};
+    const char* templates[] = {"shredder", "countryZone", "currencyGate", "finishGate",
+                               "jumpPad",  "ramp",        "wallZone",     "escalator"};
     float z = 10.f;
     for (const char* t : templates) {
         place(std::string("templates/track/") + t + ".json", {0.f, 0.f, z});
@@ -166,7 +168,8 @@ TEST_F(TrackFixture, RampRideFollowsThePathAndEndsOnTheFrameAfterItsEnd) {
         frames(1);
         ++rideFrames;
         if (ramp.moveOnMe) {
-            const glm::vec3 p = o.getInChildren<rampaTrigger>()->node().transformPoint(ramp.myPath.pointAt(ramp.distance));
+            const glm::vec3 p = o.getInChildren<rampaTrigger>()->node().transformPoint(
+                ramp.myPath.pointAt(ramp.distance));
             EXPECT_TRUE(vecNear(h->node().position(), p, 1e-3f)) << rideFrames;
         } else {
             EXPECT_GT(before, length) << "the ride ends only after the point has passed the end";
@@ -243,4 +246,23 @@ TEST_F(TrackFixture, EscalatorExitWithoutAnExitPointLetsTheHeroGoAtItsHeight) {
     putHero(exit);
     EXPECT_EQ(h->myState, hero::State::move);
     EXPECT_TRUE(h->alreadyEscalate);
+}
+
+TEST_F(TrackFixture, PilesAndZonesOfAnotherCurrencyCarryAMarkThatFollowsTheHerosCurrency) {
+    prepare(20);
+    engine::Object& euroPile = place("templates/track/moneyStack.json", {0.f, 0.f, 30.f});
+    euroPile.get<moneyStack>()->myMoneyType = Money::euro;
+    engine::Object& dollarPile = place("templates/track/moneyStack.json", {2.f, 0.f, 30.f});
+    engine::Object& euroZone = place("templates/track/countryZone.json", {0.f, 0.f, 50.f});
+    euroZone.get<countryZone>()->myMoneyType = Money::euro;
+    auto marked = [](engine::Object& o) { return o.get<currencyMark>()->markObj->activeSelf(); };
+    frames(1);
+    EXPECT_TRUE(marked(euroPile));
+    EXPECT_FALSE(marked(dollarPile));
+    EXPECT_TRUE(marked(euroZone));
+    h->myMoneyState = Money::euro;  // a currency gate turned the stack
+    frames(1);
+    EXPECT_FALSE(marked(euroPile));
+    EXPECT_TRUE(marked(dollarPile));
+    EXPECT_FALSE(marked(euroZone));
 }

@@ -1,0 +1,45 @@
+#include "game/camera/lossFeedback.h"
+
+#include <cmath>
+
+#include "engine/app/World.h"
+#include "engine/core/Math.h"
+#include "game/camera/camParent.h"
+#include "game/camera/numberPrefab.h"
+#include "game/flow/gameManager.h"
+#include "game/hero/hero.h"
+
+void lossFeedback::update() {
+    if (played) return;
+    const gameManager* gm = gameManager::Instance.get();
+    hero* h = gm ? gm->_hero.get() : nullptr;
+    if (!h || h->myState != hero::State::loose) return;
+    played = true;
+    std::vector<numberPrefab*> numbers;
+    h->object().getAllInChildren<numberPrefab>(numbers);
+    for (numberPrefab* n : numbers) n->move = false;
+    engine::Ref<engine::Object> camera;
+    if (const camParent* rig = gm->_camParent.get())
+        if (engine::Node* node = rig->node().child(0)) camera = &node->object();
+    startRoutine(Play(camera));
+}
+
+// A shake that dies away (a fixed wobble, so runs stay the same from one play to the next) and a
+// red flash that fades a little slower.
+engine::Routine lossFeedback::Play(engine::Ref<engine::Object> camera) {
+    const glm::vec3 rest = camera ? camera->node().localPosition() : glm::vec3(0.f);
+    const float length = std::max(shakeTime, flashTime);
+    for (float t = 0.f; t < length; t += engine::time().deltaTime) {
+        if (camera && t < shakeTime) {
+            const float k = shakeSize * (1.f - t / shakeTime);
+            camera->node().setLocalPosition(
+                rest + glm::vec3(std::sin(t * 71.f), std::sin(t * 53.f + 1.3f), 0.f) * k);
+        } else if (camera) {
+            camera->node().setLocalPosition(rest);
+        }
+        if (flashImage) flashImage->color.a = flashAlpha * (1.f - engine::clamp01(t / flashTime));
+        co_await engine::nextFrame();
+    }
+    if (camera) camera->node().setLocalPosition(rest);
+    if (flashImage) flashImage->color.a = 0.f;
+}

@@ -1,0 +1,182 @@
+#include "game/flow/levelResultsUI.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/app/World.h"
+#include "engine/core/Math.h"
+#include "game/finish/branchFinish.h"
+#include "game/finish/finishChoosePoint.h"
+#include "game/finish/finishShooting.h"
+#include "game/finish/finishShootingRange.h"
+#include "game/finish/finishShop.h"
+#include "game/flow/gameManager.h"
+#include "game/flow/giftName.h"
+#include "game/flow/levelManager.h"
+#include "game/flow/levelPrefab.h"
+#include "game/flow/playerManager.h"
+#include "game/flow/uiManager.h"
+#include "game/hero/hero.h"
+
+namespace {
+
+bool atTheFinish(const hero& h) {
+    switch (h.myState) {
+        case hero::State::finish:
+        case hero::State::finishMove:
+        case hero::State::shooter:
+        case hero::State::chooseFinish:
+        case hero::State::shooterNew:
+        case hero::State::ladder:
+            return true;
+        default:
+            return h.inGates;
+    }
+}
+
+float ratio(int part, int whole) {
+    return whole > 0 ? engine::clamp01(static_cast<float>(part) / static_cast<float>(whole)) : 0.f;
+}
+
+}  // namespace
+
+void levelResultsUI::awake() {
+    Instance = this;
+}
+
+void levelResultsUI::update() {
+    if (shown) {
+        CountUp();
+        return;
+    }
+    Watch();
+    if (winPageObj && winPageObj->activeInHierarchy()) {
+        FillWin();
+    } else if (loosePageObj && loosePageObj->activeInHierarchy()) {
+        FillLoss();
+    }
+}
+
+void levelResultsUI::NoteBought(const engine::Object* thing) {
+    if (levelResultsUI* r = Instance.get()) r->bought.push_back(giftName::Of(thing));
+}
+
+void levelResultsUI::Watch() {
+    const gameManager* gm = gameManager::Instance.get();
+    const hero* h = gm ? gm->_hero.get() : nullptr;
+    if (!h || gm->myState != gameManager::State::play) return;
+    peak = std::max(peak, h->count());
+    if (carried < 0 && atTheFinish(*h)) carried = h->count();
+    const upPanelUI* panel = uiManager::Instance ? uiManager::Instance->_upPanelUi.get() : nullptr;
+    if (panel && panel->fillImage) way = panel->fillImage->fillAmount;
+}
+
+void levelResultsUI::FillWin() {
+    shown = true;
+    HidePriceBoards();
+    if (carried < 0) carried = peak;
+    if (boughtText) {
+        std::string list;
+        for (const std::string& name : bought) list += (list.empty() ? "" : ", ") + name;
+        boughtText->text =
+            list.empty() ? std::string("NOTHING BOUGHT THIS TIME") : "BOUGHT " + list;
+    }
+    float fill = 0.f;
+    const std::string next = NextGoal(fill);
+    nextGoal = fill;
+    if (nextText) nextText->text = next;
+    if (nextBar) nextBar->setActive(!next.empty());
+    CountUp();
+}
+
+// The shooting finishes' boards of prices hang on the loaded-money label; the results take the
+// screen from them.
+void levelResultsUI::HidePriceBoards() {
+    const levelManager* lm = levelManager::Instance.get();
+    const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
+    if (!level) return;
+    if (const finishShootingRange* range = level->_finishShootingRange.get();
+        range && range->armorText)
+        range->armorText->object().setActive(false);
+    const branchFinish* branches = level->_branchFinish.get();
+    if (const finishChoosePoint* fork = branches ? branches->_finishChoosePoint.get() : nullptr)
+        for (const auto& fs : {fork->homeFS, fork->barFS, fork->hospFS})
+            if (fs && fs->armorText) fs->armorText->object().setActive(false);
+}
+
+void levelResultsUI::FillLoss() {
+    shown = true;
+    CountUp();
+}
+
+// The numbers climb to their values as the page opens.
+void levelResultsUI::CountUp() {
+    shownTimer += engine::time().unscaledDeltaTime;
+    const float t = countUpTime > 0.f ? engine::clamp01(shownTimer / countUpTime) : 1.f;
+    const float k = 1.f - (1.f - t) * (1.f - t);
+    const int carriedNow = engine::roundToInt(static_cast<float>(std::max(carried, 0)) * k);
+    if (carriedText) carriedText->text = fmt::format("{} BANKNOTES CARRIED", carriedNow);
+    if (nextFill) nextFill->fillAmount = nextGoal * k;
+    if (lostText)
+        lostText->text =
+            fmt::format("{} BANKNOTES LOST", engine::roundToInt(static_cast<float>(peak) * k));
+    if (wayText) wayText->text = fmt::format("{}% OF THE WAY", engine::roundToInt(100.f * way * k));
+}
+
+// What comes next for this kind of finish, from the save's counters; empty where nothing does.
+std::string levelResultsUI::NextGoal(float& fill) const {
+    const levelManager* lm = levelManager::Instance.get();
+    const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
+    const playerManager* pm = playerManager::Instance.get();
+    if (!level || !pm) return {};
+    const int open = pm->finishItemsOpen;
+    switch (level->myFinishType) {
+        case levelPrefab::FinishType::shop: {
+            const finishShop* shop = level->_finishShop.get();
+            const int n = shop ? static_cast<int>(shop->myShopItems.size()) : 0;
+            if (n == 0) return {};
+            fill = ratio(open, n);
+            if (open >= n) return fmt::format("ALL {} GIFTS BOUGHT", n);
+            const ShopItemSerialize& item = shop->myShopItems[static_cast<std::size_t>(open)];
+            return fmt::format("GIFT {} OF {}: {}, {}", open + 1, n,
+                               giftName::Of(item.standObj.get()), finishShop::PriceOf(item));
+        }
+        case levelPrefab::FinishType::fps: {
+            const finishShootingRange* range = level->_finishShootingRange.get();
+            if (!range) return {};
+            if (range->singleItem) {
+                const int n = static_cast<int>(range->myItem.myClothes.size());
+                int done = 0;  // a part bought is taken off the figure
+                for (const ClothesSerialize& part : range->myItem.myClothes)
+                    done += part.myObject && !part.myObject->activeSelf() ? 1 : 0;
+                fill = ratio(done, n);
+                return fmt::format("OUTFIT {}/{}", done, n);
+            }
+            int owned = 0;
+            for (const auto& item : range->myItems) owned += item.owned ? 1 : 0;
+            const int n = static_cast<int>(range->myItems.size());
+            fill = ratio(owned, n);
+            return fmt::format("PRIZES {}/{}", owned, n);
+        }
+        case levelPrefab::FinishType::branches: {
+            const branchFinish* branches = level->_branchFinish.get();
+            const finishChoosePoint* fork = branches ? branches->_finishChoosePoint.get() : nullptr;
+            const finishShooting* fs =
+                fork ? (fork->myFS ? fork->myFS.get() : fork->barFS.get()) : nullptr;
+            if (!fs || fs->myItems.empty()) return {};
+            const auto& parts = fs->myItems.front().itemParts;
+            const int n = static_cast<int>(parts.size());
+            if (open >= n) {
+                fill = 1.f;
+                return "ALL PARTS BUILT";
+            }
+            const ShootItemPartsSerialize& part =
+                parts[static_cast<std::size_t>(std::max(open, 0))];
+            fill = ratio(pm->lastItemMoneySpend, part.myPrice);
+            return fmt::format("{} (PART {} OF {}): {}/{}", giftName::Of(part.myObject.get()),
+                               std::max(open, 0) + 1, n, pm->lastItemMoneySpend, part.myPrice);
+        }
+    }
+    return {};
+}
