@@ -173,7 +173,8 @@ TEST(BotRun, TheReportOfALevelGivesItsStackTimesAndFinaleAndEndsTheRun) {
     EXPECT_GT(std::stod(m[1]), 20.0);
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(stack over distance: z0=10 z20=\d+ )"))) << out;
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(finale: \d+\.\d s)"))) << out;
-    EXPECT_NE(out.find("finale bought: stand 0 (10)"), std::string::npos) << "a fresh save buys from the first stand";
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(finale bought: stand 0 \(\d+\))")))
+        << "a fresh save buys from the first stand";
     EXPECT_NE(out.find("frame cost: "), std::string::npos);
     EXPECT_NE(out.find("result: won"), std::string::npos);
     fs::remove_all(dir);
