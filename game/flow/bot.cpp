@@ -33,7 +33,7 @@
 namespace {
 
 constexpr float kPageDelay = 0.6f;       // pages scale in; a tap before then may miss
-constexpr float kChooseTapEvery = 0.4f;  // a player taps the chooser as soon as it asks
+constexpr float kChooseTapEvery = 0.8f;
 constexpr float kLaneStep = 0.25f;
 constexpr int kMaxLanes = 64;
 constexpr float kBodyHalfWidth = 0.55f;
