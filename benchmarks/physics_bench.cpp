@@ -73,3 +73,26 @@ static void BM_TriggerStep(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(world.physics.contactCount());
 }
 BENCHMARK(BM_TriggerStep);
+
+namespace {
+
+// Tearing down a scene of 100,000 roots: each root's removal takes the same short time
+// whatever the count.
+void BM_RootRemoval100000(benchmark::State& state) {
+    constexpr int kRoots = 100000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<engine::World>();
+        for (int i = 0; i < kRoots; ++i) world->scene.create("root");
+        state.ResumeTiming();
+        world->scene.clear();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us_per_root"] = benchmark::Counter(
+        1e-6 * kRoots, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RootRemoval100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

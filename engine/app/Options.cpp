@@ -108,6 +108,7 @@ const std::vector<Flag>& flags() {
          }, "a WAV file"},
         {"--at", true, [](RunOptions& o, const std::string& v) { return parseSeconds(v, o.screenshotAt); },
          "a number of seconds, 0 or more"},
+        {"--profile", false, [](RunOptions& o, const std::string&) { return o.profile = true; }, ""},
         {"--level", true, [](RunOptions& o, const std::string& v) {
              o.level = v;
              return !v.empty();
@@ -198,6 +199,8 @@ Engine options:
   --at S              game time of the --screenshot frame (default 0: the first frame)
   --audio-out FILE    mix the run's sound into a WAV file (16-bit mono, 44100 Hz); the same
                       run gives the same file
+  --profile           headless: print at the end, for each phase of the frame, the median, 99th
+                      percentile and worst microseconds, and the allocations per frame
   --version           what this build has ("window: yes" or "window: no")
   --help              this text
 

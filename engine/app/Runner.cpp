@@ -199,6 +199,8 @@ int Runner::runHeadless() {
             1, static_cast<std::uint64_t>(std::llround(options_.screenshotAt * options_.fps)));
         frames = std::max(frames, pictureFrame);
     }
+    // Room for the frames of a long run without a set length stops at a million (4.6 hours).
+    if (options_.profile) world_->profile.start(std::min<std::uint64_t>(frames, 1000000));
     for (std::uint64_t i = 0; i < frames && !stopRequested(); ++i) {
         frame();
         if (takePicture && frames_ == pictureFrame && !takePicture()) exitCode_ = 1;
@@ -224,6 +226,7 @@ int Runner::finish() {
     }
     if (sceneErrors_ > 0 && exitCode_ == 0) exitCode_ = 1;  // a reload failed
     logInfo(fmt::format("STACKRUN END frames={} time={:.3f}", frames_, world_->time.time));
+    if (world_->profile.enabled()) std::cout << world_->profile.report() << std::flush;
     world_.reset();  // components torn down with the scene may still log
     Content::setCurrent(previousContent_);
     content_.reset();

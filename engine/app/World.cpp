@@ -32,9 +32,11 @@ void World::frame(float unscaledDt) {
     ++time.frameCount;
     Log::setClock(time.unscaledTime);
     audio.update(time.unscaledTime);
+    profile.beginFrame();
 
     input.beginFrame(time);
     screen.handleInput(input);
+    profile.mark(FrameProfile::kInput);
 
     // As many fixed steps as the game time allows.
     physicsDebt_ += time.deltaTime;
@@ -47,18 +49,28 @@ void World::frame(float unscaledDt) {
         physics.step(time.fixedDeltaTime);
         time.inFixedStep = false;
     }
+    profile.mark(FrameProfile::kPhysics);
 
     scene.runStart();
+    profile.mark(FrameProfile::kFirstFrame);
     scene.runUpdate();
+    profile.mark(FrameProfile::kUpdate);
     routines.advance();
+    profile.mark(FrameProfile::kRoutines);
     tweens.advance(time);
+    profile.mark(FrameProfile::kTweens);
     scene.runLateUpdate();
+    profile.mark(FrameProfile::kLateUpdate);
     scene.flushDestroyed();
+    profile.mark(FrameProfile::kDestruction);
     if (scene.loadPending()) {
         tweens.clear();
         scene.runPendingLoad();
     }
+    profile.mark(FrameProfile::kReload);
     if (render) render();
+    profile.mark(FrameProfile::kRender);
+    profile.endFrame();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/audio/Audio.h"
+#include "engine/app/FrameProfile.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -45,6 +46,7 @@ public:
     Screen screen;
 
     std::function<void()> render;  // set by a window or a headless picture taker
+    FrameProfile profile;          // records each phase's time once started (--profile)
 
 private:
     World* previous_ = nullptr;

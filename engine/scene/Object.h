@@ -69,6 +69,7 @@ private:
     bool pendingDestroy_ = false;
     bool keep_ = false;
     std::size_t index_ = 0;
+    std::size_t rootIndex_ = 0;  // where it stands in the scene's roots, while it is one
     std::uint32_t drawTags_ = 0;
     Node node_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -12,7 +12,7 @@ Scene::~Scene() { clear(); }
 
 void Scene::clear() {
     // All are doomed before any goes, so none hears another leave its trigger volume.
-    for (Object* r : roots_) r->pendingDestroy_ = true;
+    for (Object* r : roots()) r->pendingDestroy_ = true;
     while (!roots_.empty()) {
         roots_.back()->pendingDestroy_ = true;
         deleteObject(*roots_.back());
@@ -33,15 +33,37 @@ Object& Scene::create(std::string name, Node* parent) {
         o.node_.parent_ = parent;
         parent->children_.push_back(&o.node_);
     } else {
-        roots_.push_back(&o);
+        attachRoot(o);
     }
     return o;
 }
 
-void Scene::attachRoot(Object& o) { roots_.push_back(&o); }
+void Scene::attachRoot(Object& o) {
+    o.rootIndex_ = roots_.size();
+    roots_.push_back(&o);
+}
+
 void Scene::detachRoot(Object& o) {
-    auto it = std::find(roots_.begin(), roots_.end(), &o);
-    if (it != roots_.end()) roots_.erase(it);
+    const std::size_t i = o.rootIndex_;
+    if (i >= roots_.size() || roots_[i] != &o) return;
+    roots_[i] = nullptr;
+    ++rootHoles_;
+    // Holes at the end close at once (a teardown from the back leaves none behind).
+    while (!roots_.empty() && !roots_.back()) {
+        roots_.pop_back();
+        --rootHoles_;
+    }
+}
+
+void Scene::compactRoots() const {
+    std::size_t n = 0;
+    for (Object* r : roots_)
+        if (r) {
+            r->rootIndex_ = n;
+            roots_[n++] = r;
+        }
+    roots_.resize(n);
+    rootHoles_ = 0;
 }
 
 void Scene::insertSorted(std::vector<Component*>& list, Component* c) {
@@ -236,7 +258,7 @@ void Scene::flushDestroyed() {
 Object* Scene::find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view head = path.substr(0, slash);
-    for (Object* r : roots_) {
+    for (Object* r : roots()) {
         if (r->name() != head) continue;
         if (slash == std::string_view::npos) return r;
         if (Node* n = r->node().find(path.substr(slash + 1))) return &n->object();
@@ -246,7 +268,7 @@ Object* Scene::find(std::string_view path) const {
 
 void Scene::load(const std::string& name) {
     std::vector<Object*> doomed;
-    for (Object* r : roots_)
+    for (Object* r : roots())
         if (!r->keep_) doomed.push_back(r);
     for (Object* r : doomed) r->pendingDestroy_ = true;  // as in clear()
     for (Object* r : doomed) {

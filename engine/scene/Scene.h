@@ -31,7 +31,10 @@ public:
 
     // "root/child/grandchild"; the first root of that name.
     Object* find(std::string_view path) const;
-    const std::vector<Object*>& roots() const { return roots_; }
+    const std::vector<Object*>& roots() const {
+        if (rootHoles_) compactRoots();
+        return roots_;
+    }
     std::size_t objectCount() const { return objects_.size(); }
 
     // Objects built between begin and end get their awake calls only at the end, once the whole
@@ -72,9 +75,12 @@ private:
     void collect(Object& o, std::vector<Object*>& out);
     void insertSorted(std::vector<Component*>& list, Component* c);
     static void compact(std::vector<Component*>& list);
+    void compactRoots() const;
 
     std::vector<std::unique_ptr<Object>> objects_;
-    std::vector<Object*> roots_;
+    // A root leaves a hole (constant time, order kept); roots() closes the holes before it answers.
+    mutable std::vector<Object*> roots_;
+    mutable std::size_t rootHoles_ = 0;
     std::vector<Component*> starts_, updates_, lates_, fixeds_;
     std::vector<Component*> pendingAwake_;
     std::vector<Handle<Object>> pendingDestroy_;

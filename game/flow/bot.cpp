@@ -54,18 +54,6 @@ bool finishing(hero::State s) {
     }
 }
 
-// The trigger volume a track object reacts with: its own or, for a gate, its trigger's.
-const engine::BoxCollider* volumeOf(const engine::Component& c, bool inChildren) {
-    return inChildren ? c.object().getInChildren<engine::BoxCollider>() : c.object().get<engine::BoxCollider>();
-}
-
-template <class T>
-std::vector<T*>& scratch() {
-    static std::vector<T*> v;
-    v.clear();
-    return v;
-}
-
 }  // namespace
 
 void bot::update() {
@@ -232,34 +220,62 @@ float bot::ChooseLane(const hero& h) {
     return choice;
 }
 
-void bot::Gather(const engine::Object& level, float heroZ) {
-    things_.clear();
-    auto add = [&](Thing::Kind kind, const engine::Component& c, bool inChildren) {
-        const engine::BoxCollider* v = volumeOf(c, inChildren);
-        if (!v || !v->isActiveAndEnabled()) return;
-        const engine::Aabb b = v->worldBounds();
-        if (b.max.y < 0.f || b.max.z < heroZ - 0.6f || b.min.z > heroZ + lookAhead) return;
-        things_.push_back({kind, b.min.x, b.max.x, b.min.z, b.max.z, &c});
+// Once per level: the walk of the whole level for its track objects (inactive ones too, as they
+// may show up later).
+void bot::Collect(const engine::Object& level) {
+    track_.clear();
+    trackOf_ = level.id();
+    trackChildren_ = level.node().childCount();
+    struct Walk {
+        std::vector<TrackObject>& out;
+        void firstVolumes(const engine::Object& o, TrackObject& t) {
+            if (auto* v = o.get<engine::BoxCollider>()) t.volumes.emplace_back(v);
+            for (const engine::Node* child : o.node().children()) firstVolumes(child->object(), t);
+        }
+        void add(Thing::Kind kind, const engine::Component& c, bool inChildren) {
+            TrackObject t{kind, const_cast<engine::Component*>(&c), {}};
+            if (inChildren) firstVolumes(c.object(), t);
+            else if (auto* v = c.object().get<engine::BoxCollider>()) t.volumes.emplace_back(v);
+            out.push_back(std::move(t));
+        }
+        void visit(const engine::Object& o) {
+            for (const auto& comp : o.components()) {
+                const engine::Component* c = comp.get();
+                if (dynamic_cast<const moneyStack*>(c)) add(Thing::Kind::pile, *c, false);
+                else if (dynamic_cast<const arkaMain*>(c)) add(Thing::Kind::gate, *c, true);
+                else if (dynamic_cast<const obstacleTrigger*>(c)) add(Thing::Kind::obstacle, *c, false);
+                else if (dynamic_cast<const shredder*>(c)) add(Thing::Kind::shredder, *c, false);
+                else if (dynamic_cast<const countryZone*>(c)) add(Thing::Kind::zone, *c, false);
+                else if (dynamic_cast<const currencyChangeTrigger*>(c)) add(Thing::Kind::currencyGate, *c, false);
+            }
+            for (const engine::Node* child : o.node().children()) visit(child->object());
+        }
     };
-    auto& piles = scratch<moneyStack>();
-    level.getAllInChildren(piles);
-    for (auto* c : piles)
-        if (!c->alreadyGet) add(Thing::Kind::pile, *c, false);
-    auto& gates = scratch<arkaMain>();
-    level.getAllInChildren(gates);
-    for (auto* c : gates) add(Thing::Kind::gate, *c, true);
-    auto& obstacles = scratch<obstacleTrigger>();
-    level.getAllInChildren(obstacles);
-    for (auto* c : obstacles) add(Thing::Kind::obstacle, *c, false);
-    auto& shredders = scratch<shredder>();
-    level.getAllInChildren(shredders);
-    for (auto* c : shredders) add(Thing::Kind::shredder, *c, false);
-    auto& zones = scratch<countryZone>();
-    level.getAllInChildren(zones);
-    for (auto* c : zones) add(Thing::Kind::zone, *c, false);
-    auto& currencyGates = scratch<currencyChangeTrigger>();
-    level.getAllInChildren(currencyGates);
-    for (auto* c : currencyGates) add(Thing::Kind::currencyGate, *c, false);
+    Walk{track_}.visit(level);
+    // Kinds in the order the scene scan used to meet them, so equal scores break the same way.
+    std::stable_sort(track_.begin(), track_.end(),
+                     [](const TrackObject& a, const TrackObject& b) { return a.kind < b.kind; });
+}
+
+void bot::Gather(const engine::Object& level, float heroZ) {
+    // Again for a new level, or when objects join or leave its top.
+    if (!(trackOf_ == level.id()) || trackChildren_ != level.node().childCount()) Collect(level);
+    things_.clear();
+    for (const TrackObject& t : track_) {
+        const engine::Component* c = t.c.get();
+        if (!c || !c->object().activeInHierarchy()) continue;
+        if (t.kind == Thing::Kind::pile && static_cast<const moneyStack*>(c)->alreadyGet) continue;
+        const engine::BoxCollider* v = nullptr;
+        for (const auto& h : t.volumes)
+            if (const engine::BoxCollider* b = h.get(); b && b->object().activeInHierarchy()) {
+                v = b;
+                break;
+            }
+        if (!v || !v->isActiveAndEnabled()) continue;
+        const engine::Aabb b = v->worldBounds();
+        if (b.max.y < 0.f || b.max.z < heroZ - 0.6f || b.min.z > heroZ + lookAhead) continue;
+        things_.push_back({t.kind, b.min.x, b.max.x, b.min.z, b.max.z, c});
+    }
     std::sort(things_.begin(), things_.end(), [](const Thing& a, const Thing& b) { return a.zMin < b.zMin; });
 }
 

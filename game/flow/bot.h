@@ -3,11 +3,13 @@
 // currency and increasing gates and away from obstacles, aims at the shooting finishes, and plays
 // on through the reloads. With the demo on it prints a line per level and stops after the main
 // levels. Told to seek a loss, it takes the lane that leaves the least (a losing line for tests).
-// It lives across scene loads and reads the scene afresh each frame.
+// It lives across scene loads; it finds the level's track objects once per level and reads only
+// those each frame.
 #include <string>
 #include <vector>
 
 #include "engine/data/Reflect.h"
+#include "engine/physics/Physics.h"
 
 class hero;
 
@@ -59,6 +61,13 @@ private:
         float xMin, xMax, zMin, zMax;
         const engine::Component* c;
     };
+    // A track object of the current level and the trigger volumes it may react with: its own,
+    // or for a gate the first one in its children that is active at the time.
+    struct TrackObject {
+        Thing::Kind kind;
+        engine::Handle<engine::Component> c;
+        std::vector<engine::Handle<engine::BoxCollider>> volumes;
+    };
     void Reset();
     void OnPages();
     void OnPlay();
@@ -67,11 +76,15 @@ private:
     void TapObject(const engine::Object* page);
     void Press(glm::vec2 p);
     void Release();
+    void Collect(const engine::Object& level);
     void Gather(const engine::Object& level, float heroZ);
     float LaneScore(const hero& h, float x) const;
     void NoteLevelEnd(bool won);
     std::string levelName() const;
 
+    std::vector<TrackObject> track_;
+    engine::Id trackOf_;  // the level object track_ was collected from
+    std::size_t trackChildren_ = 0;
     std::vector<Thing> things_;
     int loadSeen_ = -1;
     float pageTimer_ = 0.f;

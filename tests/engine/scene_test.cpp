@@ -248,3 +248,17 @@ TEST_F(SceneTest, TimeScaleFreezesGameTimeButNotRealTime) {
     EXPECT_NEAR(world.time.unscaledTime, 0.5, 1e-9);
     EXPECT_EQ(world.time.deltaTime, 0.f);
 }
+
+TEST_F(SceneTest, RootsLeaveAnywhereAndTheRestKeepTheirOrder) {
+    std::vector<Object*> made;
+    for (const char* name : {"r0", "r1", "r2", "r3", "r4", "r5"}) made.push_back(&world.scene.create(name));
+    world.scene.destroyImmediate(*made[1]);
+    made[4]->node().setParent(&made[0]->node());  // no longer a root
+    world.scene.destroyImmediate(*made[5]);          // the last one
+    std::vector<std::string> names;
+    for (const Object* r : world.scene.roots()) names.push_back(r->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"r0", "r2", "r3"}));
+    made[4]->node().setParent(nullptr);  // a root again, at the end
+    EXPECT_EQ(world.scene.roots().back(), made[4]);
+    EXPECT_EQ(world.scene.find("r3"), made[3]);
+}

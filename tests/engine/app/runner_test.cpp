@@ -469,3 +469,16 @@ TEST(RunnerWindow, FallsBackToHeadlessWithoutADisplay) {
 }
 
 }  // namespace
+
+TEST(RunnerHeadless, ProfilePrintsEveryPhaseOfTheFrameAtTheEnd) {
+    RunOptions o = headless(0.5, 60);
+    o.profile = true;
+    Runner r(o, RunHooks{});
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(r.run(), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("PROFILE 30 frames"), std::string::npos) << out;
+    for (const char* phase : {"input", "physics", "first-frame", "update", "routines", "tweens", "late update",
+                              "destruction", "reload", "render", "frame", "allocations"})
+        EXPECT_NE(out.find(std::string("\n  ") + phase + " "), std::string::npos) << phase << "\n" << out;
+}
