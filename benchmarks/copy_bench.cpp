@@ -4,7 +4,7 @@
 
 #include "engine/app/World.h"
 #include "engine/data/Content.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/physics/Physics.h"
 
 using namespace engine;

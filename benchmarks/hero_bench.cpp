@@ -9,7 +9,7 @@
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/hapticManager.h"

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 export NODE_PATH=/usr/share/nodejs
-flags=(-std=c++20 -DFMT_HEADER_ONLY -I. -idirafter /usr/include -Wall -Wextra -Wpedantic
+flags=(-std=c++20 -DFMT_HEADER_ONLY -I. -idirafter /usr/include -idirafter /usr/include/stb -Wall -Wextra -Wpedantic
        -Wno-deprecated-experimental-coroutine -fsyntax-only)
 
 mapfile -t files < <(find engine game -name '*.cpp' -not -path 'engine/window/*' | sort)

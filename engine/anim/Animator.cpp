@@ -1,6 +1,37 @@
 #include "engine/anim/Animator.h"
 
+#include <fmt/format.h>
+
+#include "engine/anim/IkSolver.h"
+#include "engine/anim/Pose.h"
+#include "engine/app/World.h"
+#include "engine/core/Log.h"
+#include "engine/look/Renderer.h"
+
 namespace engine {
+
+namespace {
+
+const std::string kNoState;
+
+Renderer* modelRendererIn(const Object& o) {
+    for (const auto& c : o.components())
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->model()) return r;
+    for (Node* child : o.node().children())
+        if (Renderer* r = modelRendererIn(child->object())) return r;
+    return nullptr;
+}
+
+// The first component of the object that has the operation; null when none has it.
+Component* withOp(const Object& o, std::string_view op) {
+    for (const auto& c : o.components()) {
+        const TypeInfo* t = Types::find(c->typeName());
+        if (t && t->op(op)) return c.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 void Animator::setInteger(const std::string& name, int value) {
     ints_[name] = value;
@@ -12,6 +43,173 @@ void Animator::setInteger(const std::string& name, int value) {
 int Animator::getInteger(const std::string& name) const {
     auto it = ints_.find(name);
     return it == ints_.end() ? 0 : it->second;
+}
+
+const std::string& Animator::stateName() const {
+    if (!controller || state_ < 0 || state_ >= static_cast<int>(controller->states.size())) return kNoState;
+    return controller->states[static_cast<std::size_t>(state_)].name;
+}
+
+const Renderer* Animator::drivenRenderer() const { return renderer_.get(); }
+
+void Animator::lateUpdate() { advance(time().deltaTime); }
+
+// Finds the model once it is there (a renderer may get its model after the animator starts)
+// and sizes every buffer then, so the frames after allocate nothing.
+void Animator::bind() {
+    Renderer* r = renderer_.get();
+    if (r && r->model().get() == model_.get()) return;
+    r = modelRendererIn(object());
+    renderer_ = r;
+    model_ = r ? r->model() : nullptr;
+    clips_.assign(controller ? controller->states.size() : 0, nullptr);
+    local_.clear();
+    joints_.clear();
+    palette_.clear();
+    if (!model_) return;
+    const std::size_t n = static_cast<std::size_t>(model_->skeleton.size());
+    local_.assign(model_->skeleton.rest.begin(), model_->skeleton.rest.end());
+    fadeFrom_ = local_;
+    joints_.assign(n, glm::mat4(1.f));
+    palette_.assign(model_->paletteJoints.size(), glm::mat4(1.f));
+    for (std::size_t i = 0; i < clips_.size(); ++i) {
+        const AnimState& s = controller->states[i];
+        clips_[i] = model_->clip(s.clip);
+        if (!clips_[i] && !s.clip.empty())
+            logError(fmt::format("{}: animator state \"{}\": {} has no clip \"{}\"", object().name(), s.name,
+                                 r->mesh.name, s.clip));
+    }
+}
+
+float Animator::clipLength(int state) const {
+    const Clip* c = state >= 0 && static_cast<std::size_t>(state) < clips_.size() ? clips_[static_cast<std::size_t>(state)] : nullptr;
+    if (c) return c->duration;
+    return controller->states[static_cast<std::size_t>(state)].length;
+}
+
+void Animator::enter(int state, float crossfade) {
+    if (crossfade > 0.f && state_ >= 0 && !local_.empty()) {
+        fadeFrom_ = local_;  // the pose as it stands now fades out
+        fadeTime_ = 0.f;
+        fadeLength_ = crossfade;
+    } else {
+        fadeTime_ = fadeLength_ = 0.f;
+    }
+    state_ = state;
+    time_ = 0.f;
+    entered_ = true;
+}
+
+void Animator::takeTransition() {
+    const AnimatorController& c = *controller;
+    const AnimState& now = c.states[static_cast<std::size_t>(state_)];
+    for (const AnimTransition& t : c.transitions) {
+        if (t.from.empty() ? t.to == now.name : t.from != now.name) continue;
+        if (!t.parameter.empty() && getInteger(t.parameter) != t.equals) continue;
+        if (t.atEnd && time_ < clipLength(state_)) continue;
+        const int to = c.stateIndex(t.to);
+        if (to < 0) continue;
+        enter(to, t.crossfade);
+        return;
+    }
+}
+
+void Animator::advance(float dt) {
+    if (!controller || controller->states.empty()) return;
+    bind();
+    if (state_ < 0) enter(0, 0.f);
+    takeTransition();
+    const AnimState& s = controller->states[static_cast<std::size_t>(state_)];
+    const float length = clipLength(state_);
+    // The frame's span of the clip; an event at the very start is due on the frame a state begins.
+    const float from = entered_ ? -1e-6f : time_;
+    if (!entered_) {
+        time_ += dt * s.speed;
+        fadeTime_ += dt;
+    }
+    if (!s.loop && length > 0.f) time_ = std::min(time_, std::max(length, from));
+    entered_ = false;
+    const Handle<Object> self(&object());
+    fireEvents(from, time_, length, s.loop);
+    if (!self || object().pendingDestroy()) return;
+    pose();
+}
+
+// Each event whose time lies in (from, to] of the clip's timeline fires once; a looping clip
+// counts every pass.
+void Animator::fireEvents(float from, float to, float length, bool loop) {
+    if (to <= from) return;
+    const std::string& clip = controller->states[static_cast<std::size_t>(state_)].clip;
+    const int state = state_;
+    for (const AnimClipEvent& e : controller->events) {
+        if (e.clip != clip) continue;
+        int passes = 0;
+        if (loop && length > 0.f) {
+            const float first = std::floor((from - e.time) / length) + 1.f;
+            for (float k = first; e.time + k * length <= to && passes < 8; k += 1.f) ++passes;
+        } else if (from < e.time && e.time <= to) {
+            passes = 1;
+        }
+        for (int i = 0; i < passes; ++i) {
+            Component* target = withOp(object(), e.op);
+            if (!target) {
+                logWarning(fmt::format("{}: clip event \"{}\": no component has it", object().name(), e.op));
+                break;
+            }
+            const Handle<Object> self(&object());
+            invokeOp(*target, e.op);
+            // The operation may have ended the object or moved it to another state.
+            if (!self || object().pendingDestroy() || state_ != state) return;
+        }
+    }
+}
+
+void Animator::pose() {
+    if (!model_) return;
+    const Skeleton& sk = model_->skeleton;
+    std::copy(sk.rest.begin(), sk.rest.end(), local_.begin());
+    if (const Clip* c = clips_[static_cast<std::size_t>(state_)]) {
+        const float length = c->duration;
+        const AnimState& s = controller->states[static_cast<std::size_t>(state_)];
+        float t = time_;
+        if (s.loop && length > 0.f) t = std::fmod(t, length);
+        sampleClip(*c, t, local_);
+    }
+    if (fadeLength_ > 0.f && fadeTime_ < fadeLength_) blendPoses(fadeFrom_, local_, fadeTime_ / fadeLength_, local_);
+    localToModel(sk.parents, local_, joints_);
+    if (const IkSolver* ik = object().get<IkSolver>(); ik && renderer_)
+        ik->apply(*model_, renderer_->node().worldMatrix(), local_, joints_);
+    skinningPalette(*model_, joints_, palette_);
+}
+
+int AnimatorController::stateIndex(const std::string& name) const {
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<std::string> AnimatorController::problems() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        if (states[i].name.empty()) out.push_back(fmt::format("states[{}]: a state needs a name", i));
+        if (stateIndex(states[i].name) != static_cast<int>(i))
+            out.push_back(fmt::format("states[{}]: a second state \"{}\"", i, states[i].name));
+        if (states[i].speed < 0.f) out.push_back(fmt::format("states[{}]: speed below 0", i));
+    }
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+        const AnimTransition& t = transitions[i];
+        if (stateIndex(t.to) < 0) out.push_back(fmt::format("transitions[{}]: no state \"{}\"", i, t.to));
+        if (!t.from.empty() && stateIndex(t.from) < 0)
+            out.push_back(fmt::format("transitions[{}]: no state \"{}\"", i, t.from));
+        if (t.crossfade < 0.f) out.push_back(fmt::format("transitions[{}]: crossfade below 0", i));
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        bool played = false;
+        for (const AnimState& s : states) played = played || s.clip == events[i].clip;
+        if (!played) out.push_back(fmt::format("events[{}]: no state plays clip \"{}\"", i, events[i].clip));
+        if (events[i].op.empty()) out.push_back(fmt::format("events[{}]: an event needs an op", i));
+    }
+    return out;
 }
 
 }  // namespace engine

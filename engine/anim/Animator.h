@@ -1,17 +1,32 @@
 #pragma once
-// An animation controller as the game drives it: a named controller and integer parameters by
-// name (the game's one is "animInt"). The animation system reads the parameters to pick clips.
-#include <map>
-#include <string>
+// An animation controller on a scene object: integer parameters by name (the game's one is
+// "animInt"), and, with an authored controller, the state they select. Each frame it plays the
+// state's clip on the game clock, crossfades between states, calls the clips' events, bends the
+// IK chains of an IkSolver on its object and leaves the joint matrices of the model it drives
+// (the first model renderer on its object or below) for the renderer to read.
+#include <glm/glm.hpp>
 
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/Model.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {
 
+class Renderer;
+class IkSolver;
+
 class Animator : public Component {
     ENGINE_COMPONENT(Animator)
 public:
-    std::string controller;
+    Asset<AnimatorController> controller;
+
+    void lateUpdate() override;
 
     void setInteger(const std::string& name, int value);
     int getInteger(const std::string& name) const;  // 0 until set
@@ -23,16 +38,49 @@ public:
 
     void setAnimInt(int value) { setInteger("animInt", value); }  // for event hooks
 
+    // The state playing ("" without a controller), how long it has played (seconds of its clip),
+    // and the weight of the new state while a crossfade runs (1 when none).
+    const std::string& stateName() const;
+    float stateTime() const { return time_; }
+    float fadeWeight() const { return fadeLength_ > 0.f ? std::min(fadeTime_ / fadeLength_, 1.f) : 1.f; }
+
+    // The model it drives (null until it finds one), its joints in model space and the skinning
+    // palette the renderer reads (empty for a model drawn flat).
+    const Model* model() const { return model_.get(); }
+    const Renderer* drivenRenderer() const;
+    std::span<const glm::mat4> jointMatrices() const { return joints_; }
+    std::span<const glm::mat4> palette() const { return palette_; }
+
+    // Runs the frame's animation by `dt` seconds (lateUpdate does it on the game clock).
+    void advance(float dt);
+
     template <class R>
     static void reflect(R& r) {
         r.field("controller", &Animator::controller).op("setAnimInt", &Animator::setAnimInt);
     }
 
 private:
+    void bind();
+    void enter(int state, float crossfade);
+    void takeTransition();
+    float clipLength(int state) const;
+    void fireEvents(float from, float to, float length, bool loop);
+    void pose();
+
     std::map<std::string, int> ints_;
     std::string lastName_;
     int lastValue_ = 0;
     int sets_ = 0;
+
+    Handle<Renderer> renderer_;
+    std::shared_ptr<const Model> model_;
+    std::vector<const Clip*> clips_;  // per state, null when the model lacks it
+    int state_ = -1;
+    float time_ = 0.f;        // unwrapped play time of the state
+    bool entered_ = false;    // the state began this frame: an event at 0 is due
+    float fadeTime_ = 0.f, fadeLength_ = 0.f;
+    std::vector<JointPose> local_, fadeFrom_;
+    std::vector<glm::mat4> joints_, palette_;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Content.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 
 namespace engine {
 namespace {

@@ -414,5 +414,15 @@ SoundRef loadSound(const Json& j, LoadContext& ctx) {
     return ctx.sound(j.get<std::string>());
 }
 
+void loadFileName(const Json& j, FileName& out, LoadContext& ctx) {
+    if (!j.is_string()) {
+        ctx.typeError("a name or a content path", j);
+        return;
+    }
+    FileName f(j.get<std::string>());
+    if (f.isFile() && !(f.data = ctx.file(f.name))) return;
+    out = std::move(f);
+}
+
 }  // namespace codec
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/data/Color.h"
 #include "engine/data/Context.h"
 #include "engine/data/Curve.h"
+#include "engine/data/FileAsset.h"
 #include "engine/data/Material.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/TrackPath.h"
@@ -48,6 +49,7 @@ std::shared_ptr<void> loadAsset(const Json& j, const TypeInfo& type, LoadContext
 Json dumpAsset(const void* p, const TypeInfo& type);
 MaterialRef loadMaterial(const Json& j, LoadContext& ctx);
 SoundRef loadSound(const Json& j, LoadContext& ctx);
+void loadFileName(const Json& j, FileName& out, LoadContext& ctx);
 void loadHook(const Json& j, EventHook& out, LoadContext& ctx);
 Json dumpHook(const EventHook& h);
 void copyHook(const EventHook& from, EventHook& to, CopyContext& ctx);
@@ -196,6 +198,14 @@ struct Codec<TrackPath> : PlainCodec<TrackPath> {
     static const char* name() { return "path"; }
     static void load(const Json& j, TrackPath& v, LoadContext& ctx) { codec::loadTrackPath(j, v, ctx); }
     static Json dump(const TrackPath& p) { return codec::dumpTrackPath(p); }
+};
+
+// A plain name or a loadable content file, loaded while the field is read.
+template <>
+struct Codec<FileName> : PlainCodec<FileName> {
+    static const char* name() { return "file"; }
+    static void load(const Json& j, FileName& v, LoadContext& ctx) { codec::loadFileName(j, v, ctx); }
+    static Json dump(const FileName& f) { return f.name; }
 };
 
 // Materials are shared by name with the material library.

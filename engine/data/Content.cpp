@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/data/FileAsset.h"
 #include "engine/data/Loader.h"
 #include "engine/scene/Scene.h"
 
@@ -108,6 +109,22 @@ bool Content::readJson(const std::string& path, Json& out, std::string& problem)
     Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, true, true);
     problem = "not valid JSON: " + sax.message;
     return false;
+}
+
+std::shared_ptr<const void> Content::file(const std::string& path, std::vector<std::string>* errors) {
+    auto it = loadedFiles_.find(path);
+    if (it == loadedFiles_.end()) {
+        LoadedFile f;
+        if (FileLoader load = fileLoaderFor(path); !load)
+            f.error = path + ": not a loadable file type";
+        else if (!fileExists(path))
+            f.error = path + ": missing file";
+        else if (std::string problem; !(f.data = load(root_ + "/" + path, problem)))
+            f.error = path + ": " + problem;
+        it = loadedFiles_.emplace(path, std::move(f)).first;
+    }
+    if (!it->second.data && errors) loader::addError(*errors, it->second.error);
+    return it->second.data;
 }
 
 Content::FileEntry& Content::loadTemplateFile(const std::string& path, bool isScene) {
@@ -291,6 +308,15 @@ bool Content::validateAll(std::vector<std::string>& errors) {
     for (const auto& p : jsonFiles(root_, "templates", true)) copyErrors(loadTemplateFile(p, false).errors, &errors);
     for (const auto& p : jsonFiles(root_, "data", true)) copyErrors(loadAssetFile(p).errors, &errors);
     if (fileExists("materials.json")) loadMaterials(errors);
+    // Models no template names yet still have to load.
+    std::vector<std::string> loadable;
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        std::string rel = std::filesystem::relative(it->path(), root_, ec).generic_string();
+        if (it->is_regular_file(ec) && fileLoaderFor(rel)) loadable.push_back(std::move(rel));
+    }
+    std::sort(loadable.begin(), loadable.end());
+    for (const auto& p : loadable) file(p, &errors);
     return errors.empty();
 }
 

@@ -59,6 +59,9 @@ public:
     // A sound file by content path, decoded once and shared; null (with the reason) when it is
     // missing or not a playable Ogg Vorbis file.
     SoundRef sound(const std::string& path, std::string* error = nullptr);
+    // A loadable file (a model, by its registered extension), read once and shared; null (and
+    // "<path>: <problem>" in errors) when missing or broken.
+    std::shared_ptr<const void> file(const std::string& path, std::vector<std::string>* errors = nullptr);
 
     // Loads every content file; true when there is no error at all.
     bool validateAll(std::vector<std::string>& errors);
@@ -82,6 +85,11 @@ public:
 private:
     std::string root_;
     std::map<std::string, std::unique_ptr<FileEntry>> files_;
+    struct LoadedFile {
+        std::shared_ptr<const void> data;
+        std::string error;
+    };
+    std::map<std::string, LoadedFile> loadedFiles_;
     std::map<std::string, MaterialRef> materials_;
     std::map<std::string, SoundRef> sounds_;
     std::vector<std::string> materialErrors_;

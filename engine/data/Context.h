@@ -57,6 +57,11 @@ public:
         error("no sounds here: " + path);
         return nullptr;
     }
+    // A loadable content file (a model); null, with the error reported, when it does not load.
+    virtual std::shared_ptr<const void> file(const std::string& path) {
+        error("no content files can be read here: " + path);
+        return nullptr;
+    }
 
 private:
     std::vector<std::string> fields_;

@@ -137,6 +137,13 @@ public:
         return s;
     }
 
+    std::shared_ptr<const void> file(const std::string& path) override {
+        std::vector<std::string> fileErrors;
+        auto data = content_.file(path, &fileErrors);
+        for (auto& m : fileErrors) error(m);
+        return data;
+    }
+
     void absorb(const Content::FileEntry& dep) {
         if (&dep == &entry_) return;
         for (const auto& m : dep.errors) addError(entry_.errors, m);
@@ -547,6 +554,10 @@ void parseAsset(Content& content, Content::FileEntry& entry, const std::string& 
             ctx.error("must be above 0 (the game divides by it)");
             ctx.popField();
         }
+    if (info->problems) {
+        ctx.setWhere({}, info->name);
+        for (const auto& p : info->problems(entry.asset.get())) ctx.error(p);
+    }
 }
 
 namespace {

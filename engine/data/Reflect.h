@@ -108,6 +108,8 @@ struct TypeInfo {
     std::function<void*()> createRecord;     // records
     std::function<void(void*)> destroyRecord;
     std::function<std::shared_ptr<void>()> makeShared;  // records, as data assets
+    // A data asset's checks across its fields (a record's `problems()`), once they are loaded.
+    std::vector<std::string> (*problems)(const void* record) = nullptr;
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
 };
@@ -373,6 +375,8 @@ const TypeInfo& Types::record() {
     info.createRecord = []() -> void* { return new T(); };
     info.destroyRecord = [](void* p) { delete static_cast<T*>(p); };
     info.makeShared = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+    if constexpr (requires(const T& t) { t.problems(); })
+        info.problems = [](const void* p) { return static_cast<const T*>(p)->problems(); };
     Reflector<T> r(info);
     if constexpr (requires(Reflector<T>& rr) { T::reflect(rr); }) T::reflect(r);
     return info;

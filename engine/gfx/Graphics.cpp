@@ -216,7 +216,7 @@ void Graphics::simulate(World& world) {
 
 void Graphics::addMesh(const Drawable& d, const CameraView& cam, float outlineScale) {
     const auto& r = static_cast<const Renderer&>(*d.component);
-    if (r.meshIndex < 0) r.meshIndex = static_cast<int>(meshKindNamed(r.mesh));
+    if (r.meshIndex < 0) r.meshIndex = static_cast<int>(meshKindNamed(r.mesh.name));
     DrawItem item;
     item.state.mesh = static_cast<MeshKind>(r.meshIndex);
     const Material* mat = r.material.get();

@@ -5,3 +5,8 @@
 #include <stb/stb_truetype.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#ifdef __EMSCRIPTEN__
+// The glTF reader decodes embedded textures with it (native builds get it with that library).
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#endif

@@ -1,9 +1,13 @@
 #pragma once
-// What a scene object looks like, as data for the renderer: a named mesh drawn with a material,
-// or a flat sprite with a tint. Switching the component off hides it.
+// What a scene object looks like, as data for the renderer: a built-in mesh or a model file
+// drawn with a material, or a flat sprite with a tint. Switching the component off hides it.
+#include <memory>
 #include <string>
 
+#include "engine/anim/Model.h"
+
 #include "engine/data/Color.h"
+#include "engine/data/FileAsset.h"
 #include "engine/data/Material.h"
 #include "engine/data/Reflect.h"
 
@@ -14,8 +18,11 @@ class Renderer : public Component {
     static constexpr DrawTag kDrawTag = DrawTag::Mesh;
 
 public:
-    std::string mesh = "box";  // "box", "cylinder", "capsule", "plane", "quad", ...
-    MaterialRef material;      // shared with every renderer that names the same material
+    FileName mesh{"box"};  // "box", "cylinder", "capsule", "plane", "quad", ... or "models/x.glb"
+    MaterialRef material;  // shared with every renderer that names the same material; optional for a model
+
+    // The model named by `mesh`; null for a built-in mesh.
+    std::shared_ptr<const Model> model() const { return std::static_pointer_cast<const Model>(mesh.data); }
 
     // The renderer turns `mesh` into its mesh index the first time it draws it; code that
     // changes the mesh of a live renderer goes through setMesh().

@@ -3,7 +3,6 @@
 #include "game/finish/ShopItemSerialize.h"
 #include "game/finish/finishShop.h"
 #include "game/finish/finishTrigger.h"
-#include "game/finish/AnimEventSerialize.h"
 #include "game/finish/ClothesSerialize.h"
 #include "game/finish/ShootItemPartsSerialize.h"
 #include "game/finish/ShootItemSerialize.h"
@@ -36,7 +35,6 @@ void registerFinishTypes() {
     engine::Types::record<ShootItemPartsSerialize>();
     engine::Types::record<ShootItemSerialize>();
     engine::Types::component<girlPrefab>();
-    engine::Types::record<AnimEventSerialize>();
     engine::Types::component<finishGirlAnim>();
     engine::Types::component<finishShooting>();
     engine::Types::component<chooseFinishTapUI>();

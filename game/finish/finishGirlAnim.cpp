@@ -1,6 +1,6 @@
 #include "game/finish/finishGirlAnim.h"
 
-#include "engine/app/World.h"
+#include "engine/anim/Animator.h"
 #include "game/finish/branchFinish.h"
 #include "game/finish/finishShootingRange.h"
 #include "game/flow/levelManager.h"
@@ -13,29 +13,6 @@ levelPrefab* level() {
 }
 
 }  // namespace
-
-void finishGirlAnim::start() {
-    anim_ = object().get<engine::Animator>();
-    if (anim_) seenAnimInt_ = anim_->getInteger("animInt");
-}
-
-// A clip's event fires once the clip has played; a state left before then drops its event.
-void finishGirlAnim::update() {
-    const engine::Animator* a = anim_.get();
-    if (!a) return;
-    const int v = a->getInteger("animInt");
-    if (v == seenAnimInt_) return;
-    seenAnimInt_ = v;
-    for (std::size_t i = 0; i < myEvents.size(); ++i) {
-        if (myEvents[i].animInt != v) continue;
-        engine::tweens().delayedCall(
-            myEvents[i].clipLength,
-            [this, v, i] {
-                if (seenAnimInt_ == v && i < myEvents.size()) engine::invokeOp(*this, myEvents[i].op);
-            },
-            false, &object());
-    }
-}
 
 void finishGirlAnim::FinishKiss() {
     levelPrefab* lp = level();

@@ -5,9 +5,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/World.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/look/Camera.h"
-#include "engine/look/IkSolver.h"
+#include "engine/anim/IkSolver.h"
 #include "engine/look/Outline.h"
 #include "engine/look/ParticleEmitter.h"
 #include "engine/look/Renderer.h"
@@ -58,7 +58,7 @@ TEST_F(LookTest, LooksAndWidgetsAreRegisteredWithTheirAuthoredFields) {
         EXPECT_TRUE(Types::find(type)->isComponent) << type;
         EXPECT_EQ(fieldNames(type), fields) << type;
     }
-    EXPECT_EQ(fieldNames("IkEffector"), (std::vector<std::string>{"name", "positionWeight", "rotationWeight"}));
+    EXPECT_EQ(fieldNames("IkEffector"), (std::vector<std::string>{"name", "positionWeight", "rotationWeight", "joint", "target", "pole"}));
 }
 
 TEST_F(LookTest, RendererChangesOnlyItsOwnCopyOfASharedMaterial) {

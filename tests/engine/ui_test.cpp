@@ -5,7 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/World.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/Widgets.h"

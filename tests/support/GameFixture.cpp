@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "engine/core/Random.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/ui/Widget.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"

@@ -11,7 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/data/Content.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/camera/camParent.h"
 #include "game/flow/gameManager.h"

@@ -6,7 +6,7 @@
 
 #include "engine/app/World.h"
 #include "engine/data/Content.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/data/data_types.h"
 
 using namespace engine;

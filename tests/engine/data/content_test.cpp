@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/data/Content.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/data/data_types.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/look/Camera.h"
-#include "engine/look/IkSolver.h"
+#include "engine/anim/IkSolver.h"
 #include "engine/look/Outline.h"
 #include "engine/look/WorldText.h"
 #include "game/camera/FallowTarget.h"

@@ -280,7 +280,11 @@ TEST_F(ShootingTest, TheKissEventSetsTheItemsPoseOnTheChosenFinish) {
     lp->_branchFinish = &bf;
     cp.myFS = fs;
     auto* ga = itemObj->get<finishGirlAnim>();
-    ga->myEvents.push_back({1, "FinishKiss", 0.5f});
+    auto kiss = std::make_shared<engine::AnimatorController>();
+    kiss->states = {{"part", "Part", true, 1.f, 0.f}, {"kiss", "Kiss", false, 1.f, 0.5f}};
+    kiss->transitions = {{"", "kiss", "animInt", 1, false, 0.f}, {"", "part", "animInt", 2, false, 0.f}};
+    kiss->events = {{"Kiss", 0.5f, "FinishKiss"}};
+    itemAnim->controller = kiss;
     fs->Init();
     control(1000.f);
     item().currentPrice = 0.f;

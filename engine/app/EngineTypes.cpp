@@ -1,9 +1,11 @@
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/Gltf.h"
+#include "engine/anim/IkSolver.h"
+#include "engine/data/FileAsset.h"
 #include "engine/data/Reflect.h"
 #include "engine/look/Camera.h"
-#include "engine/look/IkSolver.h"
 #include "engine/look/Outline.h"
 #include "engine/look/ParticleEmitter.h"
 #include "engine/look/Renderer.h"
@@ -41,7 +43,12 @@ void registerEngineTypes() {
     Types::component<Outline>();
     Types::record<IkEffector>();
     Types::component<IkSolver>();
+    Types::record<AnimState>();
+    Types::record<AnimTransition>();
+    Types::record<AnimClipEvent>();
+    Types::record<AnimatorController>();
     Types::component<Animator>();
+    registerFileLoader(".glb", &loadModelFile);
     Types::component<Widget>();
     Types::component<Canvas>();
     Types::component<TextLabel>();

@@ -1,11 +1,17 @@
 #pragma once
-// A full-body IK rig's weights, as data for the animation system: for each effector ("body",
-// "leftHand", "rightHand", "leftFoot", "rightFoot", ...) how strongly it pulls the pose to its
-// target position and rotation, 0..1.
+// A character's IK rig: for each effector ("body", "leftHand", "rightHand", "leftFoot",
+// "rightFoot", ...) how strongly it pulls the pose to its target's position and rotation, 0..1.
+// An effector that names an end joint of the model and a target bends that joint's two-bone
+// chain (shoulder, elbow, wrist) to reach the target, towards the pole object when there is one;
+// the Animator on the same object runs it after the clips.
+#include <glm/glm.hpp>
+
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/Model.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {
@@ -15,12 +21,18 @@ struct IkEffector {
     std::string name;
     float positionWeight = 0.f;
     float rotationWeight = 0.f;
+    std::string joint;  // the chain's end joint in the model
+    Ref<Object> target;
+    Ref<Object> pole;  // optional: the middle joint bends towards it
 
     template <class R>
     static void reflect(R& r) {
         r.field("name", &IkEffector::name)
             .field("positionWeight", &IkEffector::positionWeight)
-            .field("rotationWeight", &IkEffector::rotationWeight);
+            .field("rotationWeight", &IkEffector::rotationWeight)
+            .field("joint", &IkEffector::joint)
+            .field("target", &IkEffector::target)
+            .field("pole", &IkEffector::pole);
     }
 };
 
@@ -35,6 +47,11 @@ public:
     float positionWeight(std::string_view effector) const;  // 0 for an unknown effector
     float rotationWeight(std::string_view effector) const;
     const IkEffector* find(std::string_view effector) const;
+
+    // Bends the chains of a model posed by `local` / `joints` (model space) drawn with
+    // `modelToWorld`; effectors without a joint of the model or a live target do nothing.
+    void apply(const Model& model, const glm::mat4& modelToWorld, std::span<JointPose> local,
+               std::span<glm::mat4> joints) const;
 
     template <class R>
     static void reflect(R& r) { r.field("effectors", &IkSolver::effectors); }

@@ -1,0 +1,32 @@
+#pragma once
+// Content files that are not JSON (models), read once by a loader registered for their file
+// extension and shared by every field that names them. A FileName field holds either such a
+// content path or a plain name, so a renderer's "mesh" takes "box" as well as
+// "models/hero/hand.glb"; a path that does not load is an error of the field that names it.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Reads the file at `fullPath`; null and `problem` filled when it cannot.
+using FileLoader = std::shared_ptr<const void> (*)(const std::string& fullPath,
+                                                   std::string& problem);
+
+// `extension` with its dot (".glb"). Registered once at start-up.
+void registerFileLoader(std::string extension, FileLoader loader);
+// The loader for a path's extension; null when the path names no loadable file.
+FileLoader fileLoaderFor(std::string_view path);
+
+struct FileName {
+    std::string name;
+    std::shared_ptr<const void> data;  // the loaded file when `name` is a loadable path
+
+    FileName() = default;
+    FileName(const char* n) : name(n) {}
+    FileName(std::string n) : name(std::move(n)) {}
+    bool isFile() const { return fileLoaderFor(name) != nullptr; }
+    bool operator==(std::string_view n) const { return name == n; }
+};
+
+}  // namespace engine

@@ -1,0 +1,208 @@
+// The animator as a controller: states picked by parameters, crossfades, clip events, and the
+// pose it leaves for the renderer, stepped through real frames of 1/30 s.
+#include "engine/anim/Animator.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Gltf.h"
+#include "engine/anim/IkSolver.h"
+#include "engine/app/EngineTypes.h"
+#include "engine/app/World.h"
+#include "engine/look/Renderer.h"
+#include "support/AllocCounter.h"
+
+using namespace engine;
+
+// Counts the clip events that reach it.
+class EventCounter : public Component {
+    ENGINE_COMPONENT(EventCounter)
+public:
+    int hits = 0;
+    bool destroySelf = false;
+    void Hit() {
+        ++hits;
+        if (destroySelf) object().scene().destroy(object());
+    }
+    template <class R>
+    static void reflect(R& r) {
+        r.op("Hit", &EventCounter::Hit);
+    }
+};
+
+namespace {
+
+constexpr float kDt = 1.f / 30.f;
+
+struct AnimatorTest : ::testing::Test {
+    World world;
+    Object& obj = world.scene.create("arm");
+    Animator& anim = obj.add<Animator>();
+    EventCounter& counter = obj.add<EventCounter>();
+    std::shared_ptr<AnimatorController> ctrl = std::make_shared<AnimatorController>();
+
+    void SetUp() override {
+        registerEngineTypes();
+        Types::component<EventCounter>();
+        // idle (Wave, looping) -> raise (Raise, once) when "animInt" is 1, back when it is 0.
+        ctrl->states = {{"idle", "Wave", true, 1.f, 1.f}, {"raise", "Raise", false, 1.f, 0.5f}};
+        ctrl->transitions = {{"", "raise", "animInt", 1, false, 0.2f},
+                             {"", "idle", "animInt", 0, false, 0.f}};
+        anim.controller = ctrl;
+    }
+    void withModel() {
+        std::string problem;
+        auto m = loadGltf(std::string(STACKRUN_SOURCE_DIR) + "/tests/data/models/arm.glb", problem);
+        ASSERT_TRUE(m) << problem;
+        Object& body = world.scene.create("body");
+        body.node().setParent(&obj.node(), false);
+        auto& r = body.add<Renderer>();
+        r.mesh.name = "models/arm.glb";
+        r.mesh.data = m;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world.frame(kDt);
+    }
+    float jointDeg(const char* name) {
+        const Model* m = anim.model();
+        const glm::mat4& j = anim.jointMatrices()[static_cast<std::size_t>(m->skeleton.find(name))];
+        const glm::mat4& p = anim.jointMatrices()[static_cast<std::size_t>(
+            m->skeleton.parents[static_cast<std::size_t>(m->skeleton.find(name))])];
+        return glm::degrees(glm::angle(glm::quat_cast(glm::mat3(glm::inverse(p) * j))));
+    }
+};
+
+}  // namespace
+
+TEST_F(AnimatorTest, ParametersPickTheAuthoredStates) {
+    frames(1);
+    EXPECT_EQ(anim.stateName(), "idle");
+    anim.setAnimInt(1);
+    frames(1);
+    EXPECT_EQ(anim.stateName(), "raise");
+    anim.setAnimInt(7);  // no transition for it: the state stays
+    frames(3);
+    EXPECT_EQ(anim.stateName(), "raise");
+    anim.setAnimInt(0);
+    frames(1);
+    EXPECT_EQ(anim.stateName(), "idle");
+}
+
+TEST_F(AnimatorTest, ACrossfadeBlendsFromTheOldPoseOverItsTime) {
+    withModel();
+    frames(15);  // half way through the wave: the elbow is bent 90 degrees
+    EXPECT_NEAR(jointDeg("lower"), 90.f, 3.f);
+    anim.setAnimInt(1);
+    frames(1);
+    EXPECT_NEAR(anim.fadeWeight(), 0.f, 1e-5f);
+    frames(3);  // 0.1 s of a 0.2 s fade
+    EXPECT_NEAR(anim.fadeWeight(), 0.5f, 1e-4f);
+    const float mid = jointDeg("lower");
+    EXPECT_GT(mid, 30.f);
+    EXPECT_LT(mid, 60.f);
+    frames(4);
+    EXPECT_FLOAT_EQ(anim.fadeWeight(), 1.f);
+    EXPECT_NEAR(jointDeg("lower"), 0.f, 1.f);
+    frames(10);  // the raise ends at 60 degrees and holds
+    EXPECT_NEAR(jointDeg("upper"), 60.f, 1.f);
+    // A transition without a crossfade cuts.
+    anim.setAnimInt(0);
+    frames(1);
+    EXPECT_FLOAT_EQ(anim.fadeWeight(), 1.f);
+    EXPECT_NEAR(jointDeg("upper"), 0.f, 1.f);
+}
+
+TEST_F(AnimatorTest, EventsFireOnceAtTheirTimeEvenWhenAFrameStepsOverIt) {
+    ctrl->events = {{"Raise", 0.25f, "Hit"}, {"Wave", 0.f, "Hit"}};
+    frames(1);
+    EXPECT_EQ(counter.hits, 1) << "an event at 0 fires as its state begins";
+    frames(29);
+    EXPECT_EQ(counter.hits, 1);
+    frames(1);
+    EXPECT_EQ(counter.hits, 2) << "and again on the next loop";
+    anim.setAnimInt(1);
+    counter.hits = 0;
+    frames(8);  // the raise begins, then 7 frames: 0.233 s into it
+    EXPECT_EQ(counter.hits, 0);
+    frames(1);
+    EXPECT_EQ(counter.hits, 1);
+    frames(60);  // held at its end: no more
+    EXPECT_EQ(counter.hits, 1);
+    // One long frame (0.4 s) steps over the event's time: it still fires, once.
+    anim.setAnimInt(0);
+    frames(1);
+    anim.setAnimInt(1);
+    frames(1);
+    counter.hits = 0;
+    world.frame(0.4f);
+    EXPECT_EQ(counter.hits, 1);
+}
+
+TEST_F(AnimatorTest, ALeftStateDropsItsEventAndAGoneObjectGetsNone) {
+    ctrl->events = {{"Raise", 0.25f, "Hit"}};
+    frames(1);
+    anim.setAnimInt(1);
+    frames(3);
+    anim.setAnimInt(0);  // left before the event's time
+    frames(20);
+    EXPECT_EQ(counter.hits, 0);
+    // The event ends its own object: nothing after that reaches it.
+    counter.destroySelf = true;
+    Handle<Object> h(&obj);
+    anim.setAnimInt(1);
+    frames(10);
+    EXPECT_FALSE(h.alive());
+    frames(30);
+}
+
+TEST_F(AnimatorTest, WithoutAModelTheStateLengthTimesTheEvents) {
+    ctrl->states[1].clip = "Kiss";
+    ctrl->states[1].length = 1.f;
+    ctrl->events = {{"Kiss", 1.f, "Hit"}};
+    frames(1);
+    anim.setAnimInt(1);
+    frames(30);
+    EXPECT_EQ(counter.hits, 0);
+    frames(1);
+    EXPECT_EQ(counter.hits, 1);
+}
+
+TEST_F(AnimatorTest, TheFramesAfterTheFirstAllocateNothing) {
+    withModel();
+    auto& ik = obj.add<IkSolver>();
+    Object& goal = world.scene.create("goal");
+    goal.node().setLocalPosition({0.8f, 1.f, 0.4f});
+    IkEffector e;
+    e.name = "rightHand";
+    e.joint = "hand";
+    e.target = &goal;
+    e.positionWeight = 1.f;
+    ik.effectors.push_back(e);
+    frames(2);
+    anim.setAnimInt(1);
+    frames(2);
+    engine_test::AllocCounter::start();
+    for (int i = 0; i < 20; ++i) anim.advance(kDt);
+    EXPECT_EQ(engine_test::AllocCounter::stop(), 0u);
+    const Model* m = anim.model();
+    const glm::vec3 wrist(
+        anim.jointMatrices()[static_cast<std::size_t>(m->skeleton.find("hand"))][3]);
+    EXPECT_LT(glm::length(wrist - glm::vec3(0.8f, 1.f, 0.4f)), 1e-3f)
+        << "the IK chain reaches the goal";
+}
+
+TEST(AnimatorControllerData, MistakesAreNamed) {
+    AnimatorController c;
+    c.states = {{"a", "A", true, 1.f, 0.f}, {"a", "B", true, -1.f, 0.f}};
+    c.transitions = {{"x", "b", "", 0, false, -0.5f}};
+    c.events = {{"C", 0.f, ""}};
+    const auto p = c.problems();
+    const std::vector<std::string> want = {
+        "states[1]: a second state \"a\"",   "states[1]: speed below 0",
+        "transitions[0]: no state \"b\"",    "transitions[0]: no state \"x\"",
+        "transitions[0]: crossfade below 0", "events[0]: no state plays clip \"C\"",
+        "events[0]: an event needs an op",
+    };
+    EXPECT_EQ(p, want);
+}

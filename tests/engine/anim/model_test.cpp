@@ -1,0 +1,208 @@
+// The glTF import and the per-frame pose steps, on the committed test arm (three bones up +y:
+// upper 0..1, lower 1..2, hand 2..2.3; clip "Wave" bends the elbow 0 -> 90 -> 0 degrees about x
+// over one second, "Raise" turns the shoulder 0 -> 60 degrees over half a second) and crate.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <glm/gtc/quaternion.hpp>
+#include <sstream>
+
+#include "engine/anim/Gltf.h"
+#include "engine/anim/Pose.h"
+#include "engine/app/EngineTypes.h"
+#include "engine/data/Content.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kModels = std::string(STACKRUN_SOURCE_DIR) + "/tests/data/models/";
+
+std::shared_ptr<const Model> load(const std::string& name) {
+    std::string problem;
+    auto m = loadGltf(kModels + name, problem);
+    EXPECT_TRUE(m) << problem;
+    return m;
+}
+
+float angleDeg(const glm::quat& q) {
+    return glm::degrees(glm::angle(q));
+}
+
+glm::vec3 jointAt(const std::vector<glm::mat4>& model, int j) {
+    return glm::vec3(model[static_cast<std::size_t>(j)][3]);
+}
+
+struct Posed {
+    std::shared_ptr<const Model> m = load("arm.glb");
+    std::vector<JointPose> local{m->skeleton.rest};
+    std::vector<glm::mat4> model = std::vector<glm::mat4>(local.size());
+    int joint(const char* n) const { return m->skeleton.find(n); }
+    void update() { localToModel(m->skeleton.parents, local, model); }
+};
+
+}  // namespace
+
+TEST(ModelImport, TheArmKeepsItsBonesSkinAndClips) {
+    auto m = load("arm.glb");
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->posed);
+    const int upper = m->skeleton.find("upper"), lower = m->skeleton.find("lower"),
+              hand = m->skeleton.find("hand");
+    ASSERT_GE(upper, 0);
+    EXPECT_EQ(m->skeleton.parents[static_cast<std::size_t>(lower)], upper);
+    EXPECT_EQ(m->skeleton.parents[static_cast<std::size_t>(hand)], lower);
+    for (std::size_t j = 0; j < m->skeleton.parents.size(); ++j)
+        EXPECT_LT(m->skeleton.parents[j], static_cast<int>(j));
+    EXPECT_EQ(m->paletteJoints.size(), 3u);
+    ASSERT_EQ(m->parts.size(), 1u);
+    // Weights are whole and colours came through (the upper arm is orange-red).
+    const ModelVertex& v = m->parts[0].vertices.front();
+    EXPECT_NEAR(v.weights.x + v.weights.y + v.weights.z + v.weights.w, 1.f, 1e-4f);
+    bool orange = false;
+    for (const ModelVertex& w : m->parts[0].vertices)
+        orange = orange || (w.color.r > 200 && w.color.g < 120);
+    EXPECT_TRUE(orange);
+    ASSERT_TRUE(m->clip("Wave"));
+    ASSERT_TRUE(m->clip("Raise"));
+    EXPECT_NEAR(m->clip("Wave")->duration, 1.f, 0.01f);
+    EXPECT_NEAR(m->clip("Raise")->duration, 0.5f, 0.01f);
+    EXPECT_NEAR(m->boundsMax.y, 2.3f, 1e-3f);
+}
+
+TEST(ModelImport, AStaticPropIsFlattenedWithoutJoints) {
+    auto m = load("crate.glb");
+    ASSERT_TRUE(m);
+    EXPECT_FALSE(m->posed);
+    EXPECT_TRUE(m->paletteJoints.empty());
+    EXPECT_NEAR(m->boundsMin.y, 0.f, 1e-4f);
+    EXPECT_NEAR(m->boundsMax.y, 1.f, 1e-4f);
+    EXPECT_NEAR(m->parts[0].baseColor.g, 0.9f, 1e-3f);
+}
+
+TEST(ModelImport, ABrokenFileIsRefusedWithWhatIsWrong) {
+    const auto dir = std::filesystem::temp_directory_path() / "stackrun_broken_models";
+    std::filesystem::create_directories(dir);
+    std::ifstream in(kModels + "arm.glb", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string good = ss.str();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"text.glb", "this is not a model"},
+        {"cut.glb", good.substr(0, good.size() / 2)},
+        {"empty.glb", ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream((dir / c.name).string(), std::ios::binary) << c.bytes;
+        std::string problem;
+        EXPECT_FALSE(loadGltf((dir / c.name).string(), problem)) << c.name;
+        EXPECT_FALSE(problem.empty()) << c.name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ModelContent, ABrokenModelIsANamedValidateError) {
+    registerEngineTypes();
+    const auto dir = std::filesystem::temp_directory_path() / "stackrun_model_content";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "models");
+    std::filesystem::create_directories(dir / "templates");
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream((dir / "models/bad.glb").string()) << "glTF? no";
+    std::ofstream((dir / "scenes/main.json").string()) << R"({"objects": []})";
+    std::ofstream((dir / "templates/prop.json").string())
+        << R"({"name": "prop", "components": [{"type": "Renderer", "mesh": "models/bad.glb"}]})";
+    std::ofstream((dir / "templates/gone.json").string())
+        << R"({"name": "gone", "components": [{"type": "Renderer", "mesh": "models/none.glb"}]})";
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    const std::string text = out.str();
+    EXPECT_NE(
+        text.find("templates/prop.json: prop: Renderer.mesh: models/bad.glb: not a glTF 2.0 file"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("templates/gone.json: gone: Renderer.mesh: models/none.glb: missing file"),
+              std::string::npos)
+        << text;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PoseSteps, SamplingHitsTheKeysAndInterpolatesBetween) {
+    Posed p;
+    const int lower = p.joint("lower");
+    const Clip& wave = *p.m->clip("Wave");
+    struct Key {
+        float time, degrees;
+    };
+    // Forced sampling writes a key a frame, so between keys the angle follows the authored curve.
+    for (const Key k :
+         {Key{0.f, 0.f}, Key{0.5f, 90.f}, Key{1.f, 0.f}, Key{-1.f, 0.f}, Key{5.f, 0.f}}) {
+        sampleClip(wave, k.time, p.local);
+        EXPECT_NEAR(angleDeg(p.local[static_cast<std::size_t>(lower)].rotation), k.degrees, 0.5f)
+            << k.time;
+    }
+    sampleClip(wave, 0.25f, p.local);
+    const float quarter = angleDeg(p.local[static_cast<std::size_t>(lower)].rotation);
+    EXPECT_GT(quarter, 20.f);
+    EXPECT_LT(quarter, 70.f);
+}
+
+TEST(PoseSteps, StepAndCubicChannelsFollowTheirRules) {
+    Clip c;
+    c.name = "made";
+    // translation keys at 0 and 1 of x = 0 and 2: as step, as linear and as a cubic spline with
+    // zero tangents (an ease-in-out: exactly half way at the middle, slower near the ends).
+    c.times = {0.f, 1.f};
+    c.channels.push_back({0, ChannelPath::Translation, Interpolation::Step, 0, 2, 0});
+    c.values = {0, 0, 0, 2, 0, 0};
+    JointPose p;
+    std::span<JointPose> one(&p, 1);
+    sampleClip(c, 0.9f, one);
+    EXPECT_FLOAT_EQ(p.translation.x, 0.f);
+    c.channels[0].interpolation = Interpolation::Linear;
+    sampleClip(c, 0.25f, one);
+    EXPECT_FLOAT_EQ(p.translation.x, 0.5f);
+    c.channels[0].interpolation = Interpolation::CubicSpline;
+    c.values = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0};
+    sampleClip(c, 0.5f, one);
+    EXPECT_NEAR(p.translation.x, 1.f, 1e-5f);
+    sampleClip(c, 0.25f, one);
+    EXPECT_LT(p.translation.x, 0.5f);
+}
+
+TEST(PoseSteps, TwoBoneIkReachesWhatItCanAndStretchesTowardsTheRest) {
+    Posed p;
+    p.update();
+    const TwoBoneChain chain = TwoBoneChain::ending(p.m->skeleton, p.joint("hand"));
+    ASSERT_EQ(chain.root, p.joint("upper"));
+    ASSERT_EQ(chain.middle, p.joint("lower"));
+    const glm::vec3 shoulder = jointAt(p.model, chain.root);
+    const glm::vec3 pole(0.f, 1.f, 1.f);
+
+    const glm::vec3 reachable(0.8f, 1.f, 0.4f);
+    solveTwoBone(p.m->skeleton, chain, reachable, &pole, 1.f, p.local, p.model);
+    EXPECT_LT(glm::length(jointAt(p.model, chain.end) - reachable), 1e-3f);
+    EXPECT_GT(jointAt(p.model, chain.middle).z, 0.f) << "the elbow bends towards the pole";
+    EXPECT_NEAR(glm::length(jointAt(p.model, chain.middle) - shoulder), 1.f, 1e-4f)
+        << "bones keep their length";
+
+    // Out of reach: the arm points straight at it, at full length, and no further.
+    const glm::vec3 far(5.f, 0.f, 0.f);
+    solveTwoBone(p.m->skeleton, chain, far, nullptr, 1.f, p.local, p.model);
+    const glm::vec3 wrist = jointAt(p.model, chain.end);
+    EXPECT_NEAR(glm::length(wrist - shoulder), 2.f, 1e-3f);
+    EXPECT_GT(glm::dot(glm::normalize(wrist - shoulder), glm::normalize(far - shoulder)), 0.9999f);
+
+    // Half weight lands between the clip's pose and the reach.
+    Posed half;
+    half.update();
+    solveTwoBone(half.m->skeleton, chain, reachable, &pole, 0.5f, half.local, half.model);
+    const glm::vec3 w = jointAt(half.model, chain.end);
+    EXPECT_GT(glm::length(w - reachable), 0.05f);
+    EXPECT_LT(glm::length(w - reachable), glm::length(glm::vec3(0.f, 2.f, 0.f) - reachable));
+}
