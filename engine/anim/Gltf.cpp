@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
 
@@ -144,7 +145,33 @@ private:
     bool normalized_ = false;
 };
 
+JointPose fileNodePose(const tg::Node& n);
+
+// glTF is right-handed and the game's world left-handed (+x to the right of a camera looking
+// along +z), so everything read is mirrored across x; a model then shows as it was modelled,
+// not as its mirror image.
+glm::vec3 mirror(glm::vec3 v) {
+    return {-v.x, v.y, v.z};
+}
+glm::quat mirror(const glm::quat& q) {
+    return glm::quat(q.w, q.x, -q.y, -q.z);
+}
+glm::mat4 mirror(const glm::mat4& m) {
+    const glm::mat4 s = glm::scale(glm::mat4(1.f), glm::vec3(-1.f, 1.f, 1.f));
+    return s * m * s;
+}
+
+JointPose mirror(JointPose p) {
+    p.translation = mirror(p.translation);
+    p.rotation = mirror(p.rotation);
+    return p;
+}
+
 JointPose nodePose(const tg::Node& n) {
+    return mirror(fileNodePose(n));
+}
+
+JointPose fileNodePose(const tg::Node& n) {
     JointPose p;
     if (n.matrix.size() == 16) {
         glm::mat4 m;
@@ -255,7 +282,7 @@ private:
                 out.paletteJoints.push_back(jointOf_[static_cast<std::size_t>(node)]);
                 glm::mat4 m(1.f);
                 if (!ibm.empty()) std::memcpy(glm::value_ptr(m), &ibm[i * 16], sizeof(float) * 16);
-                out.inverseBind.push_back(m);
+                out.inverseBind.push_back(mirror(m));
             }
         }
         for (std::size_t j = 0; j < order_.size(); ++j) {
@@ -303,7 +330,7 @@ private:
                 for (std::size_t i = 0; i < r.count(); ++i) set(part.vertices[i], r, i);
             };
             perVertex("NORMAL", 3, [&](ModelVertex& v, const AccessorReader& r, std::size_t i) {
-                const glm::vec3 n = bakeNormal * glm::vec3(r.get(i, 0), r.get(i, 1), r.get(i, 2));
+                const glm::vec3 n = bakeNormal * mirror({r.get(i, 0), r.get(i, 1), r.get(i, 2)});
                 v.normal = glm::length(n) > 0.f ? glm::normalize(n) : glm::vec3(0.f, 1.f, 0.f);
             });
             perVertex("TEXCOORD_0", 2, [](ModelVertex& v, const AccessorReader& r, std::size_t i) {
@@ -406,8 +433,16 @@ private:
                 last = t;
                 clip.times.push_back(t);
             }
+            // Values (and spline tangents) mirrored as the nodes are: translations flip x,
+            // rotations their y and z, scales stay.
             for (std::size_t i = 0; i < outR.count(); ++i)
-                for (int k = 0; k < width; ++k) clip.values.push_back(outR.get(i, k));
+                for (int k = 0; k < width; ++k) {
+                    const float v = outR.get(i, k);
+                    const bool flip = c.path == ChannelPath::Translation
+                                          ? k == 0
+                                          : c.path == ChannelPath::Rotation && (k == 1 || k == 2);
+                    clip.values.push_back(flip ? -v : v);
+                }
             clip.duration = std::max(clip.duration, last);
             clip.channels.push_back(c);
         }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Shaders.h"
@@ -108,6 +109,9 @@ Graphics::Graphics() {
         logError("GFX SHADER ERROR " + error_);
         return;
     }
+    ModelDraw::bindJoints(meshProgram_.id());
+    ModelDraw::bindJoints(shadowProgram_.id());
+    models_ = std::make_unique<ModelDraw>();
     glGenBuffers(1, &instanceBuffer_);
     for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k)
         meshes_[k] = uploadMesh(makeMesh(static_cast<MeshKind>(k)), instanceBuffer_);
@@ -216,6 +220,10 @@ void Graphics::simulate(World& world) {
 
 void Graphics::addMesh(const Drawable& d, const CameraView& cam, float outlineScale) {
     const auto& r = static_cast<const Renderer&>(*d.component);
+    if (r.model()) {
+        addModel(r, d.world, d.outline, cam, outlineScale);
+        return;
+    }
     if (r.meshIndex < 0) r.meshIndex = static_cast<int>(meshKindNamed(r.mesh.name));
     DrawItem item;
     item.state.mesh = static_cast<MeshKind>(r.meshIndex);
@@ -250,6 +258,17 @@ void Graphics::addSprite(const Drawable& d, const CameraView& cam) {
     item.instance = {d.world, s.color.vec4()};
     item.depth = glm::dot(glm::vec3(d.world[3]) - cam.position, cam.forward);
     if (item.instance.color.a > 0.f) transparent_.add(item);
+}
+
+// A posed model takes its palette from the animator that drives it (on its object or above).
+void Graphics::addModel(const Renderer& r, const glm::mat4& m, const Outline* outline, const CameraView& cam,
+                        float outlineScale) {
+    std::span<const glm::mat4> palette;
+    for (const Object* o = &r.object(); o && palette.empty(); o = o->parent())
+        if (const auto* a = o->get<Animator>(); a && a->drivenRenderer() == &r) palette = a->palette();
+    const bool outlined = outline && outline->color.a > 0.f && outline->width > 0.f;
+    models_->add(r.model(), m, r.material.get(), palette, glm::dot(glm::vec3(m[3]) - cam.position, cam.forward),
+                 outlined ? outline->width * outlineScale : 0.f, outlined ? outline->color.vec4() : glm::vec4(0.f));
 }
 
 void Graphics::addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk) {
@@ -298,6 +317,7 @@ void Graphics::collect(World& world, const CameraView& cam, glm::vec2 size) {
     opaque_.clear();
     transparent_.clear();
     hulls_.clear();
+    models_->clear();
     worldText_->clear();
     screen_->clear();
     Walk walk;
@@ -359,7 +379,7 @@ void Graphics::drawBackground(const CameraView& cam) {
 }
 
 void Graphics::drawShadows(const CameraView& cam) {
-    if (!shadows_->ok() || opaque_.size() == 0) return;
+    if (!shadows_->ok() || (opaque_.size() == 0 && models_->empty())) return;
     // Centre the shadowed square where the view meets the ground, not too near nor too far.
     float ahead = 16.f;
     if (cam.forward.y < -0.05f) ahead = std::clamp(cam.position.y / -cam.forward.y, 6.f, 30.f);
@@ -372,6 +392,9 @@ void Graphics::drawShadows(const CameraView& cam) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.f);
     opaque_.draw(meshes_, instanceBuffer_, MeshBatcher::Uniforms{}, stats_);
+    ModelDraw::Uniforms mu;
+    mu.skinned = shadowProgram_.uniform("uSkinned");
+    models_->drawOpaque(mu, stats_);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glFrontFace(GL_CW);
 }
@@ -404,13 +427,23 @@ void Graphics::drawMeshes(const CameraView& cam, glm::vec2 size) {
     u.premultiply = meshProgram_.uniform("uPremultiply");
     u.edges = meshProgram_.uniform("uEdges");
 
+    ModelDraw::Uniforms mu;
+    mu.lit = u.lit;
+    mu.premultiply = u.premultiply;
+    mu.edges = u.edges;
+    mu.skinned = meshProgram_.uniform("uSkinned");
+    mu.outline = meshProgram_.uniform("uOutlinePx");
+
     opaque_.draw(meshes_, instanceBuffer_, u, stats_);
+    models_->drawOpaque(mu, stats_);
     glUniform1i(u.lit, 0);
     glUniform1i(u.premultiply, 0);
     glUniform1i(u.edges, 0);
     glBindTexture(GL_TEXTURE_2D, texture(0));
-    hulls_.drawHulls(meshes_, instanceBuffer_, meshProgram_.uniform("uOutlinePx"), stats_);
+    hulls_.drawHulls(meshes_, instanceBuffer_, mu.outline, stats_);
+    models_->drawHulls(mu, stats_);
     transparent_.draw(meshes_, instanceBuffer_, u, stats_);
+    models_->drawTransparent(mu, stats_);
 }
 
 void Graphics::uploadAtlas() {
@@ -451,6 +484,7 @@ void Graphics::draw(World& world, glm::ivec2 size) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the left-handed view mirrors counter-clockwise triangles
     opaque_.prepare(instanceBuffer_);
+    models_->prepare();
     drawShadows(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     glViewport(0, 0, size.x, size.y);

@@ -13,6 +13,7 @@
 #include "engine/gfx/Font.h"
 #include "engine/gfx/Gpu.h"
 #include "engine/gfx/MeshBatcher.h"
+#include "engine/gfx/ModelDraw.h"
 #include "engine/gfx/Particles.h"
 #include "engine/gfx/ShadowMap.h"
 #include "engine/scene/Component.h"
@@ -22,6 +23,7 @@ class World;
 class Node;
 class Camera;
 class Outline;
+class Renderer;
 class WorldText;
 }  // namespace engine
 
@@ -84,6 +86,8 @@ private:
     void addMesh(const Drawable& d, const CameraView& cam, float outlineScale);
     void addSprite(const Drawable& d, const CameraView& cam);
     void addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk);
+    void addModel(const Renderer& r, const glm::mat4& m, const Outline* outline, const CameraView& cam,
+                  float outlineScale);
     void addParticles(const CameraView& cam);
     void drawBackground(const CameraView& cam);
     void drawShadows(const CameraView& cam);
@@ -102,6 +106,7 @@ private:
     GpuMesh meshes_[static_cast<int>(MeshKind::Count)];
     std::vector<GLuint> textures_;  // by texture index; 0 until first used
     MeshBatcher opaque_, transparent_, hulls_;
+    std::unique_ptr<ModelDraw> models_;
     std::unique_ptr<FlatBatch> worldText_, screen_;
     Font font_;
     TextLayout layout_;

@@ -4,9 +4,6 @@
 #include <tuple>
 
 namespace engine::gfx {
-namespace {
-
-constexpr int kTransparentFrom = 2500;
 
 GLenum blendFactor(std::uint8_t f) {
     switch (f) {
@@ -24,6 +21,10 @@ GLenum blendFactor(std::uint8_t f) {
         default: return GL_ONE;
     }
 }
+
+namespace {
+
+constexpr int kTransparentFrom = 2500;
 
 bool transparent(const DrawItem& d) { return d.queue >= kTransparentFrom; }
 

@@ -42,6 +42,9 @@ struct DrawItem {
     MeshInstance instance;
 };
 
+// A blend factor by its number in RenderState.
+GLenum blendFactor(std::uint8_t f);
+
 // Fills the blend part of a state from a material: its render queue, "_SrcBlend", "_DstBlend",
 // "_ZWrite" and the "_ALPHAPREMULTIPLY_ON" keyword; "_EMISSION" draws it unlit.
 void applyMaterial(const Material* m, RenderState& s, int& queue);

@@ -3,6 +3,8 @@
 namespace engine::gfx::shaders {
 
 // Instanced meshes: per-vertex position, normal and uv; per-instance model matrix and colour.
+// Models add a vertex colour and, when skinned, up to four joints and weights per vertex into a
+// palette of 64 joint matrices (model space).
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -12,6 +14,13 @@ layout(location = 4) in vec4 iM1;
 layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 aColor;
+layout(location = 9) in vec4 aJoints;
+layout(location = 10) in vec4 aWeights;
+uniform int uSkinned;
+layout(std140) uniform Joints {
+    mat4 uJoints[64];
+};
 uniform mat4 uViewProj;
 uniform vec2 uViewport;
 uniform float uOutlinePx;  // > 0: push the surface out by this many pixels (outline hull)
@@ -23,10 +32,18 @@ out vec2 vUv;
 out vec4 vShadow;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 world = m * vec4(aPos, 1.0);
+    vec3 pos = aPos;
+    vec3 normal = aNormal;
+    if (uSkinned != 0) {
+        mat4 skin = uJoints[int(aJoints.x)] * aWeights.x + uJoints[int(aJoints.y)] * aWeights.y +
+                    uJoints[int(aJoints.z)] * aWeights.z + uJoints[int(aJoints.w)] * aWeights.w;
+        pos = (skin * vec4(aPos, 1.0)).xyz;
+        normal = mat3(skin) * aNormal;
+    }
+    vec4 world = m * vec4(pos, 1.0);
     // The inverse transpose of a rotation and scale, without the inverse.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
-    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    vec3 n = normalize(mat3(m) * (normal / max(s2, vec3(1e-8))));
     vec4 clip = uViewProj * world;
     if (uOutlinePx > 0.0) {
         // Push along the direction from the mesh centre, so hard edges stay closed.
@@ -39,7 +56,7 @@ void main() {
     vShadow = uLightViewProj * vec4(world.xyz + n * 0.03, 1.0);
     vNormal = n;
     vWorld = world.xyz;
-    vColor = iColor;
+    vColor = iColor * aColor;
     vUv = aUv;
 }
 )";

@@ -24,12 +24,11 @@ def clear():
 
 
 def add_colors(mesh, color_of):
-    # One colour per corner, from the position of the corner's vertex.
-    layer = mesh.color_attributes.new("Col", "BYTE_COLOR", "CORNER")
-    for poly in mesh.polygons:
-        for li in poly.loop_indices:
-            v = mesh.vertices[mesh.loops[li].vertex_index].co
-            layer.data[li].color = color_of(v)
+    # One colour per vertex, from its position. Per-vertex (POINT) colours: Blender 3.4's glTF
+    # exporter reads per-corner colours by vertex index and scrambles them.
+    layer = mesh.color_attributes.new("Col", "BYTE_COLOR", "POINT")
+    for v in mesh.vertices:
+        layer.data[v.index].color = color_of(v.co)
 
 
 def prism(rings, half):
