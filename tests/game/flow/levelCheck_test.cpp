@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/EngineTypes.h"
 #include "engine/data/Content.h"
-#include "engine/data/EngineTypes.h"
 #include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +40,9 @@ struct LevelCheck : ::testing::Test {
         for (const auto& e : fs::directory_iterator(source / "templates"))
             if (e.path().filename() != "levels")
                 fs::create_symlink(e.path(), root / "templates" / e.path().filename());
+        // The animators the templates name.
+        fs::create_directories(root / "data");
+        fs::create_symlink(source / "data" / "animators", root / "data" / "animators");
     }
     void TearDown() override { fs::remove_all(root); }
 
