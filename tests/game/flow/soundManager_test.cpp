@@ -13,7 +13,7 @@
 
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
-#include "engine/data/EngineTypes.h"
+#include "engine/app/EngineTypes.h"
 #include "engine/ui/Button.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
