@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Renders the pictures in docs/ headless from the current content (no display needed):
-#   docs/start.png  the start page, one second in
-#   docs/run.png    the hero running with a stack of about 50 (steered by a fixed touch script)
-#   docs/win.png    the win page after the bot has played level 1
+#   docs/start.png           the start page, one second in
+#   docs/run.png             the hero running with a stack of about 50 (the bot, level 1)
+#   docs/win.png, lose.png   the win page after the bot has played level 1; the lose page
+#   docs/track-*.png         each track object, with the bot (540x960)
+#   docs/finish-*.png        each finish, with the bot (540x960)
+#   docs/theme-*.png         a level of each theme
+# docs/hero-clips.png comes from tools/art/hero-clips.sh (it needs Blender).
 # Usage: tools/docs-pictures.sh [stackrun binary]   (default build/release/stackrun)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,14 +15,12 @@ bin=${1:-build/release/stackrun}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# Tap to start, keep left through the first gates, then right for the piles.
-cat >"$tmp/steer.txt" <<'SCRIPT'
-0.3 down 540 1000
-0.4 up
-0.6 down 540 1000
-0.8 move 380 1000
-5.0 move 540 1000
-5.5 move 700 1000
+# Tap to start and keep to the far left, into the obstacles, until the stack is gone.
+cat >"$tmp/lose.txt" <<'SCRIPT'
+0.5 down 540 1000
+0.6 up
+0.8 down 540 1000
+1.0 move 200 1000
 SCRIPT
 
 shot() {
@@ -28,11 +30,47 @@ shot() {
     "$bin" --headless --data-dir "$tmp/data-$file" --screenshot "docs/$file" "$@" --log "$tmp/$file.log" 2>/dev/null
     grep -h 'GFX SCREENSHOT' "$tmp/$file.log"
 }
+# A bot's run of LEVEL, the frame at AT seconds, at phone size.
+bot() {
+    local file=$1 level=$2 at=$3
+    shot "$file" --bot --level "$level" --screen 540x960 --at "$at" --seconds "$at"
+}
+
 shot start.png --at 1
-shot run.png --level level1 --input "$tmp/steer.txt" --at 13.8
+shot run.png --bot --level level1 --at 16.5 --seconds 16.5
 # The win page shows a second after the hero's finish; take it once the page is up.
 mkdir -p "$tmp/data-probe"
 "$bin" --headless --bot --level level1 --seconds 120 --data-dir "$tmp/data-probe" --log "$tmp/probe.log" 2>/dev/null
 finish=$(awk '$3 == "HERO" && $4 == "SET" && $5 == "STATE" && $6 == "finish" {print $2; exit}' "$tmp/probe.log")
 [[ -n $finish ]] || { echo "docs-pictures: the bot did not finish level 1" >&2; exit 1; }
 shot win.png --level level1 --bot --at "$(python3 -c "print($finish + 1.6)")"
+shot lose.png --level level1 --input "$tmp/lose.txt" --at 13
+
+# picture level seconds
+while read -r file level at; do
+    bot "$file" "$level" "$at" &
+    while (($(jobs -r | wc -l) >= 4)); do sleep 0.2; done
+done <<'TABLE'
+track-pile.png level1 2
+track-gates.png level1 4
+track-currencyGate.png level2 4
+track-bar.png level2 12
+track-shredder.png level3 4
+track-hand.png level3 7
+track-ramp.png level4 9
+track-escalator.png escalatorRange 9
+track-step.png stepUp 14.5
+track-finishGate.png rangeGates 29.5
+track-fly.png level6 28
+track-shop.png level5 32
+finish-range.png finishRangeRow 36
+finish-rangeSingle.png finishRangeSingle 36
+finish-chooser.png finishBranch 32
+finish-branchShooting.png finishBranch 40
+finish-ladder.png finishLadder 30
+finish-pile.png finishPile 36
+theme-meadow.png level1 6
+theme-city.png level3 10
+theme-desert.png level5 8
+TABLE
+wait
