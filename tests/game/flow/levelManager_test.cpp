@@ -216,7 +216,7 @@ TEST_F(LevelChoiceTest, ThemeSetsTheSkyAndTheGroundOrTheDefaultThemeDoes) {
 }
 
 TEST_F(LevelChoiceTest, SceneryLinesBothSidesOfTheGroundAndStandsAtTheFinish) {
-    const engine::Prefab marker = content->prefab("templates/scenery/edgeMeadow.json");
+    const engine::Prefab marker = content->prefab("templates/scenery/meadow/edge.json");
     auto theme = std::make_shared<themeSO>();
     theme->edge = theme->finishArch = marker;
     theme->sideProps = {marker};
@@ -230,7 +230,7 @@ TEST_F(LevelChoiceTest, SceneryLinesBothSidesOfTheGroundAndStandsAtTheFinish) {
     // straight's ground: 8 wide, from z -20 to 140; its finish at z 120.
     int edges = 0, arches = 0, left = 0, right = 0;
     for (const engine::Node* n : find("straight")->node().children()) {
-        if (n->object().name() != "edgeMeadow") continue;
+        if (n->object().name() != "meadowEdge") continue;
         const glm::vec3 p = n->position();
         if (n->localScale().z > 1.f) {
             ++edges;
@@ -253,7 +253,7 @@ TEST_F(LevelChoiceTest, SceneryLinesBothSidesOfTheGroundAndStandsAtTheFinish) {
 
 TEST_F(LevelChoiceTest, EdgesWithALengthAreRepeatedEndToEnd) {
     auto theme = std::make_shared<themeSO>();
-    theme->edge = content->prefab("templates/scenery/edgeMeadow.json");
+    theme->edge = content->prefab("templates/scenery/meadow/edge.json");
     theme->edgeLength = 20.f;
     loadMain(0);
     auto custom = std::make_shared<levelSO>(*level("straight"));
@@ -262,7 +262,7 @@ TEST_F(LevelChoiceTest, EdgesWithALengthAreRepeatedEndToEnd) {
     frames(1);
     std::set<float> left, right;  // straight's ground: z -20 to 140, so 8 pieces a side
     for (const engine::Node* n : find("straight")->node().children()) {
-        if (n->object().name() != "edgeMeadow") continue;
+        if (n->object().name() != "meadowEdge") continue;
         EXPECT_EQ(n->localScale(), glm::vec3(1.f));
         (n->position().x < 0.f ? left : right).insert(n->position().z);
     }
