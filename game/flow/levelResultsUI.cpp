@@ -21,20 +21,6 @@
 
 namespace {
 
-bool atTheFinish(const hero& h) {
-    switch (h.myState) {
-        case hero::State::finish:
-        case hero::State::finishMove:
-        case hero::State::shooter:
-        case hero::State::chooseFinish:
-        case hero::State::shooterNew:
-        case hero::State::ladder:
-            return true;
-        default:
-            return h.inGates;
-    }
-}
-
 float ratio(int part, int whole) {
     return whole > 0 ? engine::clamp01(static_cast<float>(part) / static_cast<float>(whole)) : 0.f;
 }
@@ -67,7 +53,7 @@ void levelResultsUI::Watch() {
     const hero* h = gm ? gm->_hero.get() : nullptr;
     if (!h || gm->myState != gameManager::State::play) return;
     peak = std::max(peak, h->count());
-    if (carried < 0 && atTheFinish(*h)) carried = h->count();
+    if (carried < 0 && h->atTheFinish()) carried = h->count();
     const upPanelUI* panel = uiManager::Instance ? uiManager::Instance->_upPanelUi.get() : nullptr;
     if (panel && panel->fillImage) way = panel->fillImage->fillAmount;
 }

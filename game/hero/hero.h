@@ -228,6 +228,8 @@ public:
     void SpendBanknotToLadder(glm::vec3 p, glm::quat r);
 
     // ---- Shared helpers ---------------------------------------------------------------------
+    // Past the finish line: in a finish sequence, or in the finish gates before it.
+    bool atTheFinish() const;
     int count() const { return static_cast<int>(myBanknots.size()); }
     static const gameplaySettingsSO& settings();  // levelManager.Instance._gameplaySettingsSo
     static camParent* cam();                      // gameManager.Instance._camParent, may be null

@@ -156,3 +156,17 @@ void hero::SpendMoneyOnFinish(int count) {
     startRoutine(
         ActivateEffectWithLerpPosition(kSpendTime, moneyFontanObj, slot(n), slot(this->count())));
 }
+
+bool hero::atTheFinish() const {
+    switch (myState) {
+        case State::finish:
+        case State::finishMove:
+        case State::shooter:
+        case State::chooseFinish:
+        case State::shooterNew:
+        case State::ladder:
+            return true;
+        default:
+            return inGates;
+    }
+}

@@ -78,20 +78,6 @@ void gatherTexts(const engine::Object& o, glm::vec2 screen, engine::gfx::Font& f
 bool framedState(hero::State s) {
     return s == hero::State::move || s == hero::State::finishMove || s == hero::State::finish;
 }
-bool finishing(const hero& h) {
-    switch (h.myState) {
-        case hero::State::finish:
-        case hero::State::finishMove:
-        case hero::State::shooter:
-        case hero::State::chooseFinish:
-        case hero::State::shooterNew:
-        case hero::State::ladder:
-            return true;
-        default:
-            return h.inGates;
-    }
-}
-
 // 9:16 and 9:21. The game plays the same on both (the bot steers in fractions of the width), so one
 // run is checked on both at every sample.
 constexpr glm::vec2 kScreens[] = {{1080.f, 1920.f}, {1080.f, 2520.f}};
@@ -236,7 +222,7 @@ TEST_F(PhoneScreen, EveryMainLevelKeepsTheHeroFramedTheTextsApartAndTheFinaleSho
         now = static_cast<float>(f) * kFrame;
         if (gm->myState == gameManager::State::play) {
             levelNo = playerManager::Instance->mainLevel + 1;
-            if (finaleStart < 0.f && finishing(*h)) finaleStart = now;
+            if (finaleStart < 0.f && h->atTheFinish()) finaleStart = now;
         }
         if (!finaleDone && finaleStart >= 0.f && gm->myState == gameManager::State::win &&
             uiManager::Instance->winPageObj->activeInHierarchy()) {
