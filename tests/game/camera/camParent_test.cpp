@@ -7,6 +7,7 @@
 #include "engine/look/Camera.h"
 #include "game/finish/finishShootingRange.h"
 #include "game/flow/levelPrefab.h"
+#include "game/flow/tutorPageUI.h"
 #include "support/HeroFixture.h"
 
 namespace {
@@ -47,6 +48,22 @@ TEST_F(CamRigTest, ZoomSettlesOnThePoseForTheStackHeight) {
     frames(1);
     cam->ZoomLerpUpdate(100);
     EXPECT_TRUE(vecNear(camNode().localPosition(), glm::vec3(0.f, 8.f, -8.f) + glm::vec3(0.f, 12.f, -12.f) / 30.f));
+}
+
+// A goal just past 0 from an angle just below 360 is 20 degrees away, not 340.
+TEST_F(CamRigTest, ZoomTurnsTheShortWayAcrossZero) {
+    struct Case { float from, goal; };
+    for (const Case c : {Case{10.f, 350.f}, Case{350.f, 10.f}}) {
+        SCOPED_TRACE(c.from);
+        settings->zoomCameraInEul = {30.f, c.goal, 0.f};
+        camNode().setLocalEuler({30.f, c.from, 0.f});
+        frames(1);
+        cam->ZoomLerpUpdate(0);
+        const float step = engine::deltaAngle(c.from, camNode().localEuler().y);
+        EXPECT_NEAR(step, engine::deltaAngle(c.from, c.goal) * 2.f * kFrame, 1e-3f);
+        settleZoom(0);
+        EXPECT_NEAR(engine::deltaAngle(camNode().localEuler().y, c.goal), 0.f, 1e-2f);
+    }
 }
 
 TEST_F(CamRigTest, WaitingHeroDrivesTheZoom) {
@@ -185,6 +202,20 @@ TEST_F(CamRigTest, FirstPersonHandsControlToTheLevelsShootingRange) {
     frames(90);
     EXPECT_TRUE(lp._finishShootingRange->underControl);
     EXPECT_TRUE(cam->node().parent() == nullptr);
+}
+
+// The aiming hint appears on arrival in first person on the first two levels only.
+TEST_F(CamRigTest, FirstPersonShowsTheAimingHintOnTheFirstTwoLevels) {
+    engine::Object& page = world.scene.create("tutor");
+    tutorPageUI& tutor = page.add<tutorPageUI>();
+    ui->_tutorPageUi = &tutor;
+    for (const auto& [mainLevel, shown] : {std::pair{0, true}, std::pair{1, true}, std::pair{2, false}}) {
+        SCOPED_TRACE(mainLevel);
+        playerManager::Instance->mainLevel = mainLevel;
+        tutor.shootTutorIsActive = false;
+        cam->FinFPSMove();
+        EXPECT_EQ(tutor.shootTutorIsActive, shown);
+    }
 }
 
 TEST_F(CamRigTest, ConfettiOnWin) {

@@ -76,6 +76,9 @@ TEST_F(EffectsTest, OutlinePulsesAndChangesColour) {
     EXPECT_NEAR(outline.width, 2.f, 1e-3f);
     frames(15);
     EXPECT_NEAR(outline.width, 3.f, 0.07f);
+    frames(27);  // back near the thinnest
+    const float thin = outline.width;
+    ASSERT_LT(thin, 1.5f);
 
     // The same colour again changes nothing.
     engine::Log::stopCapture();
@@ -83,6 +86,7 @@ TEST_F(EffectsTest, OutlinePulsesAndChangesColour) {
     hl.ChangeOutlineColor(red, false);
     EXPECT_TRUE(engine::Log::captured().empty());
     EXPECT_TRUE(hl.pulse);
+    EXPECT_FLOAT_EQ(outline.width, thin);
     const engine::Color green(0.f, 1.f, 0.f, 1.f);
     hl.ChangeOutlineColor(green, false);
     EXPECT_TRUE(engine::Log::contains("HIGHLIGHT CHANGE OULTINE COLOR "));

@@ -321,7 +321,12 @@ TEST_F(RangeHeroTest, TheStackIsLoadedIntoTheGunAndAHeldFingerFiresIt) {
     EXPECT_TRUE(engine::Log::contains("CHANGE TO FPS"));
     EXPECT_TRUE(rig.armor->object().activeSelf());
     EXPECT_FLOAT_EQ(range->myArmor, 30.f);
-    frames(62);  // the stack has gone, top first, within 1 s; the label counted up
+    frames(27);  // 0.45 s into the loading: the top half has gone, the bottom half is still there
+    EXPECT_FALSE(h->myBanknots[29]);
+    EXPECT_FALSE(h->myBanknots[17]);
+    EXPECT_TRUE(h->myBanknots[14]);
+    EXPECT_TRUE(h->myBanknots[0]);
+    frames(35);  // the stack has gone within 1 s; the label counted up
     EXPECT_EQ(liveNotes(), 0);
     EXPECT_EQ(h->count(), 30);  // the list keeps its entries
     EXPECT_EQ(rig.armor->text, "30");

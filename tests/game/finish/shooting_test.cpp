@@ -3,12 +3,16 @@
 // the two figure components.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/look/Outline.h"
 #include "game/camera/myHighlightController.h"
 #include "game/finish/branchFinish.h"
+#include "game/finish/finishChoosePoint.h"
 #include "game/finish/finishGirlAnim.h"
 #include "game/finish/finishShooting.h"
 #include "game/finish/girlPrefab.h"
+#include "game/hero/heroHand.h"
 #include "support/FinishFixture.h"
 
 namespace {
@@ -206,6 +210,73 @@ TEST_F(ShootingTest, PartsAreBoughtInOrderWithTheirPosesAndTheLastEndsTheShootin
     EXPECT_FALSE(rig.spray->emitting);
 }
 
+TEST_F(ShootingTest, EachPartBoughtSetsThePoseOfItsPlace) {
+    constexpr int kLeft = 7;  // a pose no row sets
+    struct Pose { int part, figure, item; };
+    const Pose poses[] = {{0, kLeft, 1}, {1, 1, 9}, {2, kLeft, 3}, {3, kLeft, 3}, {4, kLeft, kLeft}};
+    fs = &build("parts", {0.f, 0.f, 300.f}, {10, 10, 10, 10, 10, 10});
+    fs->Init();
+    control(1000.f);
+    for (const auto& p : poses) {
+        SCOPED_TRACE(p.part);
+        ASSERT_EQ(item().partArrNumb, p.part);
+        girl->myAnim->setInteger("animInt", kLeft);
+        itemAnim->setInteger("animInt", kLeft);
+        item().currentPrice = 0.f;
+        update();
+        EXPECT_EQ(pm->finishItemsOpen, p.part + 1);
+        EXPECT_EQ(girl->myAnim->getInteger("animInt"), p.figure);
+        EXPECT_EQ(itemAnim->getInteger("animInt"), p.item);
+    }
+}
+
+// A pile hero stays where it is: every stack, the storage too, sinks top first into the money
+// fountain within 1.5 s while the label counts up, and the camera and the hand go to the gun
+// after a second.
+TEST_F(ShootingTest, APileHeroLoadsEveryStackWhereItStands) {
+    auto& cp = levelRoot->add<finishChoosePoint>();
+    auto& bf = levelRoot->add<branchFinish>();
+    bf._finishChoosePoint = &cp;
+    lp->_branchFinish = &bf;
+    cp.myFS = fs;
+    fs->Init();
+    h->pile = true;
+    prepare(10);
+    auto& stored = h->banknotsContainers[0].mySecondBanknots;
+    engine::Node* storage = h->banknotsContainers[0].banknotContainer.get();
+    for (int i = 0; i < 5; ++i) stored.emplace_back(settings->banknotPrefab.spawn(storage).get<banknot>());
+    const glm::vec3 stood = h->node().position();
+    const glm::vec3 handScale = h->myHand->node().localScale();
+
+    h->SetState(hero::State::shooterNew);
+    EXPECT_FLOAT_EQ(fs->myArmor, 15.f);
+    EXPECT_TRUE(rig.armor->object().activeSelf());
+    ASSERT_TRUE(h->moneyFontanObj);
+    EXPECT_TRUE(h->moneyFontanObj->activeSelf());
+    frames(45);  // 0.75 s: the top halves have gone, the bottoms are still there
+    EXPECT_FALSE(h->myBanknots[9]) << "the top of the main stack goes first";
+    EXPECT_TRUE(h->myBanknots[2]);
+    EXPECT_FALSE(stored[4]);
+    EXPECT_TRUE(stored[1]);
+    EXPECT_NEAR(h->moneyFontanObj->node().localPosition().y, 0.5f * settings->banknotHeight * 10.f, 0.03f);
+    const int shown = std::stoi(rig.armor->text);
+    EXPECT_TRUE(shown > 5 && shown < 10) << shown;  // counting up to 15
+    EXPECT_FALSE(cam->inFps);
+    frames(16);  // past 1 s: the camera starts its flight and the hand, at half size, its move
+    EXPECT_TRUE(cam->inFps);
+    EXPECT_TRUE(vecNear(h->myHand->node().localScale(), handScale * 0.5f));
+    frames(30);  // past 1.5 s: everything is loaded
+    EXPECT_EQ(liveNotes(), 0);
+    for (auto& b : stored) EXPECT_FALSE(b);
+    EXPECT_EQ(h->count(), 10) << "the lists keep their entries";
+    EXPECT_EQ(rig.armor->text, "15");
+    EXPECT_FALSE(h->moneyFontanObj->activeSelf());
+    frames(30);  // past 1.9 s: the hand holds the gun
+    EXPECT_EQ(h->myHand->node().parent(), &rig.gun->node());
+    EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 2);
+    EXPECT_TRUE(vecNear(h->node().position(), stood)) << "the hero never walks to the gun";
+}
+
 TEST_F(ShootingTest, AHitOnAnyPartsTargetPaysTheCurrentPart) {
     fs->Init();
     part(2).targetObj->setActive(true);
@@ -256,14 +327,18 @@ TEST_F(ShootingTest, ACollectionAuthoredOwnedEndsAtTheFirstUpdate) {
 
 TEST_F(ShootingTest, StartingPosesFollowThePartsAlreadyBought) {
     struct Pose { int open, figure, item; bool straight; };
-    const Pose poses[] = {{0, 0, 0, false}, {1, 0, 1, false}, {2, 1, 9, true}};
-    std::vector<int> prices{10, 10, 10, 10};
+    constexpr int kLeft = 7;  // a pose no row sets: what the figure and the item held before
+    const Pose poses[] = {{0, 0, 0, false}, {1, 0, 1, false}, {2, 1, 9, true},
+                          {3, 1, 2, true},  {4, 1, 3, true},  {5, kLeft, kLeft, false}};
+    std::vector<int> prices{10, 10, 10, 10, 10, 10};
     for (const auto& p : poses) {
         SCOPED_TRACE(p.open);
         pm->finishItemsOpen = p.open;
         pm->lastItemMoneySpend = 0;
         finishShooting& f = build("pose" + std::to_string(p.open), {0.f, 0.f, 300.f}, prices);
         rig.body->setEuler({0.f, 40.f, 0.f});
+        girl->myAnim->setInteger("animInt", kLeft);
+        itemAnim->setInteger("animInt", kLeft);
         f.Init();
         EXPECT_EQ(girl->myAnim->getInteger("animInt"), p.figure);
         EXPECT_EQ(itemAnim->getInteger("animInt"), p.item);

@@ -36,7 +36,7 @@ struct ShopFixture : TrackFixture {
         settings->finishCamPosIn = {6.f, 8.f, -6.f};
         settings->finishCamEulIn = {30.f, -40.f, 0.f};
         settings->finishCamPosOut = {10.f, 14.f, -10.f};
-        settings->finishCamEulOut = {35.f, -40.f, 0.f};
+        settings->finishCamEulOut = {35.f, -20.f, 0.f};
         settings->stackCountFinishZoomOut = 300.f;
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -226,6 +226,9 @@ TEST_F(ShopFixture, FinishViewWidensWithTheStackLeft) {
         frames(125);
         const glm::vec3 pos = engine::lerp(settings->finishCamPosIn, settings->finishCamPosOut, c.t);
         EXPECT_TRUE(vecNear(cam->camNode()->localPosition(), pos, 1e-3f));
+        const glm::vec3 eul = engine::lerp(settings->finishCamEulIn, settings->finishCamEulOut, c.t);
+        const glm::vec3 got = cam->camNode()->localEuler();
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(engine::deltaAngle(got[axis], eul[axis]), 0.f, 1e-2f) << axis;
         removeHero();
     }
 }

@@ -119,6 +119,54 @@ TEST_F(DevMenuTest, FirstMenuAndCaptureKeyOutliveReloadsAndCopiesRemoveThemselve
     EXPECT_EQ(gameManager::Instance->myState, gameManager::State::wait);
 }
 
+// Set through the panel, the level choice and the hand switch hold across the reload the
+// confirm asks for: the next visit to the panel finds them as they were left.
+TEST_F(DevMenuTest, ThePanelsSwitchesAndLevelHoldAcrossTheReload) {
+    open();
+    tapOn("devMenu/panel/levelToggle");
+    tapOn("devMenu/panel/levelChoose/up");
+    tapOn("devMenu/panel/levelChoose/up");
+    tapOn("devMenu/panel/handToggle");
+    tapOn("devMenu/panel/confirm");
+    frames(2);
+    ASSERT_EQ(world->scene.loadCount(), 2);
+    open();
+    EXPECT_TRUE(menu().handToggle->isOn);
+    EXPECT_TRUE(menu().useHand);
+    EXPECT_TRUE(menu().levelToggle->isOn);
+    EXPECT_TRUE(menu().chooseLevel);
+    EXPECT_TRUE(menu().levelChooseObj->activeSelf());
+    EXPECT_EQ(menu().levelText->text, "3");
+    tapOn("devMenu/panel/levelChoose/up");
+    tapOn("devMenu/panel/confirm");
+    frames(2);
+    EXPECT_EQ(world->scene.loadCount(), 3);
+    EXPECT_EQ(label(), "LEVEL 4");
+}
+
+// On a phone that is not the reference 1080 x 1920 the hand still meets the finger: screen
+// pixels are scaled to the canvas, whose size follows the screen's shape.
+TEST_F(DevMenuTest, TheHandMeetsTheFingerOnAnyScreen) {
+    open();
+    tapOn("devMenu/panel/handToggle");
+    tapOn("devMenu/panel/confirm");
+    const glm::vec2 screen{720.f, 1600.f};
+    world->input.setScreenSize(screen);
+    const glm::vec2 canvas = menu()._canvas->size();
+    ASSERT_NE(canvas, screen);
+    auto expectHandAt = [this](glm::vec2 want) {
+        const glm::vec3 at = menu().myHand->node().localPosition();
+        EXPECT_NEAR(at.x, want.x, 1e-2f);
+        EXPECT_NEAR(at.y, want.y, 1e-2f);
+    };
+    press(screen * glm::vec2(0.75f, 0.2f));
+    ASSERT_TRUE(menu().myHand);
+    expectHandAt({0.25f * canvas.x, -0.3f * canvas.y});
+    move(screen);
+    expectHandAt(canvas * 0.5f);
+    release();
+}
+
 TEST_F(DevMenuTest, CaptureKeyFiresItsHook) {
     ScreenshoterInput& shooter = *ScreenshoterInput::Instance;
     EXPECT_TRUE(shooter.keyDownEvent.empty());

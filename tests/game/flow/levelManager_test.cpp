@@ -101,6 +101,28 @@ TEST_F(LevelChoiceTest, PoolOfOneReportsIndexZeroAndTheRandomFlag) {
             mainCount() + 3));
 }
 
+TEST_F(LevelChoiceTest, PoolOfSeveralPlaysAndReportsTheDrawnIndex) {
+    const std::vector<engine::Asset<levelSO>> pool{level("straight"), level("poolWall"), level("poolZones")};
+    std::set<int> drawn;
+    for (int load = 0; load < 40 && drawn.size() < pool.size(); ++load) {
+        loadWithLevel(mainCount() + 1);
+        setPool(pool);
+        frames(1);
+        const int index = lm().originalLevelNumb;
+        ASSERT_TRUE(index >= 0 && index < 3) << index;
+        EXPECT_EQ(lm().curLevel, pool[static_cast<std::size_t>(index)]);
+        tapStart();
+        std::string last;
+        for (const auto& l : analyticsLines())
+            if (l.find("level_start") != std::string::npos) last = l;
+        EXPECT_EQ(last, fmt::format(R"({{"event":"level_start","params":{{"level_number":{},"level_count":{},)"
+                                    R"("level_random":1}}}})",
+                                    index + 1, mainCount() + 2));
+        drawn.insert(index);
+    }
+    EXPECT_EQ(drawn.size(), pool.size());
+}
+
 TEST_F(LevelChoiceTest, SeededGeneratorGivesTheSameDraws) {
     auto draws = [this] {
         std::vector<int> out;

@@ -83,6 +83,29 @@ TEST_F(SaveFileTest, DeleteFileOnStartStartsEveryLoadFromTheDefaultText) {
     EXPECT_EQ(player().mainLevel, 0);
 }
 
+// The flag authored on: the win saves level 2, and the reload that follows starts over from the
+// default text, so the counter never advances.
+TEST_F(SaveFileTest, DeleteFileOnStartAlsoStartsTheReloadAfterAWinFromTheDefault) {
+    world->scene.setBuilder([this](engine::Scene& scene, const std::string& name) {
+        std::vector<std::string> errors;
+        if (!content->buildScene(scene, name, errors)) ADD_FAILURE() << errors.front();
+        if (engine::Object* o = scene.find("saveData")) o->get<myDataFunc>()->deleteFileOnStart = true;
+    });
+    world->scene.load("main");
+    frames(1);
+    for (int win = 0; win < 2; ++win) {
+        SCOPED_TRACE(win);
+        gameManager::Instance->SetState(gameManager::State::win);
+        EXPECT_EQ(player().mainLevel, 1);
+        EXPECT_NE(readSave(), kDefault) << "the win saved";
+        world->scene.requestLoad("main");
+        frames(2);
+        EXPECT_EQ(readSave(), kDefault);
+        EXPECT_EQ(player().mainLevel, 0);
+        EXPECT_EQ(levelLabel(), "LEVEL 1");
+    }
+}
+
 TEST_F(SaveFileTest, BrokenFileIsKeptAsideWithAWarningAndPlayStartsFromTheDefault) {
     for (const char* broken : {"{\"mainLevel\":3,", "[1,2,3]", R"({"mainLevel":"three"})", R"({"mainLevel":1.5})",
                                R"({"mainLevel":99999999999})"}) {

@@ -48,10 +48,18 @@ TEST_F(BendFixture, TallStackLeansAgainstTheLeadMoreTowardsTheTop) {
     EXPECT_NEAR(note(199).node().localPosition().x, 0.5f * coef * 199.f / 200.f, 1e-5f);
 }
 
-TEST_F(BendFixture, NoBendUpTo150Banknotes) {
-    run(150, 1.f);
-    frames(3);
-    EXPECT_EQ(note(149).node().localPosition().x, 0.f);
+TEST_F(BendFixture, TheStackBendsFrom151BanknotesOn) {
+    for (int n : {150, 151}) {
+        SCOPED_TRACE(n);
+        h->myBanknots.clear();
+        run(n, 1.f);
+        frames(3);
+        const float top = note(n - 1).node().localPosition().x;
+        if (n == 150)
+            EXPECT_EQ(top, 0.f);
+        else
+            EXPECT_LT(top, -0.1f);
+    }
 }
 
 TEST_F(BendFixture, AtTheTracksEdgeTheBendShrinksBySevenTimesTheFrame) {

@@ -67,6 +67,47 @@ TEST_F(HeroStateTest, FullDragAimsAtTheLimitAndLiftingLeavesTheHeroWhereItIs) {
     EXPECT_FLOAT_EQ(h->nextPos.x, x - 3.f);
 }
 
+// A wall zone pushes the hero aside while no finger is down; a touch there must steer from where
+// the hero now is, so when the wall ends the hero does not slide back to where it was lifted.
+TEST_F(HeroStateTest, AFingerDownSteersFromWhereTheHeroIsNow) {
+    startRun();
+    im->OnStartTouch.fire();
+    im->OnHorTouch.fire(-1.f);
+    frames(300);
+    im->OnStopTouch.fire();
+    ASSERT_NEAR(h->startX, -3.f, 1e-3f);
+    h->EnterWallTrigger(true);
+    frames(300);
+    ASSERT_NEAR(h->node().position().x, 1.f, 1e-3f);
+
+    im->OnStartTouch.fire();  // the finger goes down and stays still
+    im->OnHorTouch.fire(0.f);
+    EXPECT_NEAR(h->startX, 1.f, 1e-3f);
+    h->ExitWallTrigger();
+    frames(120);
+    EXPECT_NEAR(h->node().position().x, 1.f, 1e-3f);
+}
+
+// The ride moves the hero under a finger that may still be down: the drag is measured afresh
+// from there, so the end of the ride does not throw the hero sideways by the old drag.
+TEST_F(HeroStateTest, AnEscalatorMeasuresAHeldDragAfresh) {
+    startRun();
+    world.input.setScreenSize({1080.f, 1920.f});
+    world.input.press({540.f, 960.f});
+    frames(1);
+    world.input.move({540.f + 1080.f / settings->widthScreenDivider, 960.f});  // full steering right
+    frames(1);
+    ASSERT_FLOAT_EQ(h->inputOffset, settings->positionXOffset);
+    h->SetState(hero::State::escalator);
+    frames(1);  // the finger has not moved
+    EXPECT_FLOAT_EQ(h->inputOffset, 0.f);
+    EXPECT_EQ(im->raznica, glm::vec2(0.f));
+    h->FinEscalator();
+    const float x = h->node().position().x;
+    frames(60);
+    EXPECT_NEAR(h->node().position().x, x, 1e-3f);
+}
+
 TEST_F(HeroStateTest, GateModeDriftsToTheCentreAndIgnoresTheDrag) {
     startRun();
     im->OnHorTouch.fire(1.f);

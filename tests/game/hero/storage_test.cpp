@@ -127,11 +127,13 @@ TEST_F(StorageTest, FallingBelowTheLowerThresholdPoursTheLastContainerBack) {
     frames(70);
     add(81);
     frames(70);
-    remove(11);  // 9 left: container 1 comes back on top
+    const std::vector<engine::Ref<banknot>> second = container(1).mySecondBanknots;
+    remove(11);  // 9 left: container 1 comes back on top, its bottom banknote first
     frames(7);
     EXPECT_EQ(stored(1), 0u);
     EXPECT_EQ(stored(0), 81u);
-    EXPECT_EQ(h->count(), 90);
+    ASSERT_EQ(h->count(), 90);
+    for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(&note(9 + static_cast<int>(i)), second[i].get()) << i;
     EXPECT_EQ(note(9).myStackNumb, 9);
     frames(20);
     expectSettled();
@@ -148,6 +150,24 @@ TEST_F(StorageTest, FallingBelowTheLowerThresholdPoursTheLastContainerBack) {
     remove(85);
     EXPECT_TRUE(engine::Log::contains("ALL CONTAINERS EMPTY"));
     engine::Log::stopCapture();
+}
+
+// A gate that takes the whole main stack while a container holds banknotes does not end the run:
+// the container comes back onto the empty hand straight away.
+TEST_F(StorageTest, EmptyingTheMainStackPoursTheLastContainerBackAtOnce) {
+    prepare(100);
+    add(1);
+    frames(70);
+    ASSERT_EQ(stored(0), 81u);
+    h->DeleteRangeBanknots(0, h->count(), "-20");
+    EXPECT_EQ(h->count(), 0);
+    EXPECT_NE(h->myState, hero::State::loose);
+    frames(7);  // one transfer delay, before the hand update of the deletion's feedback
+    EXPECT_EQ(stored(0), 0u);
+    EXPECT_EQ(h->count(), 81);
+    frames(40);
+    expectSettled();
+    EXPECT_NEAR(handZ(), handHome.z, 1e-4f);
 }
 
 // Two re-balances inside the transfer delay schedule the same transfer twice: the second must
