@@ -221,7 +221,7 @@ TEST_F(RangeTest, SingleFigureBuysItsPartsInOrderAndEndsWithTheLast) {
     range->myItem.countText = &label.add<engine::TextLabel>();
     range->myItem.progressImage = &label.add<engine::FillImage>();
     range->myItem.particleObj = &child(figure, "burst", {});
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ClothesSerialize part;
         part.myObject = &child(figure, "part" + std::to_string(i), {});
         part.targetObj = &child(figure, "target" + std::to_string(i), {});
@@ -271,18 +271,23 @@ TEST_F(RangeTest, SingleFigureBuysItsPartsInOrderAndEndsWithTheLast) {
     EXPECT_TRUE(range->myItem.particleObj->activeSelf());
 
     range->myItem.currentPrice = 0.f;
-    range->TouchUpdate({0.f, 0.f});  // part 1 bought: the last part is current
+    range->TouchUpdate({0.f, 0.f});  // part 1 bought: the figure takes the pose of part 2
     EXPECT_EQ(anim.getInteger("animInt"), 2);
+    EXPECT_FALSE(range->censureObjs[0]->activeSelf());
+
+    range->myItem.currentPrice = 0.f;
+    range->TouchUpdate({0.f, 0.f});  // part 2 bought: the last part is current
+    EXPECT_EQ(anim.getInteger("animInt"), 3);
     EXPECT_TRUE(range->censureObjs[0]->activeSelf());
     EXPECT_FALSE(range->censureObjs[1]->activeSelf());
     range->SetAnim();
-    EXPECT_EQ(anim.getInteger("animInt"), 2);
+    EXPECT_EQ(anim.getInteger("animInt"), 3);
 
     range->myItem.currentPrice = 0.f;
     range->TouchUpdate({0.f, 0.f});  // the last part: the figure is bought and the shooting ends
     EXPECT_EQ(anim.getInteger("animInt"), 4);
     EXPECT_TRUE(range->censureObjs[1]->activeSelf());
-    EXPECT_FALSE(parts[2].myObject->activeSelf());
+    EXPECT_FALSE(parts[3].myObject->activeSelf());
     EXPECT_FALSE(range->underControl);
     EXPECT_EQ(h->myState, hero::State::finish);
     frames(61);
