@@ -76,6 +76,15 @@ struct ShootingTest : FinishFixture {
         return f;
     }
 
+    // The level's fork chose this finish: the hero and the figure's events find it there.
+    void chooseThisFinish() {
+        auto& cp = levelRoot->add<finishChoosePoint>();
+        auto& bf = levelRoot->add<branchFinish>();
+        bf._finishChoosePoint = &cp;
+        lp->_branchFinish = &bf;
+        cp.myFS = fs;
+    }
+
     ShootItemSerialize& item() { return fs->myItems.front(); }
     ShootItemPartsSerialize& part(int j) { return item().itemParts[static_cast<std::size_t>(j)]; }
 
@@ -234,11 +243,7 @@ TEST_F(ShootingTest, EachPartBoughtSetsThePoseOfItsPlace) {
 // fountain within 1.5 s while the label counts up, and the camera and the hand go to the gun
 // after a second.
 TEST_F(ShootingTest, APileHeroLoadsEveryStackWhereItStands) {
-    auto& cp = levelRoot->add<finishChoosePoint>();
-    auto& bf = levelRoot->add<branchFinish>();
-    bf._finishChoosePoint = &cp;
-    lp->_branchFinish = &bf;
-    cp.myFS = fs;
+    chooseThisFinish();
     fs->Init();
     h->pile = true;
     prepare(10);
@@ -349,11 +354,7 @@ TEST_F(ShootingTest, StartingPosesFollowThePartsAlreadyBought) {
 
 // An item's kiss clip ends in its event, which puts the item in the pose of its current part.
 TEST_F(ShootingTest, TheKissEventSetsTheItemsPoseOnTheChosenFinish) {
-    auto& cp = levelRoot->add<finishChoosePoint>();
-    auto& bf = levelRoot->add<branchFinish>();
-    bf._finishChoosePoint = &cp;
-    lp->_branchFinish = &bf;
-    cp.myFS = fs;
+    chooseThisFinish();
     auto* ga = itemObj->get<finishGirlAnim>();
     auto kiss = std::make_shared<engine::AnimatorController>();
     kiss->states = {{"part", "Part", true, 1.f, 0.f}, {"kiss", "Kiss", false, 1.f, 0.5f}};
