@@ -72,7 +72,7 @@ void BM_Animate10Characters40Joints(benchmark::State& state) {
     World world;
     auto model = makeCharacter();
     auto ctrl = std::make_shared<AnimatorController>();
-    ctrl->states = {{"run", "Run", true, 1.f, 0.f}, {"wave", "Wave", true, 1.f, 0.f}};
+    ctrl->states = {{"run", "Run", true, 1.f, 0.f, {}}, {"wave", "Wave", true, 1.f, 0.f, {}}};
     ctrl->transitions = {{"run", "wave", "animInt", 1, false, 0.3f},
                          {"wave", "run", "animInt", 0, false, 0.3f}};
     std::vector<Animator*> crowd;

@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/anim/IkSolver.h"
 #include "engine/anim/Pose.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/data/Codecs.h"
 #include "engine/look/Renderer.h"
 
 namespace engine {
@@ -87,14 +91,74 @@ float Animator::clipLength(int state) const {
     return controller->states[static_cast<std::size_t>(state)].length;
 }
 
+static float* floatAt(const Handle<Component>& owner, const FieldInfo* field) {
+    Component* c = owner.get();
+    if (!c || !field) return nullptr;
+    const TypeInfo* t = Types::find(c->typeName());
+    return t ? static_cast<float*>(field->address(t->self(c))) : nullptr;
+}
+
+// Finds every field the states set on this object's components, once; a field nothing on the
+// object has is logged and left out.
+void Animator::bindFloats() {
+    floatsBound_ = true;
+    const auto& states = controller->states;
+    for (const AnimState& s : states)
+        for (const AnimFloat& f : s.floats) {
+            bool known = false;
+            for (const AnimatedFloat& a : floats_)
+                known = known || (a.owner.get()->typeName() == f.component && a.field->name == f.field);
+            if (known) continue;
+            Component* owner = nullptr;
+            for (const auto& c : object().components())
+                if (c->typeName() == f.component) owner = c.get();
+            const TypeInfo* t = owner ? Types::find(owner->typeName()) : nullptr;
+            const FieldInfo* field = t ? t->field(f.field) : nullptr;
+            if (!field || field->codec != &codecOf<float>()) {
+                logError(fmt::format("{}: animator state \"{}\": no float {}.{} on the object", object().name(),
+                                     s.name, f.component, f.field));
+                continue;
+            }
+            AnimatedFloat a;
+            a.owner = owner;
+            a.field = field;
+            a.authored = a.from = *floatAt(a.owner, field);
+            floats_.push_back(a);
+        }
+    const std::size_t n = floats_.size();
+    floatTargets_.assign(states.size() * n, std::numeric_limits<float>::quiet_NaN());
+    for (std::size_t i = 0; i < states.size(); ++i)
+        for (const AnimFloat& f : states[i].floats)
+            for (std::size_t k = 0; k < n; ++k)
+                if (floats_[k].owner.get()->typeName() == f.component && floats_[k].field->name == f.field)
+                    floatTargets_[i * n + k] = f.value;
+}
+
+// The state's fields, blended from where they stood when the crossfade began.
+void Animator::writeFloats() {
+    const std::size_t n = floats_.size();
+    const float w = fadeWeight();
+    for (std::size_t k = 0; k < n; ++k) {
+        float* v = floatAt(floats_[k].owner, floats_[k].field);
+        if (!v) continue;
+        const float target = floatTargets_[static_cast<std::size_t>(state_) * n + k];
+        *v = glm::mix(floats_[k].from, std::isnan(target) ? floats_[k].authored : target, w);
+    }
+}
+
 void Animator::enter(int state, float crossfade) {
     if (crossfade > 0.f && state_ >= 0 && !local_.empty()) {
         fadeFrom_ = local_;  // the pose as it stands now fades out
         fadeTime_ = 0.f;
         fadeLength_ = crossfade;
+    } else if (crossfade > 0.f && state_ >= 0) {
+        fadeTime_ = 0.f;  // no pose yet, but the fields still fade
+        fadeLength_ = crossfade;
     } else {
         fadeTime_ = fadeLength_ = 0.f;
     }
+    for (AnimatedFloat& a : floats_)
+        if (const float* v = floatAt(a.owner, a.field)) a.from = *v;
     state_ = state;
     time_ = 0.f;
     entered_ = true;
@@ -117,6 +181,7 @@ void Animator::takeTransition() {
 void Animator::advance(float dt) {
     if (!controller || controller->states.empty()) return;
     bind();
+    if (!floatsBound_) bindFloats();
     if (state_ < 0) enter(0, 0.f);
     takeTransition();
     const AnimState& s = controller->states[static_cast<std::size_t>(state_)];
@@ -132,6 +197,7 @@ void Animator::advance(float dt) {
     const Handle<Object> self(&object());
     fireEvents(from, time_, length, s.loop);
     if (!self || object().pendingDestroy()) return;
+    writeFloats();
     pose();
 }
 
@@ -195,6 +261,16 @@ std::vector<std::string> AnimatorController::problems() const {
         if (stateIndex(states[i].name) != static_cast<int>(i))
             out.push_back(fmt::format("states[{}]: a second state \"{}\"", i, states[i].name));
         if (states[i].speed < 0.f) out.push_back(fmt::format("states[{}]: speed below 0", i));
+        for (std::size_t k = 0; k < states[i].floats.size(); ++k) {
+            const AnimFloat& f = states[i].floats[k];
+            const TypeInfo* t = Types::find(f.component);
+            const FieldInfo* field = t && t->isComponent ? t->field(f.field) : nullptr;
+            if (!t || !t->isComponent)
+                out.push_back(fmt::format("states[{}].floats[{}]: no component type \"{}\"", i, k, f.component));
+            else if (!field || field->codec != &codecOf<float>())
+                out.push_back(fmt::format("states[{}].floats[{}]: {} has no float field \"{}\"", i, k, f.component,
+                                          f.field));
+        }
     }
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         const AnimTransition& t = transitions[i];

@@ -66,6 +66,8 @@ private:
     float clipLength(int state) const;
     void fireEvents(float from, float to, float length, bool loop);
     void pose();
+    void bindFloats();
+    void writeFloats();
 
     std::map<std::string, int> ints_;
     std::string lastName_;
@@ -80,6 +82,16 @@ private:
     bool entered_ = false;    // the state began this frame: an event at 0 is due
     float fadeTime_ = 0.f, fadeLength_ = 0.f;
     std::vector<JointPose> local_, fadeFrom_;
+    // Each component field the controller's states set: where it lives, its authored value, the
+    // value a crossfade starts from, and per state the value it sets (NaN: the authored one).
+    struct AnimatedFloat {
+        Handle<Component> owner;
+        const FieldInfo* field = nullptr;
+        float authored = 0.f, from = 0.f;
+    };
+    bool floatsBound_ = false;
+    std::vector<AnimatedFloat> floats_;
+    std::vector<float> floatTargets_;  // [state * floats_.size() + k]
     std::vector<glm::mat4> joints_, palette_;
 };
 

@@ -9,6 +9,22 @@
 
 namespace engine {
 
+// A float field of a component on the animator's object that a state sets, such as an IK weight
+// ("ikAnimTransiction", "handRPosWeight", 1); crossfades blend it like the pose.
+struct AnimFloat {
+    ENGINE_RECORD(AnimFloat)
+    std::string component;  // the component's type name
+    std::string field;
+    float value = 0.f;
+
+    template <class R>
+    static void reflect(R& r) {
+        r.field("component", &AnimFloat::component)
+            .field("field", &AnimFloat::field)
+            .field("value", &AnimFloat::value);
+    }
+};
+
 struct AnimState {
     ENGINE_RECORD(AnimState)
     std::string name;
@@ -16,6 +32,9 @@ struct AnimState {
     bool loop = true;
     float speed = 1.f;
     float length = 0.f;  // how long the state plays while its object shows no model yet
+    // Fields this state sets; a field another state sets and this one does not goes back to
+    // its authored value.
+    std::vector<AnimFloat> floats;
 
     template <class R>
     static void reflect(R& r) {
@@ -23,7 +42,8 @@ struct AnimState {
             .field("clip", &AnimState::clip)
             .field("loop", &AnimState::loop)
             .field("speed", &AnimState::speed)
-            .field("length", &AnimState::length);
+            .field("length", &AnimState::length)
+            .field("floats", &AnimState::floats);
     }
 };
 

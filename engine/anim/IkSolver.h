@@ -53,6 +53,10 @@ public:
     void apply(const Model& model, const glm::mat4& modelToWorld, std::span<JointPose> local,
                std::span<glm::mat4> joints) const;
 
+    // The authored rig's mistakes: a joint the driven model lacks or that ends no two-bone chain,
+    // a joint without a target, a rig no Animator on its object runs.
+    static std::vector<std::string> problemsIn(const Template& t, int object, const IkSolver& ik);
+
     template <class R>
     static void reflect(R& r) { r.field("effectors", &IkSolver::effectors); }
 

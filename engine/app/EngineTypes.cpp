@@ -43,6 +43,7 @@ void registerEngineTypes() {
     Types::component<Outline>();
     Types::record<IkEffector>();
     Types::component<IkSolver>();
+    Types::record<AnimFloat>();
     Types::record<AnimState>();
     Types::record<AnimTransition>();
     Types::record<AnimClipEvent>();

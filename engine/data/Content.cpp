@@ -127,6 +127,17 @@ std::shared_ptr<const void> Content::file(const std::string& path, std::vector<s
     return it->second.data;
 }
 
+namespace {
+// What a component can only check once the template around it has loaded.
+void checkComponents(const Template& t, std::vector<std::string>& errors) {
+    for (std::size_t i = 0; i < t.objects.size(); ++i)
+        for (const ProtoComponent& pc : t.objects[i].components)
+            if (pc.type->templateProblems)
+                for (const std::string& m : pc.type->templateProblems(t, static_cast<int>(i), *pc.proto))
+                    loader::addError(errors, t.path + ": " + t.objectPath(static_cast<int>(i)) + ": " + m);
+}
+}  // namespace
+
 Content::FileEntry& Content::loadTemplateFile(const std::string& path, bool isScene) {
     if (auto it = files_.find(path); it != files_.end()) return *it->second;
     FileEntry& e = *(files_[path] = std::make_unique<FileEntry>());
@@ -141,6 +152,7 @@ Content::FileEntry& Content::loadTemplateFile(const std::string& path, bool isSc
     else
         loader::addError(e.errors, path + ": " + problem);
     e.tpl->finish();
+    if (e.errors.empty()) checkComponents(*e.tpl, e.errors);
     e.tpl->failed = !e.errors.empty();
     e.loading = false;
     return e;

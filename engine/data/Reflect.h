@@ -97,6 +97,8 @@ struct OpInfo {
     std::function<void(void* self, const OpArg& arg)> call;
 };
 
+class Template;
+
 struct TypeInfo {
     std::string name;
     bool isComponent = false;
@@ -110,6 +112,9 @@ struct TypeInfo {
     std::function<std::shared_ptr<void>()> makeShared;  // records, as data assets
     // A data asset's checks across its fields (a record's `problems()`), once they are loaded.
     std::vector<std::string> (*problems)(const void* record) = nullptr;
+    // A component's checks against the rest of the template it is authored in (a component's
+    // static `problemsIn(template, object index, proto)`), once the whole template has loaded.
+    std::vector<std::string> (*templateProblems)(const Template& t, int object, const Component& c) = nullptr;
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
 };
@@ -360,6 +365,10 @@ const TypeInfo& Types::component(void (*reflect)(Reflector<T>&)) {
     info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info.traits = traitsOf<T>();
     info.self = [](Component* comp) -> void* { return static_cast<T*>(comp); };
+    if constexpr (requires(const Template& t, const T& p) { T::problemsIn(t, 0, p); })
+        info.templateProblems = [](const Template& t, int o, const Component& p) {
+            return T::problemsIn(t, o, static_cast<const T&>(p));
+        };
     Reflector<T> r(info);
     if (reflect) reflect(r);
     return info;

@@ -1,5 +1,6 @@
 #include "game/hero/heroBody.h"
 
+#include "game/camera/camParent.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/hero/hero.h"
@@ -49,8 +50,13 @@ void heroBody::lateUpdate() {
     const hero* h = myHero.get();
     if (!h) return;
     const Pose p = choose(*h);
-    if (p == pose) return;
-    pose = p;
-    if (engine::Animator* a = anim_.get()) a->setInteger("pose", static_cast<int>(p));
-    if (engine::Renderer* r = body_.get()) r->setEnabled(p != Pose::holdGun && p != Pose::shoot);
+    if (p != pose) {
+        pose = p;
+        if (engine::Animator* a = anim_.get()) a->setInteger("pose", static_cast<int>(p));
+    }
+    // Until the camera has flown into the hero's head the player watches the hero take the gun.
+    const gameManager* gm = gameManager::Instance.get();
+    const camParent* rig = gm ? gm->_camParent.get() : nullptr;
+    const bool eyes = rig && rig->inFinishShoot && (p == Pose::holdGun || p == Pose::shoot);
+    if (engine::Renderer* r = body_.get(); r && r->enabled() == eyes) r->setEnabled(!eyes);
 }

@@ -2,8 +2,8 @@
 // Drives the hero's body animation from what the hero is doing: the integer parameter "pose" of
 // the Animator on this object follows the hero's state, whether it still carries the stack on its
 // hand, and whether the finger is down while it holds the gun. The look only; no rule reads it.
-// While the hero holds the gun the camera looks out of its eyes, so the body is not drawn then
-// (the hand on the gun stays).
+// Once the camera has reached the hero's eyes at the gun the body is not drawn (the hand on the
+// gun stays); on the way there the player sees the hero take it.
 #include "engine/anim/Animator.h"
 #include "engine/data/Reflect.h"
 #include "engine/look/Renderer.h"

@@ -21,13 +21,14 @@ class EventCounter : public Component {
 public:
     int hits = 0;
     bool destroySelf = false;
+    float reach = 0.25f;  // a field the states set
     void Hit() {
         ++hits;
         if (destroySelf) object().scene().destroy(object());
     }
     template <class R>
     static void reflect(R& r) {
-        r.op("Hit", &EventCounter::Hit);
+        r.field("reach", &EventCounter::reach).op("Hit", &EventCounter::Hit);
     }
 };
 
@@ -46,7 +47,7 @@ struct AnimatorTest : ::testing::Test {
         registerEngineTypes();
         Types::component<EventCounter>();
         // idle (Wave, looping) -> raise (Raise, once) when "animInt" is 1, back when it is 0.
-        ctrl->states = {{"idle", "Wave", true, 1.f, 1.f}, {"raise", "Raise", false, 1.f, 0.5f}};
+        ctrl->states = {{"idle", "Wave", true, 1.f, 1.f, {}}, {"raise", "Raise", false, 1.f, 0.5f, {}}};
         ctrl->transitions = {{"", "raise", "animInt", 1, false, 0.2f},
                              {"", "idle", "animInt", 0, false, 0.f}};
         anim.controller = ctrl;
@@ -192,13 +193,36 @@ TEST_F(AnimatorTest, TheFramesAfterTheFirstAllocateNothing) {
         << "the IK chain reaches the goal";
 }
 
+// A state's fields fade in with its pose, and a state that does not set a field gives it back its
+// authored value; no model is needed for it.
+TEST_F(AnimatorTest, StatesSetComponentFieldsAndCrossfadesBlendThem) {
+    ctrl->states[1].floats = {{"EventCounter", "reach", 1.f}};
+    frames(2);
+    EXPECT_FLOAT_EQ(counter.reach, 0.25f);
+    anim.setAnimInt(1);
+    frames(1);
+    EXPECT_FLOAT_EQ(counter.reach, 0.25f);
+    frames(3);  // half of the 0.2 s crossfade
+    EXPECT_NEAR(counter.reach, 0.625f, 1e-4f);
+    frames(4);
+    EXPECT_FLOAT_EQ(counter.reach, 1.f);
+    anim.setAnimInt(0);  // cut back to a state that leaves the field alone
+    frames(1);
+    EXPECT_FLOAT_EQ(counter.reach, 0.25f);
+}
+
 TEST(AnimatorControllerData, MistakesAreNamed) {
+    registerEngineTypes();
+    Types::component<EventCounter>();
     AnimatorController c;
-    c.states = {{"a", "A", true, 1.f, 0.f}, {"a", "B", true, -1.f, 0.f}};
+    c.states = {{"a", "A", true, 1.f, 0.f, {{"Nothing", "x", 1.f}, {"EventCounter", "hits", 1.f}}},
+                {"a", "B", true, -1.f, 0.f, {}}};
     c.transitions = {{"x", "b", "", 0, false, -0.5f}};
     c.events = {{"C", 0.f, ""}};
     const auto p = c.problems();
     const std::vector<std::string> want = {
+        "states[0].floats[0]: no component type \"Nothing\"",
+        "states[0].floats[1]: EventCounter has no float field \"hits\"",
         "states[1]: a second state \"a\"",   "states[1]: speed below 0",
         "transitions[0]: no state \"b\"",    "transitions[0]: no state \"x\"",
         "transitions[0]: crossfade below 0", "events[0]: no state plays clip \"C\"",

@@ -206,3 +206,42 @@ TEST(PoseSteps, TwoBoneIkReachesWhatItCanAndStretchesTowardsTheRest) {
     EXPECT_GT(glm::length(w - reachable), 0.05f);
     EXPECT_LT(glm::length(w - reachable), glm::length(glm::vec3(0.f, 2.f, 0.f) - reachable));
 }
+
+TEST(ModelContent, AnIkRigNamingWhatTheModelLacksIsANamedValidateError) {
+    registerEngineTypes();
+    const auto dir = std::filesystem::temp_directory_path() / "stackrun_ik_content";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "models");
+    std::filesystem::create_directories(dir / "templates");
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::copy_file(kModels + "arm.glb", dir / "models/arm.glb");
+    std::ofstream((dir / "scenes/main.json").string()) << R"({"objects": []})";
+    const auto rig = [&](const std::string& name, const std::string& effectors, bool animator = true) {
+        std::ofstream((dir / ("templates/" + name + ".json")).string())
+            << R"({"name": ")" << name << R"(", "components": [{"type": "Renderer", "mesh": "models/arm.glb"},)"
+            << (animator ? R"({"type": "Animator"},)" : "") << R"({"type": "IkSolver", "effectors": [)" << effectors
+            << R"(]}], "children": [{"name": "goal", "position": [1, 1, 0]}]})";
+    };
+    rig("good", R"({"name": "rightHand", "joint": "hand", "target": "good/goal", "positionWeight": 1},
+                   {"name": "body", "positionWeight": 1})");
+    rig("joints", R"({"name": "a", "joint": "wrist", "target": "joints/goal"},
+                     {"name": "b", "joint": "upper", "target": "joints/goal"},
+                     {"name": "c", "joint": "hand"})");
+    rig("target", R"({"name": "a", "joint": "hand", "target": "target/nowhere"})");
+    rig("alone", R"({"name": "a", "joint": "hand", "target": "alone/goal"})", false);
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    const std::string text = out.str();
+    for (const char* line : {
+             "templates/joints.json: joints: IkSolver.effectors[0].joint: models/arm.glb has no joint \"wrist\"",
+             "templates/joints.json: joints: IkSolver.effectors[1].joint: \"upper\" in models/arm.glb has no parent "
+             "and grandparent to bend",
+             "templates/joints.json: joints: IkSolver.effectors[2].target: the effector of joint \"hand\" needs a "
+             "target",
+             "templates/target.json: target: IkSolver.effectors[0].target: no object \"target/nowhere\"",
+             "templates/alone.json: alone: IkSolver: no Animator on the object bends its chains",
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+    EXPECT_EQ(text.find("good.json"), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
+}

@@ -68,7 +68,7 @@ TEST_F(GfxModels, ASkinnedModelStandsWhereItIsAndBendsWithItsClip) {
     // The raise turns the shoulder 60 degrees about x: the forearm leans towards the camera,
     // so it shows lower on the screen.
     auto ctrl = std::make_shared<engine::AnimatorController>();
-    ctrl->states = {{"raise", "Raise", false, 1.f, 0.f}};
+    ctrl->states = {{"raise", "Raise", false, 1.f, 0.f, {}}};
     auto& anim = arm.add<engine::Animator>();
     anim.controller = ctrl;
     for (int i = 0; i < 30; ++i) world->frame(1.f / 30.f);

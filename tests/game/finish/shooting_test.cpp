@@ -357,7 +357,7 @@ TEST_F(ShootingTest, TheKissEventSetsTheItemsPoseOnTheChosenFinish) {
     chooseThisFinish();
     auto* ga = itemObj->get<finishGirlAnim>();
     auto kiss = std::make_shared<engine::AnimatorController>();
-    kiss->states = {{"part", "Part", true, 1.f, 0.f}, {"kiss", "Kiss", false, 1.f, 0.5f}};
+    kiss->states = {{"part", "Part", true, 1.f, 0.f, {}}, {"kiss", "Kiss", false, 1.f, 0.5f, {}}};
     kiss->transitions = {{"", "kiss", "animInt", 1, false, 0.f}, {"", "part", "animInt", 2, false, 0.f}};
     kiss->events = {{"Kiss", 0.5f, "FinishKiss"}};
     itemAnim->controller = kiss;

@@ -1,6 +1,6 @@
 // The hero's body animation follows what the hero does: its "pose" parameter per state, the run
-// with and without the stack on the hand, the finger on the gun, and the body hidden in first
-// person.
+// with and without the stack on the hand, the finger on the gun, and the body hidden once the
+// camera looks out of its eyes.
 #include "game/hero/heroBody.h"
 #include "game/hero/heroHand.h"
 
@@ -27,19 +27,21 @@ TEST_F(HeroBodyTest, PoseFollowsTheHeroState) {
     const struct {
         S state;
         bool pressed;
+        bool eyes;  // the camera has reached the first-person point
         P pose;
         bool drawn;
     } cases[] = {
-        {S::move, false, P::carryRun, true},       {S::inJump, false, P::carryRun, true},
-        {S::finishMove, false, P::carryRun, true}, {S::ladder, false, P::climb, true},
-        {S::shooter, false, P::holdGun, false},    {S::shooterNew, true, P::shoot, false},
-        {S::finish, false, P::win, true},          {S::loose, false, P::lose, true},
-        {S::wait, false, P::idle, true},
+        {S::move, false, false, P::carryRun, true},       {S::inJump, false, false, P::carryRun, true},
+        {S::finishMove, false, false, P::carryRun, true}, {S::ladder, false, false, P::climb, true},
+        {S::shooter, false, false, P::holdGun, true},     {S::shooter, false, true, P::holdGun, false},
+        {S::shooterNew, true, true, P::shoot, false},     {S::finish, false, true, P::win, true},
+        {S::loose, false, false, P::lose, true},          {S::wait, false, false, P::idle, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
         h->myState = c.state;
         im->pressed = c.pressed;
+        cam->inFinishShoot = c.eyes;
         body().lateUpdate();
         EXPECT_EQ(body().pose, c.pose);
         EXPECT_EQ(pose(), static_cast<int>(c.pose));
