@@ -106,15 +106,19 @@ TEST(ModelImport, ABrokenFileIsRefusedWithWhatIsWrong) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(ModelContent, ABrokenModelIsANamedValidateError) {
+// An empty content tree in the temp directory (an empty main scene) for templates to be added to.
+static std::filesystem::path contentTree(const std::string& name) {
     registerEngineTypes();
-    const auto dir = std::filesystem::temp_directory_path() / "stackrun_model_content";
+    const auto dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "models");
-    std::filesystem::create_directories(dir / "templates");
-    std::filesystem::create_directories(dir / "scenes");
-    std::ofstream((dir / "models/bad.glb").string()) << "glTF? no";
+    for (const char* d : {"models", "templates", "scenes"}) std::filesystem::create_directories(dir / d);
     std::ofstream((dir / "scenes/main.json").string()) << R"({"objects": []})";
+    return dir;
+}
+
+TEST(ModelContent, ABrokenModelIsANamedValidateError) {
+    const auto dir = contentTree("stackrun_model_content");
+    std::ofstream((dir / "models/bad.glb").string()) << "glTF? no";
     std::ofstream((dir / "templates/prop.json").string())
         << R"({"name": "prop", "components": [{"type": "Renderer", "mesh": "models/bad.glb"}]})";
     std::ofstream((dir / "templates/gone.json").string())
@@ -208,14 +212,8 @@ TEST(PoseSteps, TwoBoneIkReachesWhatItCanAndStretchesTowardsTheRest) {
 }
 
 TEST(ModelContent, AnIkRigNamingWhatTheModelLacksIsANamedValidateError) {
-    registerEngineTypes();
-    const auto dir = std::filesystem::temp_directory_path() / "stackrun_ik_content";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "models");
-    std::filesystem::create_directories(dir / "templates");
-    std::filesystem::create_directories(dir / "scenes");
+    const auto dir = contentTree("stackrun_ik_content");
     std::filesystem::copy_file(kModels + "arm.glb", dir / "models/arm.glb");
-    std::ofstream((dir / "scenes/main.json").string()) << R"({"objects": []})";
     const auto rig = [&](const std::string& name, const std::string& effectors, bool animator = true) {
         std::ofstream((dir / ("templates/" + name + ".json")).string())
             << R"({"name": ")" << name << R"(", "components": [{"type": "Renderer", "mesh": "models/arm.glb"},)"
