@@ -225,6 +225,7 @@ int Runner::finish() {
         }
     }
     if (sceneErrors_ > 0 && exitCode_ == 0) exitCode_ = 1;  // a reload failed
+    if (content_ && content_->deferredFailures() > 0 && exitCode_ == 0) exitCode_ = 1;  // so did a level
     logInfo(fmt::format("STACKRUN END frames={} time={:.3f}", frames_, world_->time.time));
     if (world_->profile.enabled()) std::cout << world_->profile.report() << std::flush;
     world_.reset();  // components torn down with the scene may still log

@@ -52,6 +52,11 @@ std::string LoadContext::fieldPath() const {
     return fields_.empty() ? std::string() : fields_.back();
 }
 
+DeferredPrefab LoadContext::deferredPrefab(const std::string& path) {
+    error("no templates can be named here: " + path);
+    return {};
+}
+
 // ---- CopyContext -------------------------------------------------------------------------
 
 namespace {
@@ -379,6 +384,15 @@ Prefab loadPrefab(const Json& j, LoadContext& ctx) {
         return {};
     }
     return ctx.prefab(j.get<std::string>());
+}
+
+DeferredPrefab loadDeferredPrefab(const Json& j, LoadContext& ctx) {
+    if (j.is_null()) return {};
+    if (!j.is_string()) {
+        ctx.typeError("a template path", j);
+        return {};
+    }
+    return ctx.deferredPrefab(j.get<std::string>());
 }
 
 std::shared_ptr<void> loadAsset(const Json& j, const TypeInfo& type, LoadContext& ctx) {

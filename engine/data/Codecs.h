@@ -45,6 +45,7 @@ Json dumpObjectRef(const Object* o);
 Json dumpComponentRef(const Component* c);
 Json dumpPrefab(const Prefab& p);
 Prefab loadPrefab(const Json& j, LoadContext& ctx);
+DeferredPrefab loadDeferredPrefab(const Json& j, LoadContext& ctx);
 std::shared_ptr<void> loadAsset(const Json& j, const TypeInfo& type, LoadContext& ctx);
 Json dumpAsset(const void* p, const TypeInfo& type);
 MaterialRef loadMaterial(const Json& j, LoadContext& ctx);
@@ -227,6 +228,14 @@ struct Codec<Prefab> : PlainCodec<Prefab> {
     static const char* name() { return "template"; }
     static void load(const Json& j, Prefab& v, LoadContext& ctx) { v = codec::loadPrefab(j, ctx); }
     static Json dump(const Prefab& p) { return codec::dumpPrefab(p); }
+};
+
+// A template path whose file is parsed when it is first spawned (see DeferredPrefab).
+template <>
+struct Codec<DeferredPrefab> : PlainCodec<DeferredPrefab> {
+    static const char* name() { return "template"; }
+    static void load(const Json& j, DeferredPrefab& v, LoadContext& ctx) { v = codec::loadDeferredPrefab(j, ctx); }
+    static Json dump(const DeferredPrefab& p) { return p ? Json(p.name()) : Json(); }
 };
 
 // Sounds are authored as the content path of an Ogg Vorbis file, decoded when the content loads.

@@ -45,7 +45,8 @@ struct ErrorSax : nlohmann::json_sax<Json> {
 };
 }  // namespace
 
-Content::Content(std::string rootDir) : root_(std::move(rootDir)) {}
+Content::Content(std::string rootDir)
+    : root_(std::move(rootDir)), self_(this, [](Content*) {}) {}
 
 Content::~Content() {
     for (auto& [path, e] : files_)

@@ -33,6 +33,8 @@ public:
     Content& operator=(const Content&) = delete;
 
     const std::string& root() const { return root_; }
+    // Null once this content is gone: what a reference parsed later reaches it through.
+    std::weak_ptr<Content> weak() const { return self_; }
 
     // The content the game runs on (set by start-up; tests set their own).
     static Content* current();
@@ -46,6 +48,10 @@ public:
 
     // An object template by content path ("templates/banknote.json"); empty on error.
     Prefab prefab(const std::string& path, std::vector<std::string>* errors = nullptr);
+    // Templates named for later that turned out broken when they were first used (a run that
+    // met one has failed, though it went on).
+    int deferredFailures() const { return deferredFailures_; }
+    void countDeferredFailure() { ++deferredFailures_; }
     // A data asset by content path ("data/settings.json"), shared by all that load it.
     template <class T>
     Asset<T> asset(const std::string& path, std::vector<std::string>* errors = nullptr) {
@@ -84,6 +90,8 @@ public:
 
 private:
     std::string root_;
+    std::shared_ptr<Content> self_;  // owns nothing: only its weak copies' lifetime
+    int deferredFailures_ = 0;
     std::map<std::string, std::unique_ptr<FileEntry>> files_;
     struct LoadedFile {
         std::shared_ptr<const void> data;

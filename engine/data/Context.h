@@ -19,6 +19,7 @@ class Component;
 class Object;
 class Scene;
 class Prefab;
+class DeferredPrefab;
 struct TypeInfo;
 
 using ComponentMatch = bool (*)(const Component*);
@@ -50,6 +51,8 @@ public:
     virtual bool hasComponent(int object, std::string_view type) const = 0;
 
     virtual Prefab prefab(const std::string& path) = 0;
+    // A template named now and parsed when first used; only its path is checked here.
+    virtual DeferredPrefab deferredPrefab(const std::string& path);
     virtual std::shared_ptr<void> asset(const std::string& path, const TypeInfo& type) = 0;
     virtual MaterialRef material(const std::string& name) = 0;
     // A sound file by content path ("sounds/pickup.ogg"), decoded once and shared.

@@ -101,6 +101,18 @@ public:
         return Prefab(e.tpl);
     }
 
+    DeferredPrefab deferredPrefab(const std::string& path) override {
+        if (const std::string why = Content::refusedReference(path, Content::Kind::Template); !why.empty()) {
+            error(why);
+            return {};
+        }
+        if (!content_.fileExists(path)) {
+            error(fmt::format("missing file {}", path));
+            return {};
+        }
+        return DeferredPrefab(content_.weak(), path);
+    }
+
     std::shared_ptr<void> asset(const std::string& path, const TypeInfo& type) override {
         if (const std::string why = Content::refusedReference(path, Content::Kind::Asset); !why.empty()) {
             error(why);

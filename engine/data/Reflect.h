@@ -236,6 +236,30 @@ private:
     std::shared_ptr<const Template> t_;
 };
 
+// An object template parsed the first time it is asked for, not when the content that names it
+// loads: a level list names every level, and only the one played needs its objects. Loading the
+// reference checks that the file is there and is a template; load() parses it (once, shared with
+// every other user of that file), with every error it has, file, object and field named.
+class Content;
+class DeferredPrefab {
+public:
+    DeferredPrefab() = default;
+    DeferredPrefab(std::weak_ptr<Content> content, std::string path);
+    explicit operator bool() const { return s_ != nullptr; }
+    bool operator==(const DeferredPrefab& o) const { return s_ == o.s_; }
+    const std::string& name() const;  // the content path, "templates/levels/level1.json"
+    // The parsed template; empty, with the errors added, when it does not load or the content it
+    // came from is gone. Nothing of a broken template is ever spawned.
+    Prefab load(std::vector<std::string>* errors = nullptr) const;
+
+private:
+    struct Source {
+        std::weak_ptr<Content> content;
+        std::string path;
+    };
+    std::shared_ptr<const Source> s_;
+};
+
 // ---- Data assets: loaded once, shared by all that reference them ----------------------
 template <class T>
 using Asset = std::shared_ptr<T>;

@@ -2,6 +2,7 @@
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/data/Content.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -82,6 +83,31 @@ Object* Template::instantiate(Scene& scene, Node* parent, const glm::vec3* posit
 const std::string& Prefab::name() const {
     static const std::string none;
     return t_ ? t_->path : none;
+}
+
+DeferredPrefab::DeferredPrefab(std::weak_ptr<Content> content, std::string path)
+    : s_(std::make_shared<const Source>(Source{std::move(content), std::move(path)})) {}
+
+const std::string& DeferredPrefab::name() const {
+    static const std::string none;
+    return s_ ? s_->path : none;
+}
+
+Prefab DeferredPrefab::load(std::vector<std::string>* errors) const {
+    if (!s_) return {};
+    const std::shared_ptr<Content> content = s_->content.lock();
+    if (!content) {
+        if (errors) errors->push_back(s_->path + ": the content it was named in is gone");
+        return {};
+    }
+    std::vector<std::string> found;
+    Prefab p = content->prefab(s_->path, &found);
+    if (!p || !found.empty()) {
+        content->countDeferredFailure();
+        if (errors) errors->insert(errors->end(), found.begin(), found.end());
+        return {};
+    }
+    return p;
 }
 
 namespace {

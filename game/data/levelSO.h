@@ -1,6 +1,6 @@
 #pragma once
 // One level: its template (track, pickups, gates, finish), the currency packages it uses and its
-// look.
+// look. The template is parsed when the level is first played, not when the level list loads.
 #include <vector>
 
 #include "engine/data/Reflect.h"
@@ -11,7 +11,7 @@
 struct levelSO {
     ENGINE_RECORD(levelSO)
     std::vector<LineSerialize> myLines;
-    engine::Prefab levelPrefab;
+    engine::DeferredPrefab levelPrefab;
     std::vector<MoneySerialize> myMoneys;
     int maxBanknotsForHandJewerly = 0;
     engine::Asset<themeSO> theme;  // none: the level manager's default theme

@@ -45,6 +45,8 @@ std::string forceLevel(const std::string& name) {
         return fmt::format("unknown level '{}'; the levels are: {}", name, fmt::join(names, ", "));
     std::vector<std::string> errors;
     auto level = content->asset<levelSO>("data/levels/" + name + ".json", &errors);
+    // The level's template too, which the game would otherwise parse only once it plays it.
+    if (level && errors.empty()) level->levelPrefab.load(&errors);
     if (!level || !errors.empty())
         return fmt::format("level '{}' does not load: {}", name, fmt::join(errors, "; "));
     forcedSlot() = level;

@@ -28,12 +28,12 @@ void levelManager::update() {
 
 void levelManager::SetValues() {
     curLevel = debugMode ? _debugLevel : ChooseLevel();
-    if (!curLevel || !curLevel->levelPrefab) {
+    const engine::Prefab prefab = LoadLevel();
+    if (!prefab) {
         engine::logError("NO LEVEL TO PLAY");
         return;
     }
-    engine::Object& level =
-        curLevel->levelPrefab.spawn(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+    engine::Object& level = prefab.spawn(glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
     level.node().setLocalScale(glm::vec3(1.f));
     _levelPrefab = level.get<levelPrefab>();
     if (_levelPrefab) _levelPrefab->Init();
@@ -88,6 +88,30 @@ engine::Asset<levelSO> levelManager::ChooseLevel() {
     inRandom = true;
     originalLevelNumb = engine::Random::range(0, static_cast<int>(pool.size()));
     return pool[static_cast<std::size_t>(originalLevelNumb)];
+}
+
+// A level's template is parsed when the level is first played. One that turns out broken is not
+// spawned at all: its errors are logged (file, object, field), and outside debug mode the first
+// level of the random pool, else of the main list, that loads is played in its place. The saved
+// counter is not touched, so a win there moves the player on past the broken level.
+engine::Prefab levelManager::LoadLevel() {
+    if (!curLevel || !curLevel->levelPrefab) return {};
+    std::vector<std::string> errors;
+    if (engine::Prefab p = curLevel->levelPrefab.load(&errors)) return p;
+    for (const std::string& e : errors) engine::logError(e);
+    engine::logError(fmt::format("LEVEL {} DOES NOT LOAD", curLevel->levelPrefab.name()));
+    if (debugMode || !_levelProgression) return {};
+    for (const auto* list : {&_levelProgression->levelsRandom, &_levelProgression->allLevelsMain})
+        for (const engine::Asset<levelSO>& other : *list) {
+            if (!other || other == curLevel || !other->levelPrefab) continue;
+            errors.clear();
+            if (engine::Prefab p = other->levelPrefab.load(&errors)) {
+                engine::logWarning(fmt::format("PLAYING {} INSTEAD", other->levelPrefab.name()));
+                curLevel = other;
+                return p;
+            }
+        }
+    return {};
 }
 
 engine::Node* levelManager::FindFinishPoint() const {

@@ -59,6 +59,7 @@ public:
 
 private:
     engine::Asset<levelSO> ChooseLevel();
+    engine::Prefab LoadLevel();
     engine::Node* FindFinishPoint() const;
     void ProgressUpdate();
 };

@@ -224,3 +224,66 @@ TEST(DataErrorsMore, ValuesTheGameDividesByMustBeAboveZero) {
     EXPECT_TRUE(content.asset<dtGauge>("data/good.json", &errors));
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
+
+// A deferred template costs nothing until it is used: the data asset naming it loads, a broken
+// template is found (and named) by its first use, and nothing of it is spawned.
+TEST(DeferredTemplates, ParsedAtFirstUseWithTheirErrorsNamed) {
+    registerEngineTypes();
+    registerTestTypes();
+    const std::string dir = writeTree(
+        "deferred",
+        {{"scenes/main.json", R"({"objects": []})"},
+         {"data/good.json", R"({"type": "dtCourse", "fields": {"track": "templates/good.json"}})"},
+         {"data/bad.json", R"({"type": "dtCourse", "fields": {"track": "templates/bad.json"}})"},
+         {"templates/good.json", R"({"name": "good", "components": [{"type": "dtCoin", "value": 3}]})"},
+         {"templates/bad.json", R"({"name": "bad", "children": [{"name": "c", "components": [{"type": "dtCoin", "value": "x"}]}]})"}});
+    Content content(dir);
+    std::vector<std::string> errors;
+    const auto bad = content.asset<dtCourse>("data/bad.json", &errors);
+    ASSERT_TRUE(bad && errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(bad->track.name(), "templates/bad.json");
+    EXPECT_FALSE(bad->track.load(&errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"templates/bad.json: bad/c: dtCoin.value: expected an integer, got a string"});
+    EXPECT_EQ(content.deferredFailures(), 1);
+
+    const auto good = content.asset<dtCourse>("data/good.json");
+    ASSERT_TRUE(good);
+    errors.clear();
+    const Prefab first = good->track.load(&errors);
+    ASSERT_TRUE(first) << ::testing::PrintToString(errors);
+    EXPECT_EQ(first, good->track.load()) << "parsed once and shared";
+    EXPECT_EQ(first, content.prefab("templates/good.json"));
+    EXPECT_EQ(content.deferredFailures(), 1);
+
+    // --validate still reads every template.
+    errors.clear();
+    EXPECT_FALSE(Content(dir).validateAll(errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"templates/bad.json: bad/c: dtCoin.value: expected an integer, got a string"});
+}
+
+TEST(DeferredTemplates, PathsAreCheckedWhenTheAssetLoadsAndAGoneContentIsAnError) {
+    registerEngineTypes();
+    registerTestTypes();
+    const std::string dir = writeTree(
+        "deferredPaths",
+        {{"data/missing.json", R"({"type": "dtCourse", "fields": {"track": "templates/none.json"}})"},
+         {"data/kind.json", R"({"type": "dtCourse", "fields": {"track": "data/missing.json"}})"},
+         {"data/ok.json", R"({"type": "dtCourse", "fields": {"track": "templates/t.json"}})"},
+         {"templates/t.json", R"({"name": "t"})"}});
+    DeferredPrefab kept;
+    {
+        Content content(dir);
+        std::vector<std::string> errors;
+        EXPECT_FALSE(content.asset<dtCourse>("data/missing.json", &errors));
+        EXPECT_FALSE(content.asset<dtCourse>("data/kind.json", &errors));
+        EXPECT_EQ(errors, (std::vector<std::string>{
+                              "data/missing.json: dtCourse.track: missing file templates/none.json",
+                              "data/kind.json: dtCourse.track: data/missing.json is a data asset, but an object "
+                              "template (templates/...) is expected"}));
+        kept = content.asset<dtCourse>("data/ok.json")->track;
+    }
+    std::vector<std::string> errors;
+    EXPECT_FALSE(kept.load(&errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"templates/t.json: the content it was named in is gone"});
+}
+

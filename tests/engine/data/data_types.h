@@ -28,6 +28,13 @@ struct dtSettings {
     }
 };
 
+// A list of courses, each parsed only when it is played.
+struct dtCourse {
+    ENGINE_RECORD(dtCourse)
+    engine::DeferredPrefab track;
+    static void reflect(engine::Reflector<dtCourse>& r) { r.field("track", &dtCourse::track); }
+};
+
 // Values the code divides by.
 struct dtGauge {
     ENGINE_RECORD(dtGauge)
@@ -147,6 +154,7 @@ inline void registerTestTypes() {
     engine::Types::record<dtMoney>();
     engine::Types::record<dtSettings>();
     engine::Types::record<dtGauge>();
+    engine::Types::record<dtCourse>();
 }
 
 inline std::string fixture(const std::string& name) {

@@ -5,8 +5,16 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/app/Options.h"
+#include "engine/app/Runner.h"
+#include "engine/core/Log.h"
+#include "engine/data/Content.h"
+#include "game/GameTypes.h"
+#include "game/flow/levelCheck.h"
 #include "game/flow/GameSetup.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
@@ -48,6 +56,64 @@ TEST_F(LevelOptionTest, WithoutTheOptionTheCounterChooses) {
     loadMain();
     EXPECT_FALSE(levelManager::Instance->debugMode);
     EXPECT_EQ(levelManager::Instance->curLevel, progression()->allLevelsMain[1]);
+}
+
+// The source tree's content with level1's template broken, in a folder of its own.
+std::string contentWithABrokenLevel(const std::string& dir) {
+    namespace fs = std::filesystem;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(STACKRUN_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
+    const std::string path = dir + "/templates/levels/level1.json";
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    std::string json = text.str();
+    const std::string good = "\"stackCount\": 6";
+    json.replace(json.find(good), good.size(), "\"stackCount\": \"six\"");
+    std::ofstream(path) << json;
+    return dir;
+}
+
+// A broken level is found when it is first played: the run goes on with another level and ends
+// with status 1. Asked for by name it stops the run before it starts, and the check finds it.
+TEST(BrokenLevelRun, FailsTheRunButNotThePlayerAndIsNamedByTheCheckAndByLevel) {
+    const std::string root = ::testing::TempDir() + "broken_level_run";
+    const std::string contentDir = contentWithABrokenLevel(root + "/content");
+    const std::string dataDir = root + "/data";
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir + "/myData.json") << R"({"mainLevel":2})";  // level1
+    engine::RunOptions defaults;
+    defaults.contentDir = contentDir;
+    engine::RunHooks hooks;
+    hooks.registerTypes = [] { game::registerGameTypes(); };
+    hooks.setupGame = game::setupGame;
+    const std::string log = root + "/run.log";
+    const std::vector<std::string> args = {"stackrun", "--headless", "--seconds", "0.5",
+                                           "--data-dir", dataDir, "--log", log};
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    engine::Log::setEcho(false);
+    EXPECT_EQ(engine::runMain(static_cast<int>(argv.size()), argv.data(), defaults, hooks), 1);
+    engine::Log::setEcho(true);
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    const std::string error =
+        "templates/levels/level1.json: level1/pile1: moneyStack.stackCount: expected an "
+        "integer, got a string";
+    EXPECT_NE(text.str().find("E 0.017 " + error + "\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("LEVEL templates/levels/level1.json DOES NOT LOAD"), std::string::npos);
+    EXPECT_NE(text.str().find("INSTEAD"), std::string::npos);
+    EXPECT_NE(text.str().find("STACKRUN END frames=30"), std::string::npos);
+
+    engine::Content content(contentDir);
+    engine::Content::setCurrent(&content);
+    EXPECT_EQ(game::forceLevel("level1"), "level 'level1' does not load: " + error);
+    EXPECT_EQ(game::forceLevel("level2"), "");
+    game::clearForcedLevel();
+    engine::Content::setCurrent(nullptr);
+    std::ostringstream check;
+    EXPECT_EQ(engine::validateContent(contentDir, check, game::checkLevels), 1);
+    EXPECT_NE(check.str().find(error + "\n"), std::string::npos) << check.str();
 }
 
 }  // namespace

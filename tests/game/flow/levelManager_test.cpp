@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -177,6 +180,60 @@ TEST_F(LevelChoiceTest, NegativeCounterIsClampedToTheFirstLevelWithAWarning) {
     gameManager::Instance->SetState(gameManager::State::win);
     EXPECT_EQ(readSave(),
               R"({"mainLevel":1,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+}
+
+// A level whose template turns out broken when it is first played: a copy of the plain level
+// whose template lives in a content tree of its own, with one bad field.
+struct BrokenLevelTest : LevelChoiceTest {
+    std::unique_ptr<engine::Content> brokenContent;
+    engine::Asset<levelSO> broken() {
+        const std::string dir = dataDir + "/brokenContent";
+        std::filesystem::create_directories(dir + "/templates/levels");
+        std::ofstream(dir + "/templates/levels/broken.json")
+            << R"({"name": "broken", "components": [{"type": "levelPrefab", "myFinishType": "shop"}],
+                  "children": [{"name": "gate", "components": [{"type": "arkaMain", "influenceAmout": "ten"}]}]})";
+        brokenContent = std::make_unique<engine::Content>(dir);
+        auto lvl = std::make_shared<levelSO>(*level("straight"));
+        lvl->levelPrefab = engine::DeferredPrefab(brokenContent->weak(), "templates/levels/broken.json");
+        return lvl;
+    }
+    static constexpr const char* kError =
+        "templates/levels/broken.json: broken/gate: arkaMain.influenceAmout: expected a number, got a string";
+};
+
+TEST_F(BrokenLevelTest, AMainLevelThatDoesNotLoadIsReplacedAndTheCounterKept) {
+    loadWithLevel(1);
+    replaceMainLevel(1, broken());
+    engine::Log::startCapture();
+    frames(1);
+    const std::vector<std::string> log = engine::Log::stopCapture();
+    const auto& substitute = progression()->levelsRandom.front();
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       fmt::format("E 0.017 {}", kError), "E 0.017 LEVEL templates/levels/broken.json DOES NOT LOAD",
+                       fmt::format("W 0.017 PLAYING {} INSTEAD", substitute->levelPrefab.name())}));
+    EXPECT_EQ(brokenContent->deferredFailures(), 1);
+    EXPECT_EQ(find("broken"), nullptr) << "nothing of the broken level is built";
+    EXPECT_EQ(lm().curLevel, substitute);
+    ASSERT_TRUE(lm()._levelPrefab);
+    EXPECT_TRUE(lm().finishPoint);
+    EXPECT_EQ(playerManager::Instance->mainLevel, 1);
+    EXPECT_EQ(uiManager::Instance->_upPanelUi->levelText->text, "LEVEL 2");
+    gameManager::Instance->SetState(gameManager::State::win);
+    EXPECT_EQ(readSave(), R"({"mainLevel":2,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})")
+        << "a win there moves on past the broken level";
+}
+
+TEST_F(BrokenLevelTest, ABrokenDebugLevelIsNotReplaced) {
+    loadMain(0);
+    playDebugLevel(broken());
+    engine::Log::startCapture();
+    frames(30);
+    EXPECT_TRUE(engine::Log::contains(kError));
+    EXPECT_TRUE(engine::Log::contains("NO LEVEL TO PLAY"));
+    EXPECT_FALSE(engine::Log::contains("INSTEAD"));
+    engine::Log::stopCapture();
+    EXPECT_FALSE(lm()._levelPrefab);
+    EXPECT_EQ(find("broken"), nullptr);
 }
 
 TEST_F(LevelChoiceTest, ProgressBarFillsWithTheDistanceToTheFinishPoint) {
