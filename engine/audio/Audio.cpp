@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 
@@ -35,19 +37,48 @@ void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
     for (Slot& s : slots_) s.sound = -1;
     device_ = device ? std::move(device) : std::make_unique<AudioDevice>();
     for (std::size_t i = 0; i < sounds_.size(); ++i)
-        device_->upload(static_cast<int>(i), *sounds_[i]);
+        if (sounds_[i].pcm) device_->upload(static_cast<int>(i), *sounds_[i].pcm);
     quiet_ = muted_ || device_->quiet();
 }
 
 void Audio::add(SoundRef sound) {
     if (!sound || has(sound->name)) return;
-    sounds_.push_back(std::move(sound));
-    device_->upload(static_cast<int>(sounds_.size() - 1), *sounds_.back());
+    Known k;
+    if (!sound->pending()) k.pcm = sound;
+    k.sound = std::move(sound);
+    sounds_.push_back(std::move(k));
+    if (sounds_.back().pcm) device_->upload(static_cast<int>(sounds_.size() - 1), *sounds_.back().pcm);
+}
+
+bool Audio::prepare(int sound) {
+    Known& k = sounds_[static_cast<std::size_t>(sound)];
+    if (k.pcm || k.failed) return k.pcm != nullptr;
+    std::string error;
+    k.pcm = decodeSound(k.sound, error);
+    if (!k.pcm) {
+        k.failed = true;
+        logError(fmt::format("{}: {}", k.sound->name, error));
+        return false;
+    }
+    device_->upload(sound, *k.pcm);
+    return true;
+}
+
+void Audio::startWaiting() {
+    for (int i = 0; i < kVoices; ++i) {
+        Slot& s = slots_[static_cast<std::size_t>(i)];
+        if (s.sound < 0 || !s.waiting) continue;
+        s.waiting = false;
+        if (prepare(s.sound))
+            device_->start(i, s.sound, slotGain(s), s.pitch, s.loop);
+        else
+            end(i, false);
+    }
 }
 
 int Audio::find(std::string_view name) const {
     for (std::size_t i = 0; i < sounds_.size(); ++i)
-        if (sounds_[i]->name == name) return static_cast<int>(i);
+        if (sounds_[i].sound->name == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -61,7 +92,7 @@ Voice Audio::loop(std::string_view name, float volume, float pitch, AudioBus bus
 
 Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bus, bool loop) {
     const int sound = find(name);
-    if (sound < 0) return {};
+    if (sound < 0 || sounds_[static_cast<std::size_t>(sound)].failed) return {};
     if (!loop && (quiet_ || busMuted(bus))) return {};
     // A free slot, else the oldest one-shot, else the oldest loop.
     int pick = -1;
@@ -87,9 +118,10 @@ Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bu
     s.pitch = clampPitch(pitch);
     s.loop = loop;
     s.bus = bus;
-    device_->start(pick, sound, slotGain(s), s.pitch, loop);
+    s.waiting = !sounds_[static_cast<std::size_t>(sound)].pcm;
+    if (!s.waiting) device_->start(pick, sound, slotGain(s), s.pitch, loop);
     played_.push_back(
-        {sounds_[static_cast<std::size_t>(sound)].get(), clock_, s.volume, s.pitch, loop, bus});
+        {sounds_[static_cast<std::size_t>(sound)].sound.get(), clock_, s.volume, s.pitch, loop, bus});
     return {pick, s.generation};
 }
 
@@ -160,9 +192,17 @@ void Audio::update(double now) {
         applyGains();
     }
     clock_ = std::max(clock_, now);
+    startWaiting();
     const auto target = static_cast<std::int64_t>(std::llround(clock_ * kCaptureRate));
     if (target > mixedFrames_) advanceSlots(target - mixedFrames_);
     mixedFrames_ = std::max(mixedFrames_, target);
+    if (updates_++ == 0) return;
+    for (int n = 0; n < kDecodesPerUpdate && nextDecode_ < sounds_.size(); ++nextDecode_) {
+        const Known& k = sounds_[nextDecode_];
+        if (k.pcm || k.failed) continue;
+        prepare(static_cast<int>(nextDecode_));
+        ++n;
+    }
 }
 
 void Audio::advanceSlots(std::int64_t frames) {
@@ -175,7 +215,7 @@ void Audio::advanceSlots(std::int64_t frames) {
             for (int i = 0; i < kVoices; ++i) {
                 Slot& s = slots_[static_cast<std::size_t>(i)];
                 if (s.sound < 0) continue;
-                const SoundData& d = *sounds_[static_cast<std::size_t>(s.sound)];
+                const SoundData& d = *sounds_[static_cast<std::size_t>(s.sound)].pcm;
                 const double len = static_cast<double>(d.samples.size());
                 const double step = s.pitch * d.rate / static_cast<double>(kCaptureRate);
                 const float g = slotGain(s) / 32768.f;
@@ -206,7 +246,7 @@ void Audio::advanceSlots(std::int64_t frames) {
     for (int i = 0; i < kVoices; ++i) {
         Slot& s = slots_[static_cast<std::size_t>(i)];
         if (s.sound < 0) continue;
-        const SoundData& d = *sounds_[static_cast<std::size_t>(s.sound)];
+        const SoundData& d = *sounds_[static_cast<std::size_t>(s.sound)].pcm;
         const double len = static_cast<double>(d.samples.size());
         s.position +=
             static_cast<double>(frames) * s.pitch * d.rate / static_cast<double>(kCaptureRate);

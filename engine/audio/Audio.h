@@ -49,7 +49,10 @@ public:
     void setDevice(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *device_; }
 
-    // Known by its name from now on; adding a known name again keeps the first.
+    // Known by its name from now on; adding a known name again keeps the first. A sound not yet
+    // decoded is decoded by update(): at once when a voice plays it, else a few each frame from
+    // the second update on (so the first frame decodes nothing, and later plays find it ready).
+    // One that does not decode logs its fault once and stays silent.
     void add(SoundRef sound);
     bool has(std::string_view name) const { return find(name) >= 0; }
 
@@ -101,8 +104,17 @@ private:
         float pitch = 1.f;
         bool loop = false;
         AudioBus bus = AudioBus::Effects;
+        bool waiting = false;  // its sound is not decoded yet: the device starts it once it is
     };
+    struct Known {
+        SoundRef sound;  // as added (named, maybe not decoded)
+        SoundRef pcm;    // its samples; null until decoded
+        bool failed = false;
+    };
+    static constexpr int kDecodesPerUpdate = 2;
 
+    bool prepare(int sound);
+    void startWaiting();
     int find(std::string_view name) const;
     Voice start(std::string_view name, float volume, float pitch, AudioBus bus, bool loop);
     const Slot* slotOf(Voice v) const;
@@ -112,7 +124,9 @@ private:
     void end(int index, bool tellDevice);
 
     std::unique_ptr<AudioDevice> device_;
-    std::vector<SoundRef> sounds_;
+    std::vector<Known> sounds_;
+    int updates_ = 0;
+    std::size_t nextDecode_ = 0;  // sounds before it are decoded (or failed)
     std::array<Slot, kVoices> slots_{};
     std::uint64_t started_ = 0;
     bool muted_ = false;

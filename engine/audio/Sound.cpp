@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 // The decoder is compiled here and nowhere else.
 #include <stb/stb_vorbis.h>
@@ -38,6 +39,25 @@ SoundRef decodeVorbis(const std::string& bytes, std::string name, std::string& e
         return nullptr;
     }
     return s;
+}
+
+SoundRef pendingVorbis(std::string bytes, std::string name, std::string& error) {
+    // An Ogg page ("OggS", 27 bytes and its segment table), then the Vorbis identification header.
+    constexpr std::string_view kVorbis("\x01vorbis", 7);
+    if (bytes.size() < 35 || bytes.compare(0, 4, "OggS") != 0 ||
+        bytes.find(kVorbis, 27) > 27 + 255) {
+        error = "not an Ogg Vorbis sound";
+        return nullptr;
+    }
+    auto s = std::make_shared<SoundData>();
+    s->name = std::move(name);
+    s->encoded = std::move(bytes);
+    return s;
+}
+
+SoundRef decodeSound(const SoundRef& sound, std::string& error) {
+    if (!sound || !sound->pending()) return sound;
+    return decodeVorbis(sound->encoded, sound->name, error);
 }
 
 }  // namespace engine

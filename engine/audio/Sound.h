@@ -1,6 +1,8 @@
 #pragma once
-// A sound decoded once at load: mono 16-bit samples at the file's own rate. Sounds are content
-// (Ogg Vorbis files under content/sounds/), shared by every bank entry and voice that plays them.
+// A sound: mono 16-bit samples at the file's own rate. Sounds are content (Ogg Vorbis files under
+// content/sounds/), shared by every bank entry and voice that plays them. One read from content
+// holds its file's bytes until the mixer first needs the samples (decodeSound), so start-up
+// decodes nothing.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +14,8 @@ struct SoundData {
     std::string name;  // the content path, "sounds/pickup.ogg"
     int rate = 0;      // samples per second
     std::vector<std::int16_t> samples;
+    std::string encoded;  // a sound not decoded yet: its file's bytes (rate and samples empty)
+    bool pending() const { return !encoded.empty(); }
     double seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / rate : 0.0; }
 };
 
@@ -20,5 +24,11 @@ using SoundRef = std::shared_ptr<const SoundData>;
 // Decodes an Ogg Vorbis file held in memory (channels are mixed down to one). Null, with the
 // reason in error, when the bytes are not a playable sound.
 SoundRef decodeVorbis(const std::string& bytes, std::string name, std::string& error);
+// A sound read but not decoded: the bytes after a quick look at the stream's first header. Null,
+// with the reason, when they are plainly not Ogg Vorbis (a fault deeper in the file shows when
+// it is decoded).
+SoundRef pendingVorbis(std::string bytes, std::string name, std::string& error);
+// The samples of a sound: the sound itself when it is decoded already.
+SoundRef decodeSound(const SoundRef& sound, std::string& error);
 
 }  // namespace engine

@@ -238,7 +238,7 @@ struct Codec<DeferredPrefab> : PlainCodec<DeferredPrefab> {
     static Json dump(const DeferredPrefab& p) { return p ? Json(p.name()) : Json(); }
 };
 
-// Sounds are authored as the content path of an Ogg Vorbis file, decoded when the content loads.
+// Sounds are authored as the content path of an Ogg Vorbis file, read when the content loads.
 template <>
 struct Codec<SoundRef> : PlainCodec<SoundRef> {
     static const char* name() { return "sound"; }

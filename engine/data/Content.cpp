@@ -23,24 +23,47 @@ std::map<const void*, std::string>& assetPaths() {
     return m;
 }
 
-// Keeps the parser's message (with its byte position) for a file that is not valid JSON.
-struct ErrorSax : nlohmann::json_sax<Json> {
+// Builds the document as the library's own parser does, and notes the first key that appears
+// twice in one object (the parser would keep one of them silently: a designer's typo must not
+// pick a value) and the parser's message, with its byte position, for a file that is not JSON.
+struct CheckedSax {
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit CheckedSax(Json& out) : dom(out, false) {}
+    Dom dom;
+    std::vector<std::vector<std::string>> keys;  // of each open object, reused
+    std::size_t depth = 0;
+    std::string duplicate;
     std::string message;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+
+    bool null() { return dom.null(); }
+    bool boolean(bool v) { return dom.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return dom.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return dom.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom.number_float(v, s); }
+    bool string(Json::string_t& v) { return dom.string(v); }
+    bool binary(Json::binary_t& v) { return dom.binary(v); }
+    bool start_object(std::size_t n) {
+        if (depth == keys.size()) keys.emplace_back();
+        keys[depth++].clear();
+        return dom.start_object(n);
+    }
+    bool key(Json::string_t& k) {
+        std::vector<std::string>& seen = keys[depth - 1];
+        if (std::find(seen.begin(), seen.end(), k) == seen.end())
+            seen.push_back(k);
+        else if (duplicate.empty())
+            duplicate = k;
+        return dom.key(k);
+    }
+    bool end_object() {
+        --depth;
+        return dom.end_object();
+    }
+    bool start_array(std::size_t n) { return dom.start_array(n); }
+    bool end_array() { return dom.end_array(); }
+    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& ex) {
         message = ex.what();
-        return false;
+        return dom.parse_error(at, token, ex);
     }
 };
 }  // namespace
@@ -89,27 +112,18 @@ bool Content::readJson(const std::string& path, Json& out, std::string& problem)
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    // The parser keeps one of two equal keys silently; a designer's typo must not pick a value.
-    std::vector<std::set<std::string>> keys;
-    std::string duplicate;
-    const Json::parser_callback_t seen = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) keys.emplace_back();
-        if (event == Json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
-        if (event == Json::parse_event_t::key && !keys.empty() && duplicate.empty() &&
-            !keys.back().insert(parsed.get<std::string>()).second)
-            duplicate = parsed.get<std::string>();
-        return true;
-    };
-    out = Json::parse(text, seen, false, true);
-    if (!out.is_discarded() && !duplicate.empty()) {
-        problem = fmt::format("key \"{}\" appears twice in one object", duplicate);
+    CheckedSax sax(out);
+    if (!Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, true, true) ||
+        sax.dom.is_errored()) {
+        out = Json();
+        problem = "not valid JSON: " + sax.message;
         return false;
     }
-    if (!out.is_discarded()) return true;
-    ErrorSax sax;
-    Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, true, true);
-    problem = "not valid JSON: " + sax.message;
-    return false;
+    if (!sax.duplicate.empty()) {
+        problem = fmt::format("key \"{}\" appears twice in one object", sax.duplicate);
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<const void> Content::file(const std::string& path, std::vector<std::string>* errors) {
@@ -265,7 +279,7 @@ SoundRef Content::sound(const std::string& path, std::string* error) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     std::string problem;
-    SoundRef s = decodeVorbis(bytes.str(), path, problem);
+    SoundRef s = pendingVorbis(bytes.str(), path, problem);
     if (!s) {
         if (error) *error = fmt::format("{}: {}", path, problem);
         return nullptr;
@@ -321,6 +335,9 @@ bool Content::validateAll(std::vector<std::string>& errors) {
     for (const auto& p : jsonFiles(root_, "templates", true)) copyErrors(loadTemplateFile(p, false).errors, &errors);
     for (const auto& p : jsonFiles(root_, "data", true)) copyErrors(loadAssetFile(p).errors, &errors);
     if (fileExists("materials.json")) loadMaterials(errors);
+    // Sounds are decoded only when first played; the check decodes every one now.
+    for (const auto& [path, sound] : sounds_)
+        if (std::string problem; !decodeSound(sound, problem)) loader::addError(errors, path + ": " + problem);
     // Models no template names yet still have to load.
     std::vector<std::string> loadable;
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);

@@ -62,8 +62,8 @@ public:
     // A material of the library, shared; null (and an error) for an unknown name.
     MaterialRef material(const std::string& name, std::vector<std::string>* errors = nullptr);
 
-    // A sound file by content path, decoded once and shared; null (with the reason) when it is
-    // missing or not a playable Ogg Vorbis file.
+    // A sound file by content path, read once and shared (the mixer decodes it when it first needs
+    // it); null (with the reason) when it is missing or not an Ogg Vorbis file.
     SoundRef sound(const std::string& path, std::string* error = nullptr);
     // A loadable file (a model, by its registered extension), read once and shared; null (and
     // "<path>: <problem>" in errors) when missing or broken.

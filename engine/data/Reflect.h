@@ -245,6 +245,7 @@ class DeferredPrefab {
 public:
     DeferredPrefab() = default;
     DeferredPrefab(std::weak_ptr<Content> content, std::string path);
+    DeferredPrefab(Prefab loaded);  // NOLINT: one parsed already, as code and tests make them
     explicit operator bool() const { return s_ != nullptr; }
     bool operator==(const DeferredPrefab& o) const { return s_ == o.s_; }
     const std::string& name() const;  // the content path, "templates/levels/level1.json"
@@ -256,6 +257,7 @@ private:
     struct Source {
         std::weak_ptr<Content> content;
         std::string path;
+        Prefab loaded;
     };
     std::shared_ptr<const Source> s_;
 };

@@ -86,7 +86,11 @@ const std::string& Prefab::name() const {
 }
 
 DeferredPrefab::DeferredPrefab(std::weak_ptr<Content> content, std::string path)
-    : s_(std::make_shared<const Source>(Source{std::move(content), std::move(path)})) {}
+    : s_(std::make_shared<const Source>(Source{std::move(content), std::move(path), {}})) {}
+
+DeferredPrefab::DeferredPrefab(Prefab loaded) {
+    if (loaded) s_ = std::make_shared<const Source>(Source{{}, loaded.name(), std::move(loaded)});
+}
 
 const std::string& DeferredPrefab::name() const {
     static const std::string none;
@@ -95,6 +99,7 @@ const std::string& DeferredPrefab::name() const {
 
 Prefab DeferredPrefab::load(std::vector<std::string>* errors) const {
     if (!s_) return {};
+    if (s_->loaded) return s_->loaded;
     const std::shared_ptr<Content> content = s_->content.lock();
     if (!content) {
         if (errors) errors->push_back(s_->path + ": the content it was named in is gone");

@@ -1,6 +1,7 @@
 #pragma once
 // A level's look: the sky behind the track, the track's surface, its edges, the arches at the start
 // and the finish and the props along both sides. Levels name one; without one they use the default.
+// Its templates are parsed when a level first wears the theme.
 #include <vector>
 
 #include "engine/data/Color.h"
@@ -11,12 +12,12 @@ struct themeSO {
     ENGINE_RECORD(themeSO)
     engine::Color skyColor{0.33f, 0.6f, 0.93f, 1.f};  // the camera's clear colour
     engine::MaterialRef groundMaterial;               // replaces the level ground's material
-    engine::Prefab edge;  // the track's right edge; turned half round for the left
+    engine::DeferredPrefab edge;  // the track's right edge; turned half round for the left
     float edgeLength =
         0.f;  // 0: the edge is one unit long, stretched to the ground; else its length, repeated
-    engine::Prefab startArch;
-    engine::Prefab finishArch;
-    std::vector<engine::Prefab> sideProps;  // picked in a fixed order, alternating sides
+    engine::DeferredPrefab startArch;
+    engine::DeferredPrefab finishArch;
+    std::vector<engine::DeferredPrefab> sideProps;  // picked in a fixed order, alternating sides
     float propSpacing = 8.f;                // along the track, between props on one side
     float propOffset = 6.f;                 // from the ground's side edge outwards
 

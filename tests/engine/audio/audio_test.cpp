@@ -4,7 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
 
 using namespace engine;
 
@@ -142,6 +147,88 @@ TEST(AudioDeviceTest, ADeviceThatCannotOpenLeavesTheNullDeviceAndPlayGoesOn) {
     EXPECT_TRUE(audio.play("tick"));
     run(audio, 10);
     EXPECT_EQ(audio.playCount("tick"), 1);
+}
+
+// Sounds read from content are decoded by the mixer, never at start-up: a voice's sound in the
+// next update, the others two an update from the second update on. The device hears of each once
+// it has samples, and a voice starts on it only then.
+struct RecordingDevice : AudioDevice {
+    std::vector<std::string>* events;
+    explicit RecordingDevice(std::vector<std::string>* e) : events(e) {}
+    void upload(int sound, const SoundData& d) override {
+        events->push_back("upload " + std::to_string(sound) + " " + std::to_string(d.samples.size()));
+    }
+    void start(int voice, int sound, float, float, bool loop) override {
+        events->push_back("start " + std::to_string(voice) + " " + std::to_string(sound) + (loop ? " loop" : ""));
+    }
+};
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+SoundRef pending(const std::string& file) {
+    std::string error;
+    SoundRef s = pendingVorbis(fileBytes(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/" + file),
+                               "sounds/" + file, error);
+    EXPECT_TRUE(s && s->pending()) << error;
+    return s;
+}
+
+TEST(AudioPendingTest, DecodedWhenAVoiceNeedsItElseAFewAnUpdateFromTheSecondOn) {
+    std::vector<std::string> events;
+    Audio audio;
+    audio.setDevice(std::make_unique<RecordingDevice>(&events));
+    for (const char* f : {"music.ogg", "pickup.ogg", "cut.ogg", "hit.ogg", "win.ogg"}) audio.add(pending(f));
+    audio.add(tone("tick", 0.1));
+    EXPECT_EQ(events, std::vector<std::string>{"upload 5 2205"}) << "only the sound that has samples";
+    events.clear();
+    run(audio, 1);
+    const Voice music = audio.loop("sounds/music.ogg");
+    ASSERT_TRUE(audio.playing(music));
+    EXPECT_TRUE(events.empty()) << "the first frame decodes nothing";
+    EXPECT_EQ(audio.playCount("sounds/music.ogg"), 1);
+    run(audio, 1);
+    ASSERT_EQ(events.size(), 4u) << ::testing::PrintToString(events);
+    EXPECT_EQ(events[0].rfind("upload 0 ", 0), 0u);
+    EXPECT_EQ(events[1], "start " + std::to_string(music.index) + " 0 loop");
+    EXPECT_EQ(events[2].rfind("upload 1 ", 0), 0u);
+    EXPECT_EQ(events[3].rfind("upload 2 ", 0), 0u);
+    events.clear();
+    run(audio, 1);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].rfind("upload 3 ", 0), 0u);
+    EXPECT_EQ(events[1].rfind("upload 4 ", 0), 0u);
+    events.clear();
+    const Voice pickup = audio.play("sounds/pickup.ogg");
+    EXPECT_EQ(events, std::vector<std::string>{"start " + std::to_string(pickup.index) + " 1"}) << "ready: starts at once";
+    run(audio, 20);
+    EXPECT_FALSE(audio.playing(pickup)) << "it ends with its samples";
+    EXPECT_TRUE(audio.playing(music));
+}
+
+TEST(AudioPendingTest, ASoundThatDoesNotDecodeIsNamedOnceAndStaysSilent) {
+    // A real first page (the stream's identification header), then nothing a decoder can use.
+    std::string bytes = fileBytes(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg").substr(0, 58);
+    bytes += std::string(200, '\x55');
+    std::string error;
+    SoundRef bad = pendingVorbis(bytes, "sounds/bad.ogg", error);
+    ASSERT_TRUE(bad) << error;
+    EXPECT_FALSE(pendingVorbis("RIFF....WAVE", "sounds/wave.ogg", error));
+    EXPECT_EQ(error, "not an Ogg Vorbis sound");
+    Audio audio;
+    audio.add(bad);
+    Log::startCapture();
+    const Voice v = audio.play("sounds/bad.ogg");
+    EXPECT_TRUE(audio.playing(v));
+    run(audio, 3);
+    EXPECT_FALSE(audio.playing(v));
+    EXPECT_FALSE(audio.play("sounds/bad.ogg"));
+    const std::vector<std::string> log = Log::stopCapture();
+    ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0].rfind("E "), 0u);
+    EXPECT_NE(log[0].find(" sounds/bad.ogg: not an Ogg Vorbis sound"), std::string::npos) << log[0];
 }
 
 }  // namespace

@@ -281,12 +281,20 @@ TEST(SoundBankContent, AMissingOrBrokenSoundFileIsANamedValidateError) {
     std::filesystem::copy_file(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg",
                                dir + "/sounds/pickup.ogg");
     std::ofstream(dir + "/sounds/broken.ogg") << "OggS but not really";
+    // A stream whose first header is sound and the rest not: only decoding it finds the fault.
+    {
+        std::ifstream in(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg", std::ios::binary);
+        std::string head(58, '\0');
+        in.read(head.data(), 58);
+        std::ofstream(dir + "/sounds/cutShort.ogg", std::ios::binary) << head << std::string(200, 'U');
+    }
     std::ofstream(dir + "/scenes/main.json") << R"({"objects": []})";
     std::ofstream(dir + "/data/sounds.json") << R"({"type": "soundBankSO", "fields": {"sounds": [
         {"event": "pickup", "file": "sounds/pickup.ogg"},
         {"event": "cut", "file": "sounds/cut.ogg"},
         {"event": "hit", "file": "sounds/broken.ogg"},
-        {"event": "step", "file": 3}]}})";
+        {"event": "step", "file": 3},
+        {"event": "rung", "file": "sounds/cutShort.ogg"}]}})";
     std::ostringstream out;
     EXPECT_EQ(engine::validateContent(dir, out), 1);
     EXPECT_EQ(
@@ -294,7 +302,8 @@ TEST(SoundBankContent, AMissingOrBrokenSoundFileIsANamedValidateError) {
         "data/sounds.json: soundBankSO.sounds[1].file: missing file sounds/cut.ogg\n"
         "data/sounds.json: soundBankSO.sounds[2].file: sounds/broken.ogg: not an Ogg Vorbis sound\n"
         "data/sounds.json: soundBankSO.sounds[3].file: expected a sound file path, got an integer\n"
-        "3 errors\n");
+        "sounds/cutShort.ogg: not an Ogg Vorbis sound\n"
+        "4 errors\n");
 }
 
 }  // namespace
