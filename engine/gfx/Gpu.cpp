@@ -8,18 +8,21 @@
 namespace engine::gfx {
 namespace {
 
-GLuint compile(GLenum type, const char* source, std::string& error) {
+GLuint compile(GLenum type, const char* source) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
+    return s;
+}
+
+// The compile log of a shader that failed; empty when it compiled.
+std::string compileError(GLuint s, const char* kind) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
+    if (ok) return {};
     char log[2048] = {};
     glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string(type == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
-    glDeleteShader(s);
-    return 0;
+    return std::string(kind) + log;
 }
 
 std::uint32_t rgba(float r, float g, float b) {
@@ -78,28 +81,37 @@ Program::~Program() {
 }
 
 bool Program::build(const char* vertex, const char* fragment, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
+    begin(vertex, fragment);
+    return finish(error);
+}
+
+void Program::begin(const char* vertex, const char* fragment) {
+    vertex_ = compile(GL_VERTEX_SHADER, vertex);
+    fragment_ = compile(GL_FRAGMENT_SHADER, fragment);
     id_ = glCreateProgram();
-    glAttachShader(id_, vs);
-    glAttachShader(id_, fs);
+    glAttachShader(id_, vertex_);
+    glAttachShader(id_, fragment_);
     glLinkProgram(id_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+}
+
+bool Program::finish(std::string& error) {
     GLint ok = 0;
     glGetProgramiv(id_, GL_LINK_STATUS, &ok);
-    if (ok) return true;
-    char log[2048] = {};
-    glGetProgramInfoLog(id_, sizeof log, nullptr, log);
-    error = std::string("link: ") + log;
-    glDeleteProgram(id_);
-    id_ = 0;
-    return false;
+    if (!ok) {
+        error = compileError(vertex_, "vertex shader: ");
+        if (error.empty()) error = compileError(fragment_, "fragment shader: ");
+        if (error.empty()) {
+            char log[2048] = {};
+            glGetProgramInfoLog(id_, sizeof log, nullptr, log);
+            error = std::string("link: ") + log;
+        }
+        glDeleteProgram(id_);
+        id_ = 0;
+    }
+    glDeleteShader(vertex_);
+    glDeleteShader(fragment_);
+    vertex_ = fragment_ = 0;
+    return ok != 0;
 }
 
 GpuMesh uploadMesh(const MeshData& data, GLuint instanceBuffer) {

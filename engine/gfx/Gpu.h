@@ -19,12 +19,18 @@ public:
 
     // Compiles and links; on failure returns false and says why.
     bool build(const char* vertex, const char* fragment, std::string& error);
+    // The same in two steps: begin() hands the sources to the driver and asks for nothing back, so
+    // a driver that compiles on its own threads (a browser's) works while the caller goes on;
+    // finish() waits for the result.
+    void begin(const char* vertex, const char* fragment);
+    bool finish(std::string& error);
     GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
     void use() const { glUseProgram(id_); }
     GLuint id() const { return id_; }
 
 private:
     GLuint id_ = 0;
+    GLuint vertex_ = 0, fragment_ = 0;  // between begin() and finish()
 };
 
 // One instance of an instanced mesh: a model matrix and a colour (80 bytes).

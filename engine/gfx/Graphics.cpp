@@ -101,16 +101,11 @@ CameraView cameraViewOf(const Camera* cam, glm::vec2 size) {
     return v;
 }
 
-Graphics::Graphics() {
-    if (!meshProgram_.build(shaders::kMeshVertex, shaders::kMeshFragment, error_) ||
-        !skyProgram_.build(shaders::kSkyVertex, shaders::kSkyFragment, error_) ||
-        !flatProgram_.build(shaders::kFlatVertex, shaders::kFlatFragment, error_) ||
-        !shadowProgram_.build(shaders::kMeshVertex, shaders::kShadowFragment, error_)) {
-        logError("GFX SHADER ERROR " + error_);
-        return;
-    }
-    ModelDraw::bindJoints(meshProgram_.id());
-    ModelDraw::bindJoints(shadowProgram_.id());
+Graphics::Graphics(bool waitForShaders) {
+    meshProgram_.begin(shaders::kMeshVertex, shaders::kMeshFragment);
+    skyProgram_.begin(shaders::kSkyVertex, shaders::kSkyFragment);
+    flatProgram_.begin(shaders::kFlatVertex, shaders::kFlatFragment);
+    shadowProgram_.begin(shaders::kMeshVertex, shaders::kShadowFragment);
     models_ = std::make_unique<ModelDraw>();
     glGenBuffers(1, &instanceBuffer_);
     for (int k = 0; k < static_cast<int>(MeshKind::Count); ++k)
@@ -125,6 +120,19 @@ Graphics::Graphics() {
     shadows_ = std::make_unique<ShadowMap>();
     worldText_ = std::make_unique<FlatBatch>();
     screen_ = std::make_unique<FlatBatch>();
+    if (waitForShaders) finishShaders();
+}
+
+void Graphics::finishShaders() {
+    shadersDone_ = true;
+    for (Program* p : {&meshProgram_, &skyProgram_, &flatProgram_, &shadowProgram_})
+        if (std::string e; !p->finish(e) && error_.empty()) error_ = e;
+    if (!error_.empty()) {
+        logError("GFX SHADER ERROR " + error_);
+        return;
+    }
+    ModelDraw::bindJoints(meshProgram_.id());
+    ModelDraw::bindJoints(shadowProgram_.id());
 }
 
 Graphics::~Graphics() {
@@ -470,6 +478,7 @@ void Graphics::drawFlat(FlatBatch& batch, const glm::mat4& viewProjection) {
 
 void Graphics::draw(World& world, glm::ivec2 size) {
     stats_.reset();
+    if (!shadersDone_) finishShaders();
     if (!ok() || size.x <= 0 || size.y <= 0) return;
     const glm::vec2 sz(size);
     buildDrawLists(world, size);

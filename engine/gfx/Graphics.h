@@ -53,7 +53,9 @@ struct Drawable {
 
 class Graphics {
 public:
-    Graphics();
+    // Without waitForShaders the shaders compile while the caller goes on (a browser page loading
+    // its content) and are waited for at the first draw; ok() tells of them only after that.
+    explicit Graphics(bool waitForShaders = true);
     ~Graphics();
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
@@ -98,6 +100,8 @@ private:
     GLuint texture(const Material* m);
 
     std::string error_;
+    bool shadersDone_ = false;
+    void finishShaders();
     Program meshProgram_, skyProgram_, flatProgram_, shadowProgram_;
     std::unique_ptr<ShadowMap> shadows_;
     GLuint instanceBuffer_ = 0;

@@ -280,7 +280,9 @@ void startGame() {
         return;
     }
     logStoredFiles(app->options.dataDir);
-    app->graphics = std::make_unique<gfx::Graphics>();
+    // The shaders compile in the browser's own threads while the content loads; the first draw
+    // waits for what is left.
+    app->graphics = std::make_unique<gfx::Graphics>(false);
     app->graphics->loadFont(gfx::Graphics::defaultFontPath());
     // The save directory is the browser's: every write goes back to its storage.
     auto game = app->hooks.setupGame;
