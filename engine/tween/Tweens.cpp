@@ -15,7 +15,7 @@ constexpr std::size_t kInitialCapacity = 256;
 // A recycled path keeps its room, so most paths fit the first one given to a slot.
 constexpr std::size_t kMinPathPoints = 8;
 
-glm::vec4 toVec(const glm::quat& q) {
+glm::vec4 quatToVec(const glm::quat& q) {
     return {q.x, q.y, q.z, q.w};
 }
 
@@ -132,12 +132,12 @@ TweenRef Tweens::moveLocal(Object& target, const glm::vec3& to, float duration) 
 }
 TweenRef Tweens::rotate(Object& target, const glm::vec3& eulerTo, float duration) {
     TweenRef r = spawn(TweenProperty::Rotation, &target, duration);
-    impl_->pool[r.slot_].to = toVec(eulerToQuat(eulerTo));
+    impl_->pool[r.slot_].to = quatToVec(eulerToQuat(eulerTo));
     return r;
 }
 TweenRef Tweens::rotateLocal(Object& target, const glm::vec3& eulerTo, float duration) {
     TweenRef r = spawn(TweenProperty::LocalRotation, &target, duration);
-    impl_->pool[r.slot_].to = toVec(eulerToQuat(eulerTo));
+    impl_->pool[r.slot_].to = quatToVec(eulerToQuat(eulerTo));
     return r;
 }
 TweenRef Tweens::scaleLocal(Object& target, const glm::vec3& to, float duration) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/Frame.h"
+
 #include <vector>
 
 #include "engine/app/World.h"
@@ -10,7 +12,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.f / 60;
+using engine_test::kFrame;
 
 ::testing::AssertionResult near(const glm::vec3& actual, const glm::vec3& expected,
                                 float tol = 1e-4f) {

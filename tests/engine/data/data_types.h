@@ -158,7 +158,10 @@ inline void registerTestTypes() {
 }
 
 inline std::string fixture(const std::string& name) {
-    return std::string(STACKRUN_SOURCE_DIR) + "/tests/engine/data/fixtures/" + name;
+    // Built by appending: gcc 12 at -O3 warns falsely on a chain of string temporaries here.
+    std::string path = STACKRUN_SOURCE_DIR "/tests/engine/data/fixtures/";
+    path += name;
+    return path;
 }
 
 }  // namespace datatest

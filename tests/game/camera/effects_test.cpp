@@ -2,6 +2,8 @@
 // follower and IK weight bridge.
 #include <gtest/gtest.h>
 
+#include "support/Frame.h"
+
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/look/Camera.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60;
+using engine_test::kFrame;
 
 struct EffectsTest : ::testing::Test {
     engine::World world;
