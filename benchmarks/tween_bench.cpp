@@ -1,7 +1,8 @@
 // Costs of the tween library at the scale of a currency flip over a tall stack.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <vector>
 
 #include "engine/app/World.h"
@@ -9,8 +10,6 @@
 using namespace engine;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::vector<Object*> makeObjects(World& world, int n) {
     std::vector<Object*> objs;
@@ -23,12 +22,19 @@ void nextFrame(Time& t) {
     ++t.frameCount;
 }
 
-// Wall time of the measured part only, reported as nanoseconds per item.
+double threadNs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+// The thread's CPU time in the measured part only, reported as nanoseconds per item: on a
+// machine shared with builds, wall time would count the waits for a core as well.
 struct NsPerItem {
     double ns = 0.0;
-    Clock::time_point t0;
-    void begin() { t0 = Clock::now(); }
-    void end() { ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count(); }
+    double t0 = 0.0;
+    void begin() { t0 = threadNs(); }
+    void end() { ns += threadNs() - t0; }
     benchmark::Counter counter(const benchmark::State& state, int itemsPerIteration) const {
         return benchmark::Counter(ns /
                                   (static_cast<double>(state.iterations()) * itemsPerIteration));
@@ -37,14 +43,30 @@ struct NsPerItem {
 
 }  // namespace
 
-// Every banknote of a tall stack moving at once: one frame of 10,000 running tweens.
+// 10,000 float tweens, linear, each with a completion callback: the tween record's own cost,
+// with as little of the scene in the figure as a tween can have.
+namespace {
+
+constexpr int kFloatTweens = 10000;
+
+void startFloatTweens(World& world, const std::vector<Object*>& objs, std::vector<float>& values,
+                      float duration, int& done) {
+    for (int i = 0; i < kFloatTweens; ++i)
+        world.tweens.value(*objs[i], &values[i], 1.f + i, duration)
+            .setEase(Ease::Linear)
+            .onComplete([&done] { ++done; });
+}
+
+}  // namespace
+
+// One frame of them all running.
 static void BM_TweenRunning(benchmark::State& state) {
-    constexpr int kTweens = 10000;
     World world;
-    world.tweens.setup(true, true, TweenLog::Quiet, kTweens, 0);
-    auto objs = makeObjects(world, kTweens);
-    for (int i = 0; i < kTweens; ++i)
-        world.tweens.moveLocal(*objs[i], {0, 0.1f * i, 0}, 1e6f).setEase(Ease::InOutSine);
+    world.tweens.setup(true, true, TweenLog::Quiet, kFloatTweens, 0);
+    auto objs = makeObjects(world, kFloatTweens);
+    std::vector<float> values(kFloatTweens, 0.f);
+    int done = 0;
+    startFloatTweens(world, objs, values, 1e6f, done);
     nextFrame(world.time);
     world.tweens.advance(world.time);
     NsPerItem clock;
@@ -54,35 +76,34 @@ static void BM_TweenRunning(benchmark::State& state) {
         world.tweens.advance(world.time);
     }
     clock.end();
-    state.SetItemsProcessed(state.iterations() * kTweens);
-    state.counters["ns_per_tween"] = clock.counter(state, kTweens);
+    benchmark::DoNotOptimize(values.data());
+    if (done != 0 || values[1] <= 0.f) state.SkipWithError("the tweens did not run");
+    state.SetItemsProcessed(state.iterations() * kFloatTweens);
+    state.counters["ns_per_tween"] = clock.counter(state, kFloatTweens);
 }
-BENCHMARK(BM_TweenRunning);
+BENCHMARK(BM_TweenRunning)->Repetitions(5);
 
-// A range add of 1,000 banknotes: each gets a tween with a completion callback in one frame.
+// Creating them: the tween, its ease and its callback.
 static void BM_TweenCreate(benchmark::State& state) {
-    constexpr int kTweens = 1000;
     World world;
-    world.tweens.setup(true, true, TweenLog::Quiet, 1000, 2000);
-    auto objs = makeObjects(world, kTweens);
+    world.tweens.setup(true, true, TweenLog::Quiet, kFloatTweens, 0);
+    auto objs = makeObjects(world, kFloatTweens);
+    std::vector<float> values(kFloatTweens, 0.f);
     int done = 0;
     NsPerItem clock;
     for (auto _ : state) {
         clock.begin();
-        for (int i = 0; i < kTweens; ++i)
-            world.tweens.moveLocal(*objs[i], {0, 0.1f * i, 0}, 0.35f).onComplete([&done] {
-                ++done;
-            });
+        startFloatTweens(world, objs, values, 0.35f, done);
         clock.end();
         state.PauseTiming();
         world.tweens.clear();
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(done);
-    state.SetItemsProcessed(state.iterations() * kTweens);
-    state.counters["ns_per_tween"] = clock.counter(state, kTweens);
+    state.SetItemsProcessed(state.iterations() * kFloatTweens);
+    state.counters["ns_per_tween"] = clock.counter(state, kFloatTweens);
 }
-BENCHMARK(BM_TweenCreate);
+BENCHMARK(BM_TweenCreate)->Repetitions(5);
 
 // 1,000 delayed calls owned by banknotes, created and run until all have fired.
 static void BM_DelayedCalls(benchmark::State& state) {

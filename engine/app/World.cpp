@@ -3,28 +3,21 @@
 #include "engine/core/Log.h"
 
 namespace engine {
-namespace {
-World* g_current = nullptr;
-}
-
-World::World() : previous_(g_current) {
-    g_current = this;
+World::World() : previous_(current_) {
+    current_ = this;
     scene.addDestroyListener([this](Object& o) { physics.forget(o); });
 }
 
 World::~World() {
-    g_current = this;  // components torn down with the scene may still ask for the world
+    current_ = this;  // components torn down with the scene may still ask for the world
     routines.clear();
     tweens.clear();
     scene.clear();
-    g_current = previous_;
+    current_ = previous_;
 }
 
-World& World::current() { return *g_current; }
-bool World::exists() { return g_current != nullptr; }
-
 void World::frame(float unscaledDt) {
-    g_current = this;
+    current_ = this;
     time.unscaledDeltaTime = unscaledDt;
     time.deltaTime = unscaledDt * time.timeScale;
     time.unscaledTime += unscaledDt;

@@ -29,8 +29,9 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    static World& current();
-    static bool exists();
+    // Inline: tweens ask for the current world each time one is made.
+    static World& current() { return *current_; }
+    static bool exists() { return current_ != nullptr; }
 
     void frame(float unscaledDt);
 
@@ -49,6 +50,7 @@ public:
     FrameProfile profile;          // records each phase's time once started (--profile)
 
 private:
+    static inline World* current_ = nullptr;
     World* previous_ = nullptr;
     double physicsDebt_ = 0.0;
 };

@@ -21,6 +21,8 @@ Id Registry::add(Tracked* p) {
     } else {
         slot = static_cast<std::uint32_t>(t.size());
         t.push_back({});
+        slots_ = t.data();
+        size_ = t.size();
     }
     t[slot].ptr = p;
     return {slot, t[slot].gen};

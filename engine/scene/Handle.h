@@ -19,10 +19,11 @@ class Registry {
 public:
     static Id add(Tracked* p);
     static void remove(Id id);
+    // Inline and free of guards: tweens and handles look up thousands of objects a frame. No
+    // slot's generation is ever 0, so a null id needs no test of its own.
     static Tracked* find(Id id) {
-        auto& t = table();
-        if (id.gen == 0 || id.slot >= t.size()) return nullptr;
-        const Slot& s = t[id.slot];
+        if (id.slot >= size_) return nullptr;
+        const Slot& s = slots_[id.slot];
         return s.gen == id.gen ? s.ptr : nullptr;
     }
     static std::size_t liveCount();
@@ -34,6 +35,10 @@ private:
     };
     static std::vector<Slot>& table();
     static std::vector<std::uint32_t>& freeList();
+    // The table's storage as of its last growth; zero before the first object, so constant
+    // initialised and usable by objects made during static initialisation.
+    static inline Slot* slots_ = nullptr;
+    static inline std::size_t size_ = 0;
 };
 
 class Tracked {

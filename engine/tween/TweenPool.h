@@ -1,41 +1,78 @@
 #pragma once
-// Inside the tween library: the pooled tween record and the pool. Only engine/tween includes it.
+// Inside the tween library: the pooled tween records and the pool. Only engine/tween includes it.
+//
+// A running tween reads one cache line a frame: its hot record holds the target, the clock and
+// the two ends of a vector, rotation or float tween. What only starts, ends, rotations and paths
+// need (the callback, the creation frame, the slerp angle, the waypoints) lives in a parallel
+// array, touched rarely.
 #include <vector>
 
 #include "engine/tween/Tweens.h"
 
 namespace engine {
 
-// One pooled tween or delayed call. Vectors, Euler angles and floats use the first components
-// of from/to; rotations keep their quaternions there (x, y, z, w).
-struct Tweens::Tween {
-    enum class State : std::uint8_t { Free, Waiting, Playing, Dead };
+// Vectors and Euler angles use the first three components of from/to; rotations keep their
+// quaternions there (x, y, z, w).
+struct TweenVectors {
+    glm::vec4 from;
+    glm::vec4 to;
+};
+// A plain float tween writes through `value`. It multiplies by 1 / duration where the others
+// divide: the division is the slowest step of the cheapest kind of tween.
+struct TweenScalar {
+    float from;
+    float to;
+    float* value;
+    double invDuration;
+};
 
+struct alignas(64) Tweens::Tween {
+    // FloatPlaying: a playing float tween on an object, the pass's fast case in one test.
+    enum class State : std::uint8_t { Free, Waiting, Playing, FloatPlaying, Dead };
+    enum Flag : std::uint8_t {
+        kHasTarget = 1,
+        kRealTime = 2,
+        kLocal = 4,
+        kFresh = 8,  // not stepped yet: the pass of its creation frame advances it by 0
+    };
+
+    union {  // first: the vectors' alignment would otherwise pad the record
+        TweenVectors v;
+        TweenScalar f;
+    };
     Handle<Object> target;
+    double elapsed = 0.0;
+    float delay = 0.f;
+    float duration = 0.f;
     std::uint32_t gen = 1;
     TweenProperty property = TweenProperty::None;
     Ease ease = Ease::Unset;
     State state = State::Free;
-    bool hasTarget = false;
-    bool realTime = false;
-    bool local = false;
-    float delay = 0.f;
-    float duration = 0.f;
+    std::uint8_t flags = 0;
+
+    Tween() : v{} {}
+    bool playing() const { return state == State::Playing || state == State::FloatPlaying; }
+    bool live() const { return state == State::Waiting || playing(); }
+    bool has(Flag f) const { return (flags & f) != 0; }
+    void set(Flag f, bool on) {
+        flags = static_cast<std::uint8_t>(on ? flags | f : flags & ~f);
+    }
+};
+
+// The rest of a tween, beside its hot record at the same slot.
+struct Tweens::TweenExtra {
+    Callback done;
+    std::uint64_t born = 0;  // the frame it was created in
     std::uint32_t path = 0;
-    double elapsed = 0.0;
-    std::uint64_t born = 0;
-    glm::vec4 from{0.f};
-    glm::vec4 to{0.f};
     float angle = 0.f;  // between the two rotations; 0 blends them linearly
     float invSinAngle = 0.f;
-    float* value = nullptr;
-    Callback done;
-
-    bool live() const { return state == State::Waiting || state == State::Playing; }
 };
 
 struct Tweens::Impl {
+    static_assert(sizeof(Tween) == 64, "a tween's hot record is one cache line");
+
     std::vector<Tween> pool;
+    std::vector<TweenExtra> extra;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> order;  // slots of live (and freshly killed) tweens, oldest first
     // Waypoints of path tweens; w is the distance along the path. Recycled with their room.
@@ -51,19 +88,34 @@ struct Tweens::Impl {
     bool advancing = false;
 
     void reserve(std::size_t n);
-    std::uint32_t acquire();
+    std::uint32_t acquire() {
+        if (freeSlots.empty()) return grow();
+        const std::uint32_t s = freeSlots.back();
+        freeSlots.pop_back();
+        return s;
+    }
+    std::uint32_t grow();  // a new slot at the end of the pool
     std::uint32_t acquirePath(const glm::vec3* points, int count);
+
+    Tween* at(std::uint32_t slot, std::uint32_t gen) {
+        if (slot >= pool.size()) return nullptr;
+        Tween& tw = pool[slot];
+        return tw.gen == gen && tw.live() ? &tw : nullptr;
+    }
+    std::uint32_t slotOf(const Tween& tw) const {
+        return static_cast<std::uint32_t>(&tw - pool.data());
+    }
 
     // The tween stops being live; its slot stays in the order until the next pass sweeps it.
     void end(Tween& tw) {
-        if (tw.property == TweenProperty::Path) freePaths.push_back(tw.path);
+        if (tw.property == TweenProperty::Path) freePaths.push_back(extra[slotOf(tw)].path);
         if (++tw.gen == 0) tw.gen = 1;
         tw.state = Tween::State::Dead;
         --live;
     }
 
     void kill(Tween& tw) {
-        tw.done.reset();
+        extra[slotOf(tw)].done.reset();
         end(tw);
     }
 
@@ -73,17 +125,23 @@ struct Tweens::Impl {
     }
 
     // The frame's pass over every tween (TweenRun.cpp).
+    struct FrameClock {
+        double scaled;
+        double unscaled;
+        std::uint64_t frame;
+    };
     void pass(const Time& t);
     void complete(Tween& tw, Object* obj);
     // Only TweenRun.cpp calls these; inline lets the pass fold them in.
-    inline bool step(std::uint32_t slot, const Time& t);
+    inline bool stepFloat(Tween& tw, const FrameClock& clock);
+    bool step(std::uint32_t slot, const FrameClock& clock);
+    inline void advanceTo(Tween& tw, Object& obj, double run);
+    void advanceVector(Tween& tw, Object& obj, double run);
     inline void begin(Tween& tw, Object* obj);
     inline void beginPath(Tween& tw, const glm::vec3& start);
-    inline static void beginRotation(Tween& tw, const glm::quat& start);
-    inline glm::vec4 interpolate(const Tween& tw, float e) const;
-    inline static glm::vec4 slerp(const Tween& tw, float e);
+    inline void beginRotation(Tween& tw, const glm::quat& start);
+    inline glm::vec4 slerp(const Tween& tw, float e) const;
     inline static glm::vec4 pathPoint(const std::vector<glm::vec4>& pts, float e);
-    inline glm::vec4 endValue(const Tween& tw) const;
     inline static void write(const Tween& tw, Object& obj, const glm::vec4& v);
 };
 

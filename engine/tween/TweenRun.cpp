@@ -28,11 +28,14 @@ glm::vec3 xyz(const glm::vec4& v) {
 void Tweens::Impl::pass(const Time& t) {
     lastFrame = t.frameCount;
     advancing = true;
+    const FrameClock clock{t.deltaTime, t.unscaledDeltaTime, t.frameCount};
     const std::size_t n = order.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t slot = order[i];
-        if (step(slot, t)) order[kept++] = slot;
+        if (!stepFloat(pool[slot], clock) && !step(slot, clock)) continue;
+        if (kept != i) order[kept] = slot;  // until the first tween leaves, nothing moves
+        ++kept;
     }
     // Tweens started by this pass's callbacks wait for the next pass, behind the older ones.
     for (std::size_t i = n; i < order.size(); ++i) order[kept++] = order[i];
@@ -40,73 +43,143 @@ void Tweens::Impl::pass(const Time& t) {
     advancing = false;
 }
 
+// The common case in a few instructions: a playing float tween whose object is there and which
+// does not end this frame. Anything else is left untouched for step().
+bool Tweens::Impl::stepFloat(Tween& tw, const FrameClock& clock) {
+    if (tw.state != Tween::State::FloatPlaying || !tw.target.get()) return false;
+    const double elapsed = tw.elapsed + (tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled);
+    const double run = elapsed - tw.delay;
+    if (run + kTimeEpsilon >= tw.duration) return false;
+    tw.elapsed = elapsed;
+    const float e = ease(tw.ease, clamp01(static_cast<float>(run * tw.f.invDuration)));
+    *tw.f.value = tw.f.from + (tw.f.to - tw.f.from) * e;  // eases may overshoot: unclamped
+    return true;
+}
+
 // Returns whether the tween stays in the order.
-bool Tweens::Impl::step(std::uint32_t slot, const Time& t) {
+bool Tweens::Impl::step(std::uint32_t slot, const FrameClock& clock) {
     Tween& tw = pool[slot];
-    if (tw.state == Tween::State::Dead) {
+    if (tw.state == Tween::State::Dead) [[unlikely]] {
         release(slot);
         return false;
     }
     Object* obj = nullptr;
-    if (tw.hasTarget) {
+    if (tw.has(Tween::kHasTarget)) {
         obj = tw.target.get();
-        if (!obj) {  // its object is gone: dropped without a word
+        if (!obj) [[unlikely]] {  // its object is gone: dropped without a word
             kill(tw);
             release(slot);
             return false;
         }
     }
-    if (tw.born != t.frameCount) tw.elapsed += tw.realTime ? t.unscaledDeltaTime : t.deltaTime;
-    if (tw.elapsed + kTimeEpsilon < tw.delay) return true;
-    if (tw.state == Tween::State::Waiting) begin(tw, obj);
-    const double run = tw.elapsed - tw.delay;
-    if (run + kTimeEpsilon >= tw.duration) {
-        complete(tw, obj);
-        release(slot);
-        return false;
+    if (tw.has(Tween::kFresh)) [[unlikely]] {
+        tw.set(Tween::kFresh, false);
+        if (extra[slot].born != clock.frame) tw.elapsed += tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled;
+    } else {
+        tw.elapsed += tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled;
     }
-    if (obj) {
-        const float progress = clamp01(static_cast<float>(run / tw.duration));
-        write(tw, *obj, interpolate(tw, evaluate(tw.ease, progress)));
+    if (tw.playing()) [[likely]] {
+        const double run = tw.elapsed - tw.delay;
+        if (run + kTimeEpsilon < tw.duration) [[likely]] {
+            if (obj) advanceTo(tw, *obj, run);
+            return true;
+        }
+    } else if (tw.elapsed + kTimeEpsilon < tw.delay) {
+        return true;
+    } else {
+        begin(tw, obj);
+        const double run = tw.elapsed - tw.delay;
+        if (run + kTimeEpsilon < tw.duration) {
+            if (obj) advanceTo(tw, *obj, run);
+            return true;
+        }
     }
-    return true;
+    complete(tw, obj);  // may grow the pool: tw is not used after it
+    release(slot);
+    return false;
+}
+
+// The value `run` seconds into the tween, written to its target. Eases may overshoot: the
+// value is not clamped. Floats are the cheapest kind and stay in the pass's loop.
+void Tweens::Impl::advanceTo(Tween& tw, Object& obj, double run) {
+    if (tw.property == TweenProperty::Float) {
+        const float e = ease(tw.ease, clamp01(static_cast<float>(run * tw.f.invDuration)));
+        *tw.f.value = tw.f.from + (tw.f.to - tw.f.from) * e;
+    } else {
+        advanceVector(tw, obj, run);
+    }
+}
+
+void Tweens::Impl::advanceVector(Tween& tw, Object& obj, double run) {
+    const float e = ease(tw.ease, clamp01(static_cast<float>(run / tw.duration)));
+    switch (tw.property) {
+        case TweenProperty::Rotation:
+        case TweenProperty::LocalRotation:
+            write(tw, obj, slerp(tw, e));
+            break;
+        case TweenProperty::Path:
+            write(tw, obj, pathPoint(paths[extra[slotOf(tw)].path], e));
+            break;
+        default:
+            write(tw, obj, tw.v.from + (tw.v.to - tw.v.from) * e);
+            break;
+    }
 }
 
 // The end value, then the callback. The callback is moved out first: it may start tweens
 // that grow the pool under it.
 void Tweens::Impl::complete(Tween& tw, Object* obj) {
     if (tw.state == Tween::State::Waiting) begin(tw, obj);
-    if (obj && tw.property != TweenProperty::None) write(tw, *obj, endValue(tw));
-    Callback cb = std::move(tw.done);
+    TweenExtra& x = extra[slotOf(tw)];
+    if (obj) {
+        switch (tw.property) {
+            case TweenProperty::None:
+                break;
+            case TweenProperty::Float:
+                *tw.f.value = tw.f.to;
+                break;
+            case TweenProperty::Path:
+                write(tw, *obj, paths[x.path].back());
+                break;
+            default:
+                write(tw, *obj, tw.v.to);
+                break;
+        }
+    }
+    Callback cb = std::move(x.done);
     end(tw);
     if (cb) cb();
 }
 
 // Start values are read here, once the delay has passed.
 void Tweens::Impl::begin(Tween& tw, Object* obj) {
-    tw.state = Tween::State::Playing;
-    if (!obj) return;
+    if (!obj) {
+        tw.state = Tween::State::Playing;
+        return;
+    }
+    tw.state = tw.property == TweenProperty::Float ? Tween::State::FloatPlaying : Tween::State::Playing;
     const Node& n = obj->node();
     switch (tw.property) {
         case TweenProperty::None:
             break;
         case TweenProperty::Position:
-            tw.from = glm::vec4(n.position(), 0.f);
+            tw.v.from = glm::vec4(n.position(), 0.f);
             break;
         case TweenProperty::LocalPosition:
-            tw.from = glm::vec4(n.localPosition(), 0.f);
+            tw.v.from = glm::vec4(n.localPosition(), 0.f);
             break;
         case TweenProperty::LocalScale:
-            tw.from = glm::vec4(n.localScale(), 0.f);
+            tw.v.from = glm::vec4(n.localScale(), 0.f);
             break;
         case TweenProperty::Euler:
-            tw.from = glm::vec4(n.euler(), 0.f);
+            tw.v.from = glm::vec4(n.euler(), 0.f);
             break;
         case TweenProperty::LocalEuler:
-            tw.from = glm::vec4(n.localEuler(), 0.f);
+            tw.v.from = glm::vec4(n.localEuler(), 0.f);
             break;
         case TweenProperty::Float:
-            tw.from.x = *tw.value;
+            tw.f.from = *tw.f.value;
+            tw.f.invDuration = tw.duration > 0.f ? 1.0 / tw.duration : 0.0;  // 0 s never divides
             break;
         case TweenProperty::Rotation:
             beginRotation(tw, n.rotation());
@@ -115,28 +188,29 @@ void Tweens::Impl::begin(Tween& tw, Object* obj) {
             beginRotation(tw, n.localRotation());
             break;
         case TweenProperty::Path:
-            beginPath(tw, tw.local ? n.localPosition() : n.position());
+            beginPath(tw, tw.has(Tween::kLocal) ? n.localPosition() : n.position());
             break;
     }
 }
 
 void Tweens::Impl::beginRotation(Tween& tw, const glm::quat& start) {
-    tw.from = toVec(start);
-    float d = glm::dot(tw.from, tw.to);
+    TweenExtra& x = extra[slotOf(tw)];
+    tw.v.from = toVec(start);
+    float d = glm::dot(tw.v.from, tw.v.to);
     if (d < 0.f) {  // the short way round
-        tw.to = -tw.to;
+        tw.v.to = -tw.v.to;
         d = -d;
     }
     if (d > kSlerpLinearDot) {
-        tw.angle = 0.f;
+        x.angle = 0.f;
         return;
     }
-    tw.angle = std::acos(d);
-    tw.invSinAngle = 1.f / std::sin(tw.angle);
+    x.angle = std::acos(d);
+    x.invSinAngle = 1.f / std::sin(x.angle);
 }
 
 void Tweens::Impl::beginPath(Tween& tw, const glm::vec3& start) {
-    auto& pts = paths[tw.path];
+    auto& pts = paths[extra[slotOf(tw)].path];
     pts[0] = glm::vec4(start, 0.f);
     float total = 0.f;
     for (std::size_t k = 1; k < pts.size(); ++k) {
@@ -145,23 +219,12 @@ void Tweens::Impl::beginPath(Tween& tw, const glm::vec3& start) {
     }
 }
 
-glm::vec4 Tweens::Impl::interpolate(const Tween& tw, float e) const {
-    switch (tw.property) {
-        case TweenProperty::Rotation:
-        case TweenProperty::LocalRotation:
-            return slerp(tw, e);
-        case TweenProperty::Path:
-            return pathPoint(paths[tw.path], e);
-        default:
-            return tw.from + (tw.to - tw.from) * e;  // eases may overshoot: unclamped
-    }
-}
-
-glm::vec4 Tweens::Impl::slerp(const Tween& tw, float e) {
-    if (tw.angle == 0.f) return glm::normalize(tw.from + (tw.to - tw.from) * e);
-    const float a = std::sin((1.f - e) * tw.angle) * tw.invSinAngle;
-    const float b = std::sin(e * tw.angle) * tw.invSinAngle;
-    return tw.from * a + tw.to * b;
+glm::vec4 Tweens::Impl::slerp(const Tween& tw, float e) const {
+    const TweenExtra& x = extra[slotOf(tw)];
+    if (x.angle == 0.f) return glm::normalize(tw.v.from + (tw.v.to - tw.v.from) * e);
+    const float a = std::sin((1.f - e) * x.angle) * x.invSinAngle;
+    const float b = std::sin(e * x.angle) * x.invSinAngle;
+    return tw.v.from * a + tw.v.to * b;
 }
 
 // Constant speed: e is the share of the whole length travelled.
@@ -174,10 +237,6 @@ glm::vec4 Tweens::Impl::pathPoint(const std::vector<glm::vec4>& pts, float e) {
     const float seg = pts[k].w - pts[k - 1].w;
     const float s = seg > 0.f ? (d - pts[k - 1].w) / seg : 1.f;
     return pts[k - 1] + (pts[k] - pts[k - 1]) * s;
-}
-
-glm::vec4 Tweens::Impl::endValue(const Tween& tw) const {
-    return tw.property == TweenProperty::Path ? paths[tw.path].back() : tw.to;
 }
 
 void Tweens::Impl::write(const Tween& tw, Object& obj, const glm::vec4& v) {
@@ -201,7 +260,7 @@ void Tweens::Impl::write(const Tween& tw, Object& obj, const glm::vec4& v) {
             n.setLocalEuler(xyz(v));
             break;
         case TweenProperty::Float:
-            *tw.value = v.x;
+            *tw.f.value = v.x;
             break;
         case TweenProperty::Rotation:
             n.setRotation(toQuat(v));
@@ -210,7 +269,7 @@ void Tweens::Impl::write(const Tween& tw, Object& obj, const glm::vec4& v) {
             n.setLocalRotation(toQuat(v));
             break;
         case TweenProperty::Path:
-            if (tw.local) {
+            if (tw.has(Tween::kLocal)) {
                 n.setLocalPosition(xyz(v));
             } else {
                 n.setPosition(xyz(v));

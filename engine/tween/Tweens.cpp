@@ -26,23 +26,20 @@ glm::vec4 quatToVec(const glm::quat& q) {
 void Tweens::Impl::reserve(std::size_t n) {
     capacity = n;
     pool.reserve(n);
+    extra.reserve(n);
     freeSlots.reserve(n);
     order.reserve(n);
     paths.reserve(n);
     freePaths.reserve(n);
 }
 
-std::uint32_t Tweens::Impl::acquire() {
-    if (!freeSlots.empty()) {
-        const std::uint32_t s = freeSlots.back();
-        freeSlots.pop_back();
-        return s;
-    }
+std::uint32_t Tweens::Impl::grow() {
     if (pool.size() == capacity) {
         reserve(capacity * 2);
         if (log == TweenLog::Verbose) logInfo(fmt::format("TWEEN POOL GROWN TO {}", capacity));
     }
     pool.emplace_back();
+    extra.emplace_back();
     return static_cast<std::uint32_t>(pool.size() - 1);
 }
 
@@ -77,12 +74,12 @@ TweenRef& TweenRef::setDelay(float seconds) {
 }
 
 TweenRef& TweenRef::setRealTime(bool ignoreTimeScale) {
-    if (auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr) tw->realTime = ignoreTimeScale;
+    if (auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr) tw->set(Tweens::Tween::kRealTime, ignoreTimeScale);
     return *this;
 }
 
 TweenRef& TweenRef::onComplete(Callback cb) {
-    if (auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr) tw->done = std::move(cb);
+    if (owner_ && owner_->at(slot_, gen_)) owner_->impl_->extra[slot_].done = std::move(cb);
     return *this;
 }
 
@@ -90,8 +87,9 @@ void TweenRef::kill(bool complete) {
     auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr;
     if (!tw) return;
     Tweens::Impl& m = *owner_->impl_;
-    Object* obj = tw->hasTarget ? tw->target.get() : nullptr;
-    if (complete && (obj || !tw->hasTarget)) {
+    const bool hasTarget = tw->has(Tweens::Tween::kHasTarget);
+    Object* obj = hasTarget ? tw->target.get() : nullptr;
+    if (complete && (obj || !hasTarget)) {
         m.complete(*tw, obj);
     } else {
         m.kill(*tw);
@@ -132,12 +130,12 @@ TweenRef Tweens::moveLocal(Object& target, const glm::vec3& to, float duration) 
 }
 TweenRef Tweens::rotate(Object& target, const glm::vec3& eulerTo, float duration) {
     TweenRef r = spawn(TweenProperty::Rotation, &target, duration);
-    impl_->pool[r.slot_].to = quatToVec(eulerToQuat(eulerTo));
+    impl_->pool[r.slot_].v.to = quatToVec(eulerToQuat(eulerTo));
     return r;
 }
 TweenRef Tweens::rotateLocal(Object& target, const glm::vec3& eulerTo, float duration) {
     TweenRef r = spawn(TweenProperty::LocalRotation, &target, duration);
-    impl_->pool[r.slot_].to = quatToVec(eulerToQuat(eulerTo));
+    impl_->pool[r.slot_].v.to = quatToVec(eulerToQuat(eulerTo));
     return r;
 }
 TweenRef Tweens::scaleLocal(Object& target, const glm::vec3& to, float duration) {
@@ -153,8 +151,8 @@ TweenRef Tweens::eulerLocal(Object& target, const glm::vec3& to, float duration)
 TweenRef Tweens::value(Object& target, float* value, float to, float duration) {
     TweenRef r = spawn(TweenProperty::Float, &target, duration);
     Tween& tw = impl_->pool[r.slot_];
-    tw.value = value;
-    tw.to.x = to;
+    tw.f.value = value;
+    tw.f.to = to;
     return r;
 }
 
@@ -162,9 +160,8 @@ TweenRef Tweens::path(Object& target, const glm::vec3* points, int count, float 
                       bool local) {
     TweenRef r = spawn(TweenProperty::Path, &target, duration);
     const std::uint32_t idx = impl_->acquirePath(points, std::max(count, 0));
-    Tween& tw = impl_->pool[r.slot_];
-    tw.path = idx;
-    tw.local = local;
+    impl_->extra[r.slot_].path = idx;
+    impl_->pool[r.slot_].set(Tween::kLocal, local);
     return r;
 }
 
@@ -172,8 +169,8 @@ TweenRef Tweens::delayedCall(float delay, Callback cb, bool ignoreTimeScale, Obj
     TweenRef r = spawn(TweenProperty::None, owner, 0.f);
     Tween& tw = impl_->pool[r.slot_];
     tw.delay = std::max(delay, 0.f);
-    tw.realTime = ignoreTimeScale;
-    tw.done = std::move(cb);
+    tw.set(Tween::kRealTime, ignoreTimeScale);
+    impl_->extra[r.slot_].done = std::move(cb);
     return r;
 }
 
@@ -182,7 +179,7 @@ int Tweens::killAll(const Object& target) {
     int n = 0;
     for (const std::uint32_t slot : m.order) {
         Tween& tw = m.pool[slot];
-        if (tw.live() && tw.hasTarget && tw.target.id() == target.id()) {
+        if (tw.live() && tw.has(Tween::kHasTarget) && tw.target.id() == target.id()) {
             m.kill(tw);
             ++n;
         }
@@ -210,9 +207,7 @@ std::size_t Tweens::activeCount() const {
 // --- private ---
 
 Tweens::Tween* Tweens::at(std::uint32_t slot, std::uint32_t gen) {
-    if (slot >= impl_->pool.size()) return nullptr;
-    Tween& tw = impl_->pool[slot];
-    return tw.gen == gen && tw.live() ? &tw : nullptr;
+    return impl_->at(slot, gen);
 }
 
 TweenRef Tweens::spawn(TweenProperty p, Object* target, float duration) {
@@ -223,14 +218,12 @@ TweenRef Tweens::spawn(TweenProperty p, Object* target, float duration) {
     tw.property = p;
     tw.ease = Ease::Unset;
     tw.state = Tween::State::Waiting;
-    tw.hasTarget = target != nullptr;
-    tw.realTime = false;
-    tw.local = false;
+    tw.flags = Tween::kFresh;
+    tw.set(Tween::kHasTarget, target != nullptr);
     tw.delay = 0.f;
     tw.duration = std::max(duration, 0.f);
     tw.elapsed = 0.0;
-    tw.born = creationFrame();
-    tw.value = nullptr;
+    m.extra[slot].born = creationFrame();
     m.order.push_back(slot);
     ++m.live;
     return TweenRef(this, slot, tw.gen);
@@ -238,7 +231,7 @@ TweenRef Tweens::spawn(TweenProperty p, Object* target, float duration) {
 
 TweenRef Tweens::spawnVector(TweenProperty p, Object& target, const glm::vec3& to, float duration) {
     TweenRef r = spawn(p, &target, duration);
-    impl_->pool[r.slot_].to = glm::vec4(to, 0.f);
+    impl_->pool[r.slot_].v.to = glm::vec4(to, 0.f);
     return r;
 }
 

@@ -22,7 +22,7 @@ namespace engine {
 class Object;
 class Tweens;
 
-enum class TweenProperty {
+enum class TweenProperty : std::uint8_t {
     None,  // a delayed call
     Position,
     LocalPosition,
@@ -91,6 +91,7 @@ public:
 private:
     friend class TweenRef;
     struct Tween;
+    struct TweenExtra;
     struct Impl;
     Tween* at(std::uint32_t slot, std::uint32_t gen);
     TweenRef spawn(TweenProperty p, Object* target, float duration);

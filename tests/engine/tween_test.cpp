@@ -120,13 +120,17 @@ TEST_F(TweenTiming, DelaysAndDurationsEndOnTheFrameTheTimeIsReached) {
     for (const auto& c : cases) {
         World w;
         Object& o = w.scene.create("o");
-        int frame = 0, callAt = 0, tweenAt = 0;
+        int frame = 0, callAt = 0, tweenAt = 0, floatAt = 0;
+        float value = 0.f;
         w.tweens.delayedCall(
             c.seconds, [&] { callAt = frame; }, true);
         w.tweens.moveLocal(o, {1, 0, 0}, c.seconds).onComplete([&] { tweenAt = frame; });
-        for (frame = 1; frame <= 40 && !(callAt && tweenAt); ++frame) w.frame(c.dt);
+        w.tweens.value(o, &value, 1.f, c.seconds).onComplete([&] { floatAt = frame; });
+        for (frame = 1; frame <= 40 && !(callAt && tweenAt && floatAt); ++frame) w.frame(c.dt);
         EXPECT_EQ(callAt, c.frame) << c.seconds << " s in frames of " << c.dt;
         EXPECT_EQ(tweenAt, c.frame) << c.seconds << " s in frames of " << c.dt;
+        EXPECT_EQ(floatAt, c.frame) << c.seconds << " s in frames of " << c.dt;
+        EXPECT_EQ(value, 1.f);
     }
 }
 
@@ -139,12 +143,18 @@ TEST_F(TweenTiming, RealTimeRunsWhileGameTimeIsFrozen) {
         0.5f, [&] { ++game; }, false, &obj);
     world.tweens.moveLocal(obj, {1, 0, 0}, 1.f);
     world.tweens.moveLocal(other, {1, 0, 0}, 1.f).setRealTime();
+    auto& frozen = obj.add<Gauge>();
+    auto& running = other.add<Gauge>();
+    world.tweens.value(obj, &frozen.level, 1.f, 1.f).setEase(Ease::Linear);
+    world.tweens.value(other, &running.level, 1.f, 1.f).setEase(Ease::Linear).setRealTime();
     world.time.timeScale = 0.f;
     frames(30);
     EXPECT_EQ(real, 1);
     EXPECT_EQ(game, 0);
     EXPECT_EQ(node.localPosition().x, 0.f);
     EXPECT_NEAR(other.node().localPosition().x, 0.75f, 1e-4f);
+    EXPECT_EQ(frozen.level, 0.f);
+    EXPECT_NEAR(running.level, 0.5f, 1e-4f);
     frames(120);
     EXPECT_EQ(game, 0);
     world.time.timeScale = 1.f;
