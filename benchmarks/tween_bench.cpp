@@ -1,6 +1,5 @@
 // Costs of the tween library at the scale of a currency flip over a tall stack.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <vector>

@@ -26,6 +26,7 @@ void World::frame(float unscaledDt) {
     Log::setClock(time.unscaledTime);
     audio.update(time.unscaledTime);
     profile.beginFrame();
+    storage.poll();  // failed background saves are reported here, on the game's thread
 
     input.beginFrame(time);
     screen.handleInput(input);

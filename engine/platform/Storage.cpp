@@ -10,8 +10,18 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Paths.h"
+
+// Browser builds without threads write their saves at once (to the browser's file system, fast).
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#define STACKRUN_SAVE_THREAD 1
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#endif
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -66,9 +76,122 @@ void syncDirectoryOf(const std::string& path) {
     ::close(fd);
 }
 
+// The durable replace itself: temporary, flush, rename, directory flush. Touches nothing but the
+// disk, so the save thread runs it too.
+bool replaceOnDisk(const std::string& path, const std::string& text, std::string* error) {
+    if (!ensureParent(path, error)) return false;
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = describeErrno("cannot write", tmp);
+        return false;
+    }
+    // The data must be on the disk before the rename makes it the file, or a power cut could
+    // leave the new name pointing at nothing.
+    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    if (!written && error) *error = describeErrno("cannot write", tmp);
+    if (::close(fd) != 0 && written) {
+        if (error) *error = describeErrno("cannot write", tmp);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (!written) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);  // atomic: readers see the old file or the new one, never half
+    if (ec) {
+        if (error) *error = describe("cannot replace", path, ec);
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
+        return false;
+    }
+    syncDirectoryOf(path);
+    return true;
+}
+
 }  // namespace
 
+#ifdef STACKRUN_SAVE_THREAD
+// One thread that writes the saves in the order they were asked for, and hands back what came
+// of each. It sleeps while there is nothing to write.
+class Storage::Writer {
+public:
+    Writer() : thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();  // after the last save: none is dropped at exit
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void push(Outcome job, std::string text) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back({std::move(job), std::move(text)});
+            ++busy_;
+        }
+        wake_.notify_all();
+    }
+    std::vector<Outcome> takeDone() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Outcome> out = std::move(done_);
+        done_.clear();
+        return out;
+    }
+    void waitIdle() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    struct Job {
+        Outcome outcome;
+        std::string text;
+    };
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping, and everything is written
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            std::string error;
+            if (!replaceOnDisk(job.outcome.path, job.text, &error))
+                job.outcome.error = error.empty() ? "cannot write" : error;
+            lock.lock();
+            done_.push_back(std::move(job.outcome));
+            --busy_;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<Job> jobs_;
+    std::vector<Outcome> done_;
+    std::size_t busy_ = 0;  // pushed and not yet written
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts once the rest is ready
+};
+#else
+class Storage::Writer {};
+#endif
+
 Storage::Storage() : dir_(defaultDirectory()) {}
+
+Storage::~Storage() {
+    flush();
+    for (const auto& [path, fd] : appends_) ::close(fd);
+}
 
 std::string Storage::defaultDirectory() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -105,13 +228,13 @@ std::optional<std::string> Storage::pathOf(const std::string& name, std::string*
 }
 
 bool Storage::exists(const std::string& path) const {
-    if (heldInMemory(path)) return true;
+    if (held_.count(path) != 0) return true;
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
 
 std::optional<std::string> Storage::read(const std::string& path, std::string* error) const {
-    if (auto it = unwritten_.find(path); it != unwritten_.end()) return it->second;
+    if (auto it = held_.find(path); it != held_.end()) return it->second.text;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (error) *error = describeErrno("cannot read", path);
@@ -135,44 +258,83 @@ std::optional<std::string> Storage::read(const std::string& path, std::string* e
 }
 
 bool Storage::replace(const std::string& path, const std::string& text, std::string* error) {
+    waitForSaves();  // a save still on its way must not land over this one
+    closeAppend(path);
     // Until the disk takes it, the text lives here (see the header).
-    unwritten_[path] = text;
-    if (!ensureParent(path, error)) return false;
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = describeErrno("cannot write", tmp);
+    Held& h = held_[path];
+    h.text = text;
+    h.seq = ++seq_;
+    if (!replaceOnDisk(path, text, error)) {
+        h.failed = true;
         return false;
     }
-    // The data must be on the disk before the rename makes it the file, or a power cut could
-    // leave the new name pointing at nothing.
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    if (!written && error) *error = describeErrno("cannot write", tmp);
-    if (::close(fd) != 0 && written) {
-        if (error) *error = describeErrno("cannot write", tmp);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (!written) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);  // atomic: readers see the old file or the new one, never half
-    if (ec) {
-        if (error) *error = describe("cannot replace", path, ec);
-        std::error_code ignored;
-        fs::remove(tmp, ignored);
-        return false;
-    }
-    syncDirectoryOf(path);
-    unwritten_.erase(path);
+    held_.erase(path);
     if (afterWrite) afterWrite();
     return true;
 }
 
+void Storage::replaceLater(const std::string& path, std::string text, SaveFailure onFailure) {
+    closeAppend(path);
+    Held& h = held_[path];
+    h.text = text;
+    h.seq = ++seq_;
+    Outcome job{h.seq, path, {}, std::move(onFailure)};
+#ifdef STACKRUN_SAVE_THREAD
+    if (!writer_) writer_ = std::make_unique<Writer>();
+    ++onItsWay_;
+    writer_->push(std::move(job), std::move(text));
+#else
+    std::string error;
+    if (!replaceOnDisk(path, text, &error)) job.error = error.empty() ? "cannot write" : error;
+    ready_.push_back(std::move(job));
+#endif
+}
+
+void Storage::poll() {
+    if (!ready_.empty()) {
+        // Moved out first: a failure report may save again.
+        std::vector<Outcome> done = std::move(ready_);
+        ready_.clear();
+        for (Outcome& o : done) deliver(o);
+    }
+#ifdef STACKRUN_SAVE_THREAD
+    if (writer_ && onItsWay_ > 0) {
+        std::vector<Outcome> done = writer_->takeDone();
+        onItsWay_ -= done.size();
+        for (Outcome& o : done) deliver(o);
+    }
+#endif
+}
+
+void Storage::flush() {
+#ifdef STACKRUN_SAVE_THREAD
+    if (writer_) writer_->waitIdle();
+#endif
+    poll();
+}
+
+void Storage::waitForSaves() {
+    if (onItsWay_ > 0 || !ready_.empty()) flush();
+}
+
+// Only the latest save of a path decides what stays in memory: an older one that lands after a
+// newer was asked for changes nothing there.
+void Storage::deliver(Outcome& o) {
+    auto it = held_.find(o.path);
+    const bool latest = it != held_.end() && it->second.seq == o.seq;
+    if (o.error.empty()) {
+        if (latest) held_.erase(it);
+        if (afterWrite) afterWrite();
+        return;
+    }
+    if (latest) it->second.failed = true;
+    if (o.onFailure) o.onFailure(o.error);
+}
+
 bool Storage::remove(const std::string& path, std::string* error) {
-    unwritten_.erase(path);
+    waitForSaves();
+    closeAppend(path);
+    held_.erase(path);
     std::error_code ec;
     fs::remove(path, ec);  // false without error when there was nothing to remove
     if (ec) {
@@ -184,6 +346,9 @@ bool Storage::remove(const std::string& path, std::string* error) {
 }
 
 bool Storage::rename(const std::string& from, const std::string& to, std::string* error) {
+    waitForSaves();
+    closeAppend(from);
+    closeAppend(to);
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec) {
@@ -195,36 +360,55 @@ bool Storage::rename(const std::string& from, const std::string& to, std::string
 }
 
 bool Storage::append(const std::string& path, const std::string& text, std::uintmax_t rotateAt, std::string* error) {
-    if (!ensureParent(path, error)) return false;
-    if (rotateAt > 0) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && st.st_size > 0 &&
-            static_cast<std::uintmax_t>(st.st_size) + text.size() > rotateAt) {
-            std::error_code ec;
-            fs::rename(path, path + ".1", ec);
-            if (ec) {
-                if (error) *error = describe("cannot rotate", path, ec);
-                return false;
-            }
-        }
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = describeErrno("cannot append to", path);
-        return false;
-    }
+    int fd = openForAppend(path, error);
+    if (fd < 0) return false;
     struct stat before {};
-    const bool sized = ::fstat(fd, &before) == 0;
+    bool sized = ::fstat(fd, &before) == 0;
+    if (sized && before.st_nlink == 0) {  // deleted under us: start a new file
+        closeAppend(path);
+        if ((fd = openForAppend(path, error)) < 0) return false;
+        sized = ::fstat(fd, &before) == 0;
+    }
+    if (rotateAt > 0 && sized && before.st_size > 0 &&
+        static_cast<std::uintmax_t>(before.st_size) + text.size() > rotateAt) {
+        closeAppend(path);
+        std::error_code ec;
+        fs::rename(path, path + ".1", ec);
+        if (ec) {
+            if (error) *error = describe("cannot rotate", path, ec);
+            return false;
+        }
+        if ((fd = openForAppend(path, error)) < 0) return false;
+        before.st_size = 0;
+    }
     if (!writeAll(fd, text)) {
         if (error) *error = describeErrno("cannot append to", path);
         // Cut the part that made it back off: the file keeps whole lines only.
         if (sized) static_cast<void>(::ftruncate(fd, before.st_size) == 0);
-        ::close(fd);
+        closeAppend(path);  // the next append opens it again
         return false;
     }
-    ::close(fd);
     if (afterWrite) afterWrite();
     return true;
+}
+
+int Storage::openForAppend(const std::string& path, std::string* error) {
+    if (auto it = appends_.find(path); it != appends_.end()) return it->second;
+    if (!ensureParent(path, error)) return -1;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = describeErrno("cannot append to", path);
+        return -1;
+    }
+    appends_.emplace(path, fd);
+    return fd;
+}
+
+void Storage::closeAppend(const std::string& path) {
+    if (auto it = appends_.find(path); it != appends_.end()) {
+        ::close(it->second);
+        appends_.erase(it);
+    }
 }
 
 }  // namespace engine

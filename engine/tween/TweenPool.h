@@ -54,9 +54,7 @@ struct alignas(64) Tweens::Tween {
     bool playing() const { return state == State::Playing || state == State::FloatPlaying; }
     bool live() const { return state == State::Waiting || playing(); }
     bool has(Flag f) const { return (flags & f) != 0; }
-    void set(Flag f, bool on) {
-        flags = static_cast<std::uint8_t>(on ? flags | f : flags & ~f);
-    }
+    void set(Flag f, bool on) { flags = static_cast<std::uint8_t>(on ? flags | f : flags & ~f); }
 };
 
 // The rest of a tween, beside its hot record at the same slot.

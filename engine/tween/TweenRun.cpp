@@ -74,7 +74,8 @@ bool Tweens::Impl::step(std::uint32_t slot, const FrameClock& clock) {
     }
     if (tw.has(Tween::kFresh)) [[unlikely]] {
         tw.set(Tween::kFresh, false);
-        if (extra[slot].born != clock.frame) tw.elapsed += tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled;
+        if (extra[slot].born != clock.frame)
+            tw.elapsed += tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled;
     } else {
         tw.elapsed += tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled;
     }
@@ -157,7 +158,8 @@ void Tweens::Impl::begin(Tween& tw, Object* obj) {
         tw.state = Tween::State::Playing;
         return;
     }
-    tw.state = tw.property == TweenProperty::Float ? Tween::State::FloatPlaying : Tween::State::Playing;
+    tw.state =
+        tw.property == TweenProperty::Float ? Tween::State::FloatPlaying : Tween::State::Playing;
     const Node& n = obj->node();
     switch (tw.property) {
         case TweenProperty::None:

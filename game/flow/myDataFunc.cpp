@@ -102,12 +102,13 @@ void myDataFunc::WriteToJson() {
     WriteFile(dataToJson);
 }
 
-// A failed write is reported once, here; the storage keeps the text in memory, so the next
-// scene load reads this progress and the next save tries the disk again.
+// The file is written off the frame (the next scene load already reads the new text from
+// memory). A failed write is reported once, a frame or two later; the storage keeps the text in
+// memory, so the next scene load reads this progress and the next save tries the disk again.
 void myDataFunc::WriteFile(const std::string& text) {
-    std::string error;
-    if (!engine::storage().replace(filePath, text, &error))
-        engine::logError("CANT WRITE SAVE FILE " + filePath + ": " + error + " (PROGRESS KEPT IN MEMORY)");
+    engine::storage().replaceLater(filePath, text, [path = filePath](const std::string& error) {
+        engine::logError("CANT WRITE SAVE FILE " + path + ": " + error + " (PROGRESS KEPT IN MEMORY)");
+    });
 }
 
 void myDataFunc::SetBrokenFileAside(const std::string& why) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,72 @@ TEST_F(PlatformTest, FailedReplaceKeepsTheOldFileAndTheNewTextInMemory) {
     }
 }
 
+// A save off the frame: the game reads the new text at once, the disk gets it whole, in the
+// order the saves were asked for, and each failure is reported once, on the caller's thread.
+TEST_F(PlatformTest, ReplaceLaterHoldsTheTextUntilTheDiskHasIt) {
+    const std::string path = file("myData.json");
+    std::vector<std::string> failures;
+    auto report = [&failures](const std::string& error) { failures.push_back(error); };
+    storage.replaceLater(path, "old", report);
+    EXPECT_EQ(storage.read(path), "old");
+    EXPECT_TRUE(storage.exists(path));
+    storage.flush();
+    EXPECT_EQ(onDisk(path), "old");
+    EXPECT_EQ(writes, 1);
+
+    for (const char* text : {"a", "bb", "new"}) storage.replaceLater(path, text, report);
+    EXPECT_EQ(storage.read(path), "new");
+    storage.flush();
+    EXPECT_EQ(onDisk(path), "new");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_FALSE(storage.heldInMemory(path));
+
+    fs::create_directory(path + ".tmp");  // the disk refuses the next two saves
+    storage.replaceLater(path, "newer", report);
+    storage.replaceLater(path, "newest", report);
+    storage.flush();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("myData.json"), std::string::npos) << failures[0];
+    EXPECT_EQ(onDisk(path), "new");
+    EXPECT_TRUE(storage.heldInMemory(path));
+    EXPECT_EQ(storage.read(path), "newest");
+    storage.poll();
+    EXPECT_EQ(failures.size(), 2u) << "each failure is reported once";
+
+    fs::remove(path + ".tmp");
+    storage.replaceLater(path, "last", report);
+    EXPECT_TRUE(storage.replace(file("other.json"), "x")) << "a plain replace waits for the saves before it";
+    EXPECT_EQ(onDisk(path), "last");
+    EXPECT_FALSE(storage.heldInMemory(path));
+    EXPECT_EQ(failures.size(), 2u);
+}
+
+// A process killed while its save thread writes leaves the old file or the new one, whole.
+TEST_F(PlatformTest, AKillDuringABackgroundSaveLeavesAWholeFile) {
+    const std::string path = file("myData.json");
+    constexpr std::size_t kSize = 1 << 20;
+    ASSERT_TRUE(storage.replace(path, std::string(kSize, 'a')));
+    for (int wait : {2, 9, 23}) {
+        SCOPED_TRACE(wait);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Storage saves;
+            saves.setDirectory(storage.directory());
+            for (int i = 0;; ++i) {
+                saves.replaceLater(path, std::string(kSize, i % 2 ? 'a' : 'b'));
+                saves.flush();
+            }
+        }
+        ::usleep(static_cast<useconds_t>(wait) * 1000);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const std::string text = onDisk(path);
+        ASSERT_EQ(text.size(), kSize);
+        EXPECT_EQ(text.find_first_not_of(text[0]), std::string::npos) << "a torn file";
+    }
+}
+
 TEST_F(PlatformTest, RemoveForgetsATextHeldInMemory) {
     const std::string path = file("myData.json");
     fs::create_directory(path + ".tmp");
@@ -176,6 +244,16 @@ TEST_F(PlatformTest, RenameAndAppend) {
     EXPECT_FALSE(storage.rename(file("gone"), file("x"), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(writes, 3);
+}
+
+// The file stays open between appends; one deleted in between starts afresh.
+TEST_F(PlatformTest, AppendAfterTheFileWasDeletedMakesANewOne) {
+    const std::string path = file("analytics.jsonl");
+    ASSERT_TRUE(storage.append(path, "a\n"));
+    fs::remove(path);
+    ASSERT_TRUE(storage.append(path, "b\n"));
+    ASSERT_TRUE(storage.append(path, "c\n"));
+    EXPECT_EQ(onDisk(path), "b\nc\n");
 }
 
 // A disk that fills part-way through a line (a file-size limit stands in for it): the part

@@ -132,9 +132,13 @@ glm::vec2 GameFixture::widgetCenter(const std::string& path) {
 
 std::string GameFixture::savePath() const { return (fs::path(dataDir) / "myData.json").string(); }
 
-bool GameFixture::saveExists() const { return fs::exists(savePath()); }
+bool GameFixture::saveExists() const {
+    world->storage.flush();
+    return fs::exists(savePath());
+}
 
 std::string GameFixture::readSave() const {
+    world->storage.flush();
     std::ifstream in(savePath(), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -142,10 +146,12 @@ std::string GameFixture::readSave() const {
 }
 
 void GameFixture::writeSave(const std::string& text) const {
+    world->storage.flush();  // no save of the game's may land over it
     std::ofstream(savePath(), std::ios::binary | std::ios::trunc) << text;
 }
 
 std::vector<std::string> GameFixture::analyticsLines() const {
+    world->storage.flush();
     std::vector<std::string> lines;
     std::ifstream in((fs::path(dataDir) / "analytics.jsonl").string());
     for (std::string line; std::getline(in, line);)

@@ -72,7 +72,8 @@ struct GameFixture : ::testing::Test {
     const engine::Widget* widgetAt(const std::string& path);
     engine::Object* find(const std::string& path) const;
 
-    // The save file and the analytics lines in the data directory.
+    // The save file and the analytics lines in the data directory, once the saves on their way
+    // are written.
     std::string savePath() const;
     bool saveExists() const;
     std::string readSave() const;

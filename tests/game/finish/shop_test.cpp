@@ -39,7 +39,10 @@ struct ShopFixture : TrackFixture {
         settings->finishCamEulOut = {35.f, -20.f, 0.f};
         settings->stackCountFinishZoomOut = 300.f;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        world.storage.flush();  // the last save is written before its directory goes
+        std::filesystem::remove_all(dir);
+    }
 
     // A shop level whose stands cost the given prices in banknotes, its finish line at z 10.
     void build(std::vector<int> prices) {

@@ -146,6 +146,7 @@ TEST_F(SaveFileTest, UnwritableDirectoryLogsAnErrorAndTheGameGoesOn) {
     engine::Log::startCapture();
     loadMain();
     player().SaveValues();
+    world->storage.flush();  // a save's failure is known once the disk has answered
     const auto lines = engine::Log::stopCapture();
     int errors = 0;
     for (const auto& l : lines) errors += l.rfind("E ", 0) == 0 && l.find("CANT WRITE SAVE FILE") != std::string::npos;
@@ -184,6 +185,7 @@ TEST_F(SaveFileTest, AnUnwritableSaveStillMovesThePlayerOnAndIsWrittenOnceTheDis
         engine::Log::startCapture();
         winAndReload();
         winAndReload();
+        world->storage.flush();
         const auto lines = engine::Log::stopCapture();
         EXPECT_EQ(count(lines, "CANT WRITE SAVE FILE"), 2) << "one report per failed save";
         EXPECT_EQ(player().mainLevel, 3);

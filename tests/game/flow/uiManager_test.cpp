@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
@@ -20,10 +19,8 @@ class SaveProbe : public engine::Component {
 public:
     std::string path;
     std::string seenAtShow;
-    void awake() override {
-        std::ifstream in(path, std::ios::binary);
-        seenAtShow.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    // What the game reads as the save file (the disk gets it a moment later).
+    void awake() override { seenAtShow = engine::storage().read(path).value_or(""); }
 };
 
 struct ScreensTest : GameFixture {
