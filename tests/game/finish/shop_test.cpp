@@ -1,6 +1,7 @@
 // The finish line and the shop finish: planning, walking from stand to stand, spending, the
 // camera's finish view and the saved gift counter.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -25,7 +26,8 @@ struct ShopFixture : TrackFixture {
     void SetUp() override {
         TrackFixture::SetUp();
         dir = (std::filesystem::temp_directory_path() /
-               ("shop-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+               ("shop-" + std::to_string(::getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
                   .string();
         std::filesystem::remove_all(dir);
         world.storage.setDirectory(dir);
