@@ -54,9 +54,10 @@ void heroBody::lateUpdate() {
         pose = p;
         if (engine::Animator* a = anim_.get()) a->setInteger("pose", static_cast<int>(p));
     }
-    // Until the camera has flown into the hero's head the player watches the hero take the gun.
+    // Until the camera has flown into the hero's head the player watches the hero take the gun;
+    // from then on, to the end of the level, the body would fill the view from inside.
     const gameManager* gm = gameManager::Instance.get();
     const camParent* rig = gm ? gm->_camParent.get() : nullptr;
-    const bool eyes = rig && rig->inFinishShoot && (p == Pose::holdGun || p == Pose::shoot);
+    const bool eyes = rig && rig->inFinishShoot;
     if (engine::Renderer* r = body_.get(); r && r->enabled() == eyes) r->setEnabled(!eyes);
 }

@@ -3,7 +3,7 @@
 // the Animator on this object follows the hero's state, whether it still carries the stack on its
 // hand, and whether the finger is down while it holds the gun. The look only; no rule reads it.
 // Once the camera has reached the hero's eyes at the gun the body is not drawn (the hand on the
-// gun stays); on the way there the player sees the hero take it.
+// gun stays), to the end of the level; on the way there the player sees the hero take the gun.
 #include "engine/anim/Animator.h"
 #include "engine/data/Reflect.h"
 #include "engine/look/Renderer.h"

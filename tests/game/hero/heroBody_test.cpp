@@ -34,7 +34,7 @@ TEST_F(HeroBodyTest, PoseFollowsTheHeroState) {
         {S::move, false, false, P::carryRun, true},       {S::inJump, false, false, P::carryRun, true},
         {S::finishMove, false, false, P::carryRun, true}, {S::ladder, false, false, P::climb, true},
         {S::shooter, false, false, P::holdGun, true},     {S::shooter, false, true, P::holdGun, false},
-        {S::shooterNew, true, true, P::shoot, false},     {S::finish, false, true, P::win, true},
+        {S::shooterNew, true, true, P::shoot, false},     {S::finish, false, true, P::win, false},
         {S::loose, false, false, P::lose, true},          {S::wait, false, false, P::idle, true},
     };
     for (const auto& c : cases) {
