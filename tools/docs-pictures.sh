@@ -6,6 +6,7 @@
 #   docs/track-*.png         each track object, with the bot (540x960)
 #   docs/finish-*.png        each finish, with the bot (540x960)
 #   docs/theme-*.png         a level of each theme
+#   docs/reach.png           the hero's arms reaching: carrying, taking the gun, holding it
 # docs/hero-clips.png comes from tools/art/hero-clips.sh (it needs Blender).
 # Usage: tools/docs-pictures.sh [stackrun binary]   (default build/release/stackrun)
 set -euo pipefail
@@ -63,10 +64,10 @@ track-step.png stepUp 14.5
 track-finishGate.png rangeGates 29.5
 track-fly.png level6 28
 track-shop.png level5 32
-finish-range.png finishRangeRow 36
-finish-rangeSingle.png finishRangeSingle 36
+finish-range.png finishRangeRow 33.5
+finish-rangeSingle.png finishRangeSingle 33.1
 finish-chooser.png finishBranch 32
-finish-branchShooting.png finishBranch 40
+finish-branchShooting.png finishBranch 36.9
 finish-ladder.png finishLadder 30
 finish-pile.png finishPile 36
 theme-meadow.png level1 6
@@ -74,3 +75,12 @@ theme-city.png level3 10
 theme-desert.png level5 8
 TABLE
 wait
+
+# The hero's arms (IK): the stack carried on the run (a close crop), the right arm reaching for the
+# hand that takes the gun, and the gun held in first person.
+"$bin" --headless --bot --level level1 --data-dir "$tmp/data-reach1" --screenshot "$tmp/carry.png" --at 3 --seconds 3 2>/dev/null >/dev/null
+"$bin" --headless --bot --level finishRangeRow --screen 540x960 --data-dir "$tmp/data-reach2" --screenshot "$tmp/take.png" --at 33.2 --seconds 33.2 2>/dev/null >/dev/null
+"$bin" --headless --bot --level finishRangeRow --screen 540x960 --data-dir "$tmp/data-reach3" --screenshot "$tmp/hold.png" --at 33.45 --seconds 33.45 2>/dev/null >/dev/null
+convert "$tmp/carry.png" -crop 540x960+270+560 +repage "$tmp/carry.png"
+montage "$tmp/carry.png" "$tmp/take.png" "$tmp/hold.png" -tile 3x1 -geometry 360x640+4+4 docs/reach.png
+echo "docs/reach.png"

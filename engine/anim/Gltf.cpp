@@ -307,6 +307,9 @@ private:
         const glm::mat4 bake = out.posed ? glm::mat4(1.f) : restModel(out.skeleton, joint);
         const glm::mat3 bakeNormal = glm::transpose(glm::inverse(glm::mat3(bake)));
         const int rigid = out.posed && !skinned ? rigidEntry_.at(joint) : 0;
+        // A skinned mesh's vertices are mirrored with the joints that move them (their inverse
+        // binds are), so they turn about their own joints; their triangles turn over with them.
+        const auto place = [skinned](glm::vec3 v) { return skinned ? mirror(v) : v; };
         for (const tg::Primitive& prim : mesh.primitives) {
             if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
             auto attr = [&](const char* name) {
@@ -320,8 +323,7 @@ private:
             ModelPart part;
             part.vertices.resize(pos.count());
             for (std::size_t i = 0; i < pos.count(); ++i)
-                part.vertices[i].position =
-                    glm::vec3(bake * glm::vec4(pos.get(i, 0), pos.get(i, 1), pos.get(i, 2), 1.f));
+                part.vertices[i].position = glm::vec3(bake * glm::vec4(place({pos.get(i, 0), pos.get(i, 1), pos.get(i, 2)}), 1.f));
             auto perVertex = [&](const char* name, int minComponents, auto&& set) {
                 if (attr(name) < 0) return;
                 AccessorReader r(m_, attr(name), what.c_str());
@@ -378,6 +380,8 @@ private:
             }
             if (part.indices.size() < 3) continue;
             part.indices.resize(part.indices.size() / 3 * 3);
+            if (skinned)
+                for (std::size_t t = 0; t + 2 < part.indices.size(); t += 3) std::swap(part.indices[t + 1], part.indices[t + 2]);
             if (prim.material >= 0 && prim.material < static_cast<int>(m_.materials.size())) {
                 const tg::PbrMetallicRoughness& pbr =
                     m_.materials[static_cast<std::size_t>(prim.material)].pbrMetallicRoughness;

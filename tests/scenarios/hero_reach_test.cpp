@@ -27,9 +27,10 @@ struct HeroReach : GameFixture {
     hero& theHero() { return *gameManager::Instance->_hero; }
 
     // Where the effector's end joint is drawn, where the state's clip alone puts it, its target,
-    // and how far the chain reaches from its root.
+    // how far the chain reaches from its root, and the middle of the skin bound to the joint as
+    // the palette draws it.
     struct Joint {
-        glm::vec3 drawn, animated, target, root;
+        glm::vec3 drawn, animated, target, root, skin;
         float length = 0.f, weight = 0.f;
     };
     Joint joint(const std::string& effector) {
@@ -64,6 +65,17 @@ struct HeroReach : GameFixture {
         out.length = glm::distance(out.root, at(model, c.middle)) +
                      glm::distance(at(model, c.middle), out.animated);
         out.target = e->target->node().position();
+        glm::vec3 sum(0.f);
+        int bound = 0;
+        for (const engine::ModelPart& part : m.parts)
+            for (const engine::ModelVertex& v : part.vertices)
+                if (v.weights[0] > 0.9f && m.paletteJoints[v.joints[0]] == c.end) {
+                    sum +=
+                        glm::vec3(world * anim.palette()[v.joints[0]] * glm::vec4(v.position, 1.f));
+                    ++bound;
+                }
+        EXPECT_GT(bound, 0);
+        out.skin = bound ? sum / static_cast<float>(bound) : glm::vec3(0.f);
         out.weight = e->positionWeight;
         return out;
     }
@@ -127,6 +139,8 @@ const Situation kSituations[] = {
      {"rightHand", "leftHand"}},
 };
 
+void PrintTo(const Situation& s, std::ostream* os) { *os << s.name; }
+
 struct HeroReachIn : HeroReach, ::testing::WithParamInterface<Situation> {};
 
 TEST_P(HeroReachIn, TheArmsReachWhatTheHandsHoldAndElseTheClipShows) {
@@ -148,6 +162,7 @@ TEST_P(HeroReachIn, TheArmsReachWhatTheHandsHoldAndElseTheClipShows) {
         const float shortOf = std::max(0.f, glm::distance(j.root, j.target) - j.length);
         EXPECT_NEAR(glm::distance(j.drawn, j.target), shortOf, 0.02f);
         EXPECT_GT(glm::distance(j.drawn, j.animated), 0.05f);
+        EXPECT_LT(glm::distance(j.skin, j.drawn), 0.15f) << "the hand is drawn where its joint is";
     }
     for (const char* e : s.free) {
         SCOPED_TRACE(e);
