@@ -99,7 +99,10 @@ bool Runner::start() {
     if (!options_.headless && !hooks_.runWindow)
         logWarning("STACKRUN NO WINDOW IN THIS BUILD: running headless");
     logInfo(describe(options_, !wantsWindow()));
-    setUpAudio();
+    if (!options_.audioOutFile.empty())
+        world_->audio.startCapture(options_.seconds);
+    else if (!hooks_.audioAfterFirstFrame)
+        startAudio();
     if (hooks_.setupGame) hooks_.setupGame(*world_, options_);
     if (!loadFirstScene()) {
         exitCode_ = 1;
@@ -137,13 +140,9 @@ bool Runner::setUpWorld() {
 
 // A window plays through the platform's sound output; headless runs, and a machine without
 // one, play on the null device. --audio-out mixes what is played into a file instead.
-void Runner::setUpAudio() {
+void Runner::startAudio() {
+    if (!world_ || !options_.audioOutFile.empty() || !wantsWindow()) return;
     Audio& a = world_->audio;
-    if (!options_.audioOutFile.empty()) {
-        a.startCapture(options_.seconds);
-        return;
-    }
-    if (!wantsWindow()) return;
     auto device = openAudioDevice();
     if (!device) {
         logWarning("AUDIO NO DEVICE: playing silently");

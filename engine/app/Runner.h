@@ -30,6 +30,10 @@ struct RunHooks {
     // For --validate: the game's own checks of content that loads (rules the file format cannot
     // say), adding one line per fault to errors.
     std::function<void(Content&, std::vector<std::string>&)> validateGame;
+    // A host whose sound output is slow to open (a browser page, which makes an audio context)
+    // calls Runner::startAudio() itself once its first frame is drawn; voices started before
+    // that carry over to the device.
+    bool audioAfterFirstFrame = false;
 };
 
 class Runner {
@@ -46,6 +50,8 @@ public:
     // The run in steps, for hosts that own the loop (a browser calls frame() on each animation
     // frame). start() returns false (and sets exitCode()) when the run cannot start.
     bool start();
+    // Opens the platform's sound output for a window (start() does, unless the host asked to).
+    void startAudio();
     void frame();
     int finish();
 
@@ -59,7 +65,6 @@ private:
     void registerTypes();
     int runHeadless();
     bool setUpWorld();
-    void setUpAudio();
     bool loadFirstScene();
     bool dumpScene();
 

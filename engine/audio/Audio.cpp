@@ -34,11 +34,14 @@ Audio::Audio() : device_(std::make_unique<AudioDevice>()) {
 Audio::~Audio() = default;
 
 void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
-    for (Slot& s : slots_) s.sound = -1;
     device_ = device ? std::move(device) : std::make_unique<AudioDevice>();
     for (std::size_t i = 0; i < sounds_.size(); ++i)
         if (sounds_[i].pcm) device_->upload(static_cast<int>(i), *sounds_[i].pcm);
     quiet_ = muted_ || device_->quiet();
+    for (int i = 0; i < kVoices; ++i) {
+        const Slot& s = slots_[static_cast<std::size_t>(i)];
+        if (s.sound >= 0 && !s.waiting) device_->start(i, s.sound, slotGain(s), s.pitch, s.loop);
+    }
 }
 
 void Audio::add(SoundRef sound) {

@@ -45,7 +45,8 @@ public:
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    // Null: the null device. Playing voices are dropped; every known sound is handed over.
+    // Null: the null device. Every known sound is handed over, and the voices that play carry
+    // over, each from its start on the new device (the mixer keeps their timing).
     void setDevice(std::unique_ptr<AudioDevice> device);
     AudioDevice& device() { return *device_; }
 

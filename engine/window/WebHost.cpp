@@ -220,6 +220,7 @@ void webFrame() {
         // Time since the page was asked for, for the browser test and for anyone tuning start-up.
         const double sinceNavigation = EM_ASM_DOUBLE({ return performance.now(); });
         logInfo(fmt::format("WEB FIRST FRAME {:.0f} ms after navigation", sinceNavigation));
+        app->runner->startAudio();  // the page's audio context takes a while to make
     }
 }
 
@@ -295,6 +296,7 @@ void startGame() {
         if (game) game(w, o);
     };
     app->hooks.runWindow = [](World&, const RunOptions&) { return 0; };  // this page is the window
+    app->hooks.audioAfterFirstFrame = true;
     app->runner = std::make_unique<Runner>(app->options, app->hooks);
     if (!app->runner->start()) {
         logError("WEB THE GAME DID NOT START");

@@ -231,4 +231,19 @@ TEST(AudioPendingTest, ASoundThatDoesNotDecodeIsNamedOnceAndStaysSilent) {
     EXPECT_NE(log[0].find(" sounds/bad.ogg: not an Ogg Vorbis sound"), std::string::npos) << log[0];
 }
 
+// A host may open its sound output after the game has begun to play (a browser page does, after
+// its first frame): what plays then goes on, on the new device.
+TEST(AudioPendingTest, VoicesThatPlayCarryOverToANewDevice) {
+    Audio audio;
+    audio.add(tone("hum", 0.25));
+    audio.add(tone("tick", 0.1));
+    const Voice hum = audio.loop("hum", 0.5f);
+    run(audio, 2);
+    std::vector<std::string> events;
+    audio.setDevice(std::make_unique<RecordingDevice>(&events));
+    EXPECT_EQ(events, (std::vector<std::string>{"upload 0 5512", "upload 1 2205",
+                                                "start " + std::to_string(hum.index) + " 0 loop"}));
+    EXPECT_TRUE(audio.playing(hum));
+}
+
 }  // namespace
