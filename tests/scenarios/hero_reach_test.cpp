@@ -1,7 +1,8 @@
 // The hero's arms reach for what its hands hold. The body's animator states set the IK weights
-// (`ikAnimTransiction`): while the stack rides on the hand each wrist ends on its grip, on the way
-// to the gun the right arm reaches for the hand that takes it, and where the hand is taken away or
-// the level is over the weights fade out and the clip's own pose shows.
+// (`ikAnimTransiction`): while the stack rides on the hand (at the start and on the run) each
+// wrist ends on its grip, on the way to the gun the right arm reaches for the hand that takes it,
+// and where the hand is taken away or the level is over the weights fade out and the clip's own
+// pose shows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,6 +99,7 @@ void settle(HeroReach& t) {
 }  // past every crossfade
 
 const Situation kSituations[] = {
+    {"waiting", "straight", false, [](HeroReach& t) { settle(t); }, {"rightHand", "leftHand"}, {}},
     {"carrying",
      "straight",
      false,
