@@ -377,22 +377,26 @@ Json dumpPrefab(const Prefab& p) {
     return p ? Json(p.name()) : Json();
 }
 
-Prefab loadPrefab(const Json& j, LoadContext& ctx) {
-    if (j.is_null()) return {};
+namespace {
+// The path of a template field; null for none (and for a value that is no path, with an error).
+const std::string* templatePath(const Json& j, LoadContext& ctx) {
+    if (j.is_null()) return nullptr;
     if (!j.is_string()) {
         ctx.typeError("a template path", j);
-        return {};
+        return nullptr;
     }
-    return ctx.prefab(j.get<std::string>());
+    return &j.get_ref<const std::string&>();
+}
+}  // namespace
+
+Prefab loadPrefab(const Json& j, LoadContext& ctx) {
+    const std::string* path = templatePath(j, ctx);
+    return path ? ctx.prefab(*path) : Prefab();
 }
 
 DeferredPrefab loadDeferredPrefab(const Json& j, LoadContext& ctx) {
-    if (j.is_null()) return {};
-    if (!j.is_string()) {
-        ctx.typeError("a template path", j);
-        return {};
-    }
-    return ctx.deferredPrefab(j.get<std::string>());
+    const std::string* path = templatePath(j, ctx);
+    return path ? ctx.deferredPrefab(*path) : DeferredPrefab();
 }
 
 std::shared_ptr<void> loadAsset(const Json& j, const TypeInfo& type, LoadContext& ctx) {

@@ -82,15 +82,21 @@ public:
         return false;
     }
 
-    Prefab prefab(const std::string& path) override {
+    // A template reference that stays inside the content and names a file there.
+    bool templateFileNamed(const std::string& path) {
         if (const std::string why = Content::refusedReference(path, Content::Kind::Template); !why.empty()) {
             error(why);
-            return {};
+            return false;
         }
         if (!content_.fileExists(path)) {
             error(fmt::format("missing file {}", path));
-            return {};
+            return false;
         }
+        return true;
+    }
+
+    Prefab prefab(const std::string& path) override {
+        if (!templateFileNamed(path)) return {};
         Content::FileEntry& e = content_.loadTemplateFile(path, false);
         absorb(e);
         if (!e.tpl) return {};
@@ -102,14 +108,7 @@ public:
     }
 
     DeferredPrefab deferredPrefab(const std::string& path) override {
-        if (const std::string why = Content::refusedReference(path, Content::Kind::Template); !why.empty()) {
-            error(why);
-            return {};
-        }
-        if (!content_.fileExists(path)) {
-            error(fmt::format("missing file {}", path));
-            return {};
-        }
+        if (!templateFileNamed(path)) return {};
         return DeferredPrefab(content_.weak(), path);
     }
 
