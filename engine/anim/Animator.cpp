@@ -107,7 +107,8 @@ void Animator::bindFloats() {
         for (const AnimFloat& f : s.floats) {
             bool known = false;
             for (const AnimatedFloat& a : floats_)
-                known = known || (a.owner.get()->typeName() == f.component && a.field->name == f.field);
+                known =
+                    known || (a.owner.get()->typeName() == f.component && a.field->name == f.field);
             if (known) continue;
             Component* owner = nullptr;
             for (const auto& c : object().components())
@@ -115,8 +116,8 @@ void Animator::bindFloats() {
             const TypeInfo* t = owner ? Types::find(owner->typeName()) : nullptr;
             const FieldInfo* field = t ? t->field(f.field) : nullptr;
             if (!field || field->codec != &codecOf<float>()) {
-                logError(fmt::format("{}: animator state \"{}\": no float {}.{} on the object", object().name(),
-                                     s.name, f.component, f.field));
+                logError(fmt::format("{}: animator state \"{}\": no float {}.{} on the object",
+                                     object().name(), s.name, f.component, f.field));
                 continue;
             }
             AnimatedFloat a;
@@ -130,7 +131,8 @@ void Animator::bindFloats() {
     for (std::size_t i = 0; i < states.size(); ++i)
         for (const AnimFloat& f : states[i].floats)
             for (std::size_t k = 0; k < n; ++k)
-                if (floats_[k].owner.get()->typeName() == f.component && floats_[k].field->name == f.field)
+                if (floats_[k].owner.get()->typeName() == f.component &&
+                    floats_[k].field->name == f.field)
                     floatTargets_[i * n + k] = f.value;
 }
 
@@ -266,10 +268,11 @@ std::vector<std::string> AnimatorController::problems() const {
             const TypeInfo* t = Types::find(f.component);
             const FieldInfo* field = t && t->isComponent ? t->field(f.field) : nullptr;
             if (!t || !t->isComponent)
-                out.push_back(fmt::format("states[{}].floats[{}]: no component type \"{}\"", i, k, f.component));
+                out.push_back(fmt::format("states[{}].floats[{}]: no component type \"{}\"", i, k,
+                                          f.component));
             else if (!field || field->codec != &codecOf<float>())
-                out.push_back(fmt::format("states[{}].floats[{}]: {} has no float field \"{}\"", i, k, f.component,
-                                          f.field));
+                out.push_back(fmt::format("states[{}].floats[{}]: {} has no float field \"{}\"", i,
+                                          k, f.component, f.field));
         }
     }
     for (std::size_t i = 0; i < transitions.size(); ++i) {

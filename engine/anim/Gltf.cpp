@@ -323,7 +323,8 @@ private:
             ModelPart part;
             part.vertices.resize(pos.count());
             for (std::size_t i = 0; i < pos.count(); ++i)
-                part.vertices[i].position = glm::vec3(bake * glm::vec4(place({pos.get(i, 0), pos.get(i, 1), pos.get(i, 2)}), 1.f));
+                part.vertices[i].position = glm::vec3(
+                    bake * glm::vec4(place({pos.get(i, 0), pos.get(i, 1), pos.get(i, 2)}), 1.f));
             auto perVertex = [&](const char* name, int minComponents, auto&& set) {
                 if (attr(name) < 0) return;
                 AccessorReader r(m_, attr(name), what.c_str());
@@ -381,7 +382,8 @@ private:
             if (part.indices.size() < 3) continue;
             part.indices.resize(part.indices.size() / 3 * 3);
             if (skinned)
-                for (std::size_t t = 0; t + 2 < part.indices.size(); t += 3) std::swap(part.indices[t + 1], part.indices[t + 2]);
+                for (std::size_t t = 0; t + 2 < part.indices.size(); t += 3)
+                    std::swap(part.indices[t + 1], part.indices[t + 2]);
             if (prim.material >= 0 && prim.material < static_cast<int>(m_.materials.size())) {
                 const tg::PbrMetallicRoughness& pbr =
                     m_.materials[static_cast<std::size_t>(prim.material)].pbrMetallicRoughness;

@@ -56,11 +56,13 @@ const Renderer* drivenRenderer(const Template& t, int object) {
         return false;
     };
     std::vector<int> order{object};
-    for (int i = object + 1; i < static_cast<int>(t.objects.size()) && isBelow(i); ++i) order.push_back(i);
+    for (int i = object + 1; i < static_cast<int>(t.objects.size()) && isBelow(i); ++i)
+        order.push_back(i);
     // The animator searches the object's own components first, then its children depth first.
     for (int i : order)
         for (const ProtoComponent& pc : t.objects[static_cast<std::size_t>(i)].components)
-            if (const auto* r = dynamic_cast<const Renderer*>(pc.proto.get()); r && r->model()) return r;
+            if (const auto* r = dynamic_cast<const Renderer*>(pc.proto.get()); r && r->model())
+                return r;
     return nullptr;
 }
 
@@ -72,25 +74,30 @@ std::vector<std::string> IkSolver::problemsIn(const Template& t, int object, con
     bool chains = false;
     for (const IkEffector& e : ik.effectors) chains = chains || !e.joint.empty();
     if (!chains) return out;
-    if (!protoOn<Animator>(o)) out.emplace_back("IkSolver: no Animator on the object bends its chains");
+    if (!protoOn<Animator>(o))
+        out.emplace_back("IkSolver: no Animator on the object bends its chains");
     const Renderer* r = drivenRenderer(t, object);
     for (std::size_t i = 0; i < ik.effectors.size(); ++i) {
         const IkEffector& e = ik.effectors[i];
         if (e.joint.empty()) continue;
         const std::string at = fmt::format("IkSolver.effectors[{}]", i);
         if (e.target.localObject < 0 && e.target.path.empty())
-            out.push_back(fmt::format("{}.target: the effector of joint \"{}\" needs a target", at, e.joint));
+            out.push_back(
+                fmt::format("{}.target: the effector of joint \"{}\" needs a target", at, e.joint));
         if (!r) {
-            out.push_back(fmt::format("{}.joint: no model on the object or below has joint \"{}\"", at, e.joint));
+            out.push_back(fmt::format("{}.joint: no model on the object or below has joint \"{}\"",
+                                      at, e.joint));
             continue;
         }
         const Skeleton& sk = r->model()->skeleton;
         const int j = sk.find(e.joint);
         if (j < 0)
-            out.push_back(fmt::format("{}.joint: {} has no joint \"{}\"", at, r->mesh.name, e.joint));
+            out.push_back(
+                fmt::format("{}.joint: {} has no joint \"{}\"", at, r->mesh.name, e.joint));
         else if (TwoBoneChain::ending(sk, j).root < 0)
-            out.push_back(fmt::format("{}.joint: \"{}\" in {} has no parent and grandparent to bend", at,
-                                      e.joint, r->mesh.name));
+            out.push_back(
+                fmt::format("{}.joint: \"{}\" in {} has no parent and grandparent to bend", at,
+                            e.joint, r->mesh.name));
     }
     return out;
 }

@@ -141,7 +141,9 @@ const Situation kSituations[] = {
      {"rightHand", "leftHand"}},
 };
 
-void PrintTo(const Situation& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Situation& s, std::ostream* os) {
+    *os << s.name;
+}
 
 struct HeroReachIn : HeroReach, ::testing::WithParamInterface<Situation> {};
 

@@ -47,7 +47,8 @@ struct AnimatorTest : ::testing::Test {
         registerEngineTypes();
         Types::component<EventCounter>();
         // idle (Wave, looping) -> raise (Raise, once) when "animInt" is 1, back when it is 0.
-        ctrl->states = {{"idle", "Wave", true, 1.f, 1.f, {}}, {"raise", "Raise", false, 1.f, 0.5f, {}}};
+        ctrl->states = {{"idle", "Wave", true, 1.f, 1.f, {}},
+                        {"raise", "Raise", false, 1.f, 0.5f, {}}};
         ctrl->transitions = {{"", "raise", "animInt", 1, false, 0.2f},
                              {"", "idle", "animInt", 0, false, 0.f}};
         anim.controller = ctrl;
@@ -223,9 +224,12 @@ TEST(AnimatorControllerData, MistakesAreNamed) {
     const std::vector<std::string> want = {
         "states[0].floats[0]: no component type \"Nothing\"",
         "states[0].floats[1]: EventCounter has no float field \"hits\"",
-        "states[1]: a second state \"a\"",   "states[1]: speed below 0",
-        "transitions[0]: no state \"b\"",    "transitions[0]: no state \"x\"",
-        "transitions[0]: crossfade below 0", "events[0]: no state plays clip \"C\"",
+        "states[1]: a second state \"a\"",
+        "states[1]: speed below 0",
+        "transitions[0]: no state \"b\"",
+        "transitions[0]: no state \"x\"",
+        "transitions[0]: crossfade below 0",
+        "events[0]: no state plays clip \"C\"",
         "events[0]: an event needs an op",
     };
     EXPECT_EQ(p, want);

@@ -111,7 +111,8 @@ static std::filesystem::path contentTree(const std::string& name) {
     registerEngineTypes();
     const auto dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
-    for (const char* d : {"models", "templates", "scenes"}) std::filesystem::create_directories(dir / d);
+    for (const char* d : {"models", "templates", "scenes"})
+        std::filesystem::create_directories(dir / d);
     std::ofstream((dir / "scenes/main.json").string()) << R"({"objects": []})";
     return dir;
 }
@@ -214,13 +215,17 @@ TEST(PoseSteps, TwoBoneIkReachesWhatItCanAndStretchesTowardsTheRest) {
 TEST(ModelContent, AnIkRigNamingWhatTheModelLacksIsANamedValidateError) {
     const auto dir = contentTree("stackrun_ik_content");
     std::filesystem::copy_file(kModels + "arm.glb", dir / "models/arm.glb");
-    const auto rig = [&](const std::string& name, const std::string& effectors, bool animator = true) {
+    const auto rig = [&](const std::string& name, const std::string& effectors,
+                         bool animator = true) {
         std::ofstream((dir / ("templates/" + name + ".json")).string())
-            << R"({"name": ")" << name << R"(", "components": [{"type": "Renderer", "mesh": "models/arm.glb"},)"
-            << (animator ? R"({"type": "Animator"},)" : "") << R"({"type": "IkSolver", "effectors": [)" << effectors
+            << R"({"name": ")" << name
+            << R"(", "components": [{"type": "Renderer", "mesh": "models/arm.glb"},)"
+            << (animator ? R"({"type": "Animator"},)" : "")
+            << R"({"type": "IkSolver", "effectors": [)" << effectors
             << R"(]}], "children": [{"name": "goal", "position": [1, 1, 0]}]})";
     };
-    rig("good", R"({"name": "rightHand", "joint": "hand", "target": "good/goal", "positionWeight": 1},
+    rig("good",
+        R"({"name": "rightHand", "joint": "hand", "target": "good/goal", "positionWeight": 1},
                    {"name": "body", "positionWeight": 1})");
     rig("joints", R"({"name": "a", "joint": "wrist", "target": "joints/goal"},
                      {"name": "b", "joint": "upper", "target": "joints/goal"},
@@ -231,12 +236,16 @@ TEST(ModelContent, AnIkRigNamingWhatTheModelLacksIsANamedValidateError) {
     EXPECT_EQ(validateContent(dir.string(), out), 1);
     const std::string text = out.str();
     for (const char* line : {
-             "templates/joints.json: joints: IkSolver.effectors[0].joint: models/arm.glb has no joint \"wrist\"",
-             "templates/joints.json: joints: IkSolver.effectors[1].joint: \"upper\" in models/arm.glb has no parent "
+             "templates/joints.json: joints: IkSolver.effectors[0].joint: models/arm.glb has no "
+             "joint \"wrist\"",
+             "templates/joints.json: joints: IkSolver.effectors[1].joint: \"upper\" in "
+             "models/arm.glb has no parent "
              "and grandparent to bend",
-             "templates/joints.json: joints: IkSolver.effectors[2].target: the effector of joint \"hand\" needs a "
+             "templates/joints.json: joints: IkSolver.effectors[2].target: the effector of joint "
+             "\"hand\" needs a "
              "target",
-             "templates/target.json: target: IkSolver.effectors[0].target: no object \"target/nowhere\"",
+             "templates/target.json: target: IkSolver.effectors[0].target: no object "
+             "\"target/nowhere\"",
              "templates/alone.json: alone: IkSolver: no Animator on the object bends its chains",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;

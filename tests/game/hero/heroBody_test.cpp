@@ -31,11 +31,16 @@ TEST_F(HeroBodyTest, PoseFollowsTheHeroState) {
         P pose;
         bool drawn;
     } cases[] = {
-        {S::move, false, false, P::carryRun, true},       {S::inJump, false, false, P::carryRun, true},
-        {S::finishMove, false, false, P::carryRun, true}, {S::ladder, false, false, P::climb, true},
-        {S::shooter, false, false, P::holdGun, true},     {S::shooter, false, true, P::holdGun, false},
-        {S::shooterNew, true, true, P::shoot, false},     {S::finish, false, true, P::win, false},
-        {S::loose, false, false, P::lose, true},          {S::wait, false, false, P::idle, true},
+        {S::move, false, false, P::carryRun, true},
+        {S::inJump, false, false, P::carryRun, true},
+        {S::finishMove, false, false, P::carryRun, true},
+        {S::ladder, false, false, P::climb, true},
+        {S::shooter, false, false, P::holdGun, true},
+        {S::shooter, false, true, P::holdGun, false},
+        {S::shooterNew, true, true, P::shoot, false},
+        {S::finish, false, true, P::win, false},
+        {S::loose, false, false, P::lose, true},
+        {S::wait, false, false, P::idle, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
