@@ -33,6 +33,7 @@ void Registry::remove(Id id) {
     if (id.slot == 0 || id.slot >= t.size() || t[id.slot].gen != id.gen) return;
     t[id.slot].ptr = nullptr;
     if (++t[id.slot].gen == 0) t[id.slot].gen = 1;
+    ++removals_;
     freeList().push_back(id.slot);
 }
 

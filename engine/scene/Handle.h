@@ -27,6 +27,9 @@ public:
         return s.gen == id.gen ? s.ptr : nullptr;
     }
     static std::size_t liveCount();
+    // How many objects and components have gone so far: while it stands still, every target
+    // found alive before is still alive, and a caller need not look it up again.
+    static std::uint64_t removals() { return removals_; }
 
 private:
     struct Slot {
@@ -39,6 +42,7 @@ private:
     // initialised and usable by objects made during static initialisation.
     static inline Slot* slots_ = nullptr;
     static inline std::size_t size_ = 0;
+    static inline std::uint64_t removals_ = 0;
 };
 
 class Tracked {

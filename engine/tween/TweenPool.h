@@ -127,7 +127,9 @@ struct Tweens::Impl {
         double scaled;
         double unscaled;
         std::uint64_t frame;
+        std::uint64_t removals;  // Registry::removals() as the last pass began
     };
+    std::uint64_t removalsAtLastPass = ~std::uint64_t{0};  // none yet: look every target up
     void pass(const Time& t);
     void complete(Tween& tw, Object* obj);
     // Only TweenRun.cpp calls these; inline lets the pass fold them in.

@@ -28,7 +28,10 @@ glm::vec3 xyz(const glm::vec4& v) {
 void Tweens::Impl::pass(const Time& t) {
     lastFrame = t.frameCount;
     advancing = true;
-    const FrameClock clock{t.deltaTime, t.unscaledDeltaTime, t.frameCount};
+    // Every playing float tween found its object in the last pass: while nothing has been
+    // removed since that pass began, those objects are all still there.
+    const FrameClock clock{t.deltaTime, t.unscaledDeltaTime, t.frameCount, removalsAtLastPass};
+    removalsAtLastPass = Registry::removals();
     const std::size_t n = order.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -46,7 +49,8 @@ void Tweens::Impl::pass(const Time& t) {
 // The common case in a few instructions: a playing float tween whose object is there and which
 // does not end this frame. Anything else is left untouched for step().
 bool Tweens::Impl::stepFloat(Tween& tw, const FrameClock& clock) {
-    if (tw.state != Tween::State::FloatPlaying || !tw.target.get()) return false;
+    if (tw.state != Tween::State::FloatPlaying) return false;
+    if (Registry::removals() != clock.removals && !tw.target.get()) return false;
     const double elapsed = tw.elapsed + (tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled);
     const double run = elapsed - tw.delay;
     if (run + kTimeEpsilon >= tw.duration) return false;

@@ -347,6 +347,22 @@ TEST_F(TweenSafety, WorkOnADestroyedObjectIsDroppedWithoutCallback) {
     EXPECT_EQ(world.tweens.activeCount(), 0u);
 }
 
+// An object deleted at once by a callback of the same pass: its float tweens, later in that
+// pass, must see it gone before they write to its components.
+TEST_F(TweenSafety, AnObjectDeletedEarlierInThePassIsNotWrittenTo) {
+    Object& doomed = world.scene.create("doomed");
+    auto& g = doomed.add<Gauge>();
+    world.tweens.moveLocal(obj, {1, 0, 0}, 0.5f).onComplete([this, &doomed] {
+        world.scene.destroyImmediate(doomed);
+    });
+    world.tweens.value(doomed, &g.level, 1.f, 1.f).onComplete(count());
+    frames(29);
+    EXPECT_GT(g.level, 0.f);
+    frames(60);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(world.tweens.activeCount(), 0u);
+}
+
 TEST_F(TweenSafety, KillAllStopsWithoutCompleting) {
     Object& other = world.scene.create("other");
     world.tweens.moveLocal(obj, {1, 0, 0}, 1.f).onComplete(count());
