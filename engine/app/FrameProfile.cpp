@@ -32,6 +32,15 @@ void FrameProfile::endFrame() {
     allocs_.push_back(static_cast<std::uint32_t>(allocs));
 }
 
+float FrameProfile::lastFrame(int p) const {
+    if (phases_.empty()) return 0.f;
+    const auto& f = phases_.back();
+    if (p >= 0 && p < kPhaseCount) return f[static_cast<std::size_t>(p)];
+    float sum = 0.f;
+    for (float v : f) sum += v;
+    return sum;
+}
+
 namespace {
 template <class T>
 FrameProfile::Figures figuresOf(std::vector<T> v) {

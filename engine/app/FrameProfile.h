@@ -52,6 +52,8 @@ public:
     void endFrame();
 
     std::size_t frames() const { return phases_.size(); }
+    // The last frame recorded: one phase's microseconds (kPhaseCount: the whole frame).
+    float lastFrame(int p) const;
     struct Figures {
         double p50 = 0.0, p99 = 0.0, max = 0.0;
     };

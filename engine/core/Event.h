@@ -3,6 +3,7 @@
 // pointers, so subscribing and firing never allocate per call. Subscribers run in the order they
 // subscribed; a list changed while it fires does not disturb that firing.
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -36,7 +37,16 @@ public:
 
     void fire(Args... args) {
         if (entries_.empty()) return;
-        // A snapshot keeps the firing stable while subscribers subscribe or unsubscribe.
+        // A snapshot keeps the firing stable while subscribers subscribe or unsubscribe; a short
+        // list is copied on the stack, so firing it allocates nothing.
+        constexpr std::size_t kOnStack = 8;
+        if (entries_.size() <= kOnStack) {
+            Entry snapshot[kOnStack];
+            const std::size_t n = entries_.size();
+            std::copy(entries_.begin(), entries_.end(), snapshot);
+            for (std::size_t i = 0; i < n; ++i) snapshot[i].fn(snapshot[i].obj, args...);
+            return;
+        }
         firing_.assign(entries_.begin(), entries_.end());
         auto local = std::move(firing_);
         firing_ = {};

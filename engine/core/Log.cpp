@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 namespace engine {
@@ -12,6 +13,8 @@ struct LogState {
     std::FILE* file = nullptr;
     bool capturing = false;
     std::vector<std::string> lines;
+    fmt::memory_buffer line;
+    fmt::memory_buffer message;
 };
 LogState& state() {
     static LogState s;
@@ -37,15 +40,24 @@ double Log::clock() {
     return state().clock;
 }
 
-void Log::write(LogLevel level, const std::string& message) {
+void Log::write(LogLevel level, std::string_view message) {
     auto& s = state();
-    std::string line = fmt::format("{} {:.3f} {}", letter(level), s.clock, message);
-    if (s.echo && level >= s.echoLevel) std::fprintf(stderr, "%s\n", line.c_str());
+    // The line is built in a buffer kept from line to line, so logging allocates nothing.
+    fmt::memory_buffer& line = s.line;
+    line.clear();
+    fmt::format_to(std::back_inserter(line), "{} {:.3f} {}\n", letter(level), s.clock, message);
+    if (s.echo && level >= s.echoLevel) std::fwrite(line.data(), 1, line.size(), stderr);
     if (s.file) {
-        std::fprintf(s.file, "%s\n", line.c_str());
+        std::fwrite(line.data(), 1, line.size(), s.file);
         std::fflush(s.file);
     }
-    if (s.capturing) s.lines.push_back(std::move(line));
+    if (s.capturing) s.lines.emplace_back(line.data(), line.size() - 1);
+}
+
+fmt::memory_buffer& Log::message() {
+    fmt::memory_buffer& m = state().message;
+    m.clear();
+    return m;
 }
 
 bool Log::setFile(const std::string& path) {

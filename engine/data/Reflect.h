@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,6 +108,10 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;  // components
     ComponentTraits traits;
     void* (*self)(Component* c) = nullptr;  // the component as its own type, for field addresses
+    // A pool keeping a component's memory between uses: ends its life, leaving the memory;
+    // builds a new one of the type in that memory.
+    void* (*destroyAt)(Component* c) = nullptr;
+    Component* (*constructAt)(void* memory) = nullptr;
     std::function<void*()> createRecord;     // records
     std::function<void(void*)> destroyRecord;
     std::function<std::shared_ptr<void>()> makeShared;  // records, as data assets
@@ -231,6 +236,16 @@ public:
     Object& spawn(Node* parent = nullptr) const;
     // The root at this world pose.
     Object& spawn(const glm::vec3& position, const glm::quat& rotation, Node* parent = nullptr) const;
+    // The same copy, from the scene's pool of this template (TemplatePool): a copy the scene
+    // deletes goes back there and is handed out again as new, so taking one while copies wait
+    // allocates nothing. For what a level spawns and spends by the hundred.
+    Object& take(Node* parent = nullptr) const;
+    Object& take(const glm::vec3& position, const glm::quat& rotation, Node* parent = nullptr) const;
+    // Makes copies now, until `spare` wait in the pool; how many wait; how many the pool has
+    // made and keeps (waiting or in use).
+    void reserve(std::size_t spare) const;
+    std::size_t spare() const;
+    std::size_t pooled() const;
 
 private:
     std::shared_ptr<const Template> t_;
@@ -395,6 +410,12 @@ const TypeInfo& Types::component(void (*reflect)(Reflector<T>&)) {
         info.templateProblems = [](const Template& t, int o, const Component& p) {
             return T::problemsIn(t, o, static_cast<const T&>(p));
         };
+    info.destroyAt = [](Component* comp) -> void* {
+        T* t = static_cast<T*>(comp);
+        t->T::~T();
+        return t;
+    };
+    info.constructAt = [](void* memory) -> Component* { return ::new (memory) T(); };
     Reflector<T> r(info);
     if (reflect) reflect(r);
     return info;

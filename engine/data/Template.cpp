@@ -3,6 +3,7 @@
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
+#include "engine/data/TemplatePool.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -121,7 +122,7 @@ Object& spawnTemplate(const Template* t, Node* parent, const glm::vec3* position
     Object* o = nullptr;
     if (t && !t->failed) o = t->instantiate(scene, parent, position, rotation);
     if (!o) {
-        logError(fmt::format("cannot spawn template {}", t ? t->path : std::string("(none)")));
+        logError("cannot spawn template {}", t ? t->path : std::string("(none)"));
         o = &scene.create(t ? t->path : std::string("missing template"), parent);
     }
     return *o;
@@ -129,6 +130,36 @@ Object& spawnTemplate(const Template* t, Node* parent, const glm::vec3* position
 }  // namespace
 
 Object& Prefab::spawn(Node* parent) const { return spawnTemplate(t_.get(), parent, nullptr, nullptr); }
+
+Object& Prefab::take(Node* parent) const {
+    if (!t_ || t_->failed) return spawn(parent);
+    Scene& scene = World::current().scene;
+    return TemplatePool::of(scene, t_).take(scene, parent);
+}
+
+Object& Prefab::take(const glm::vec3& position, const glm::quat& rotation, Node* parent) const {
+    if (!t_ || t_->failed) return spawn(position, rotation, parent);
+    Scene& scene = World::current().scene;
+    return TemplatePool::of(scene, t_).take(scene, parent, &position, &rotation);
+}
+
+void Prefab::reserve(std::size_t spare) const {
+    if (!t_ || t_->failed) return;
+    Scene& scene = World::current().scene;
+    TemplatePool::of(scene, t_).reserve(scene, spare);
+}
+
+std::size_t Prefab::spare() const {
+    if (!t_ || t_->failed) return 0;
+    Scene& scene = World::current().scene;
+    return TemplatePool::of(scene, t_).spare();
+}
+
+std::size_t Prefab::pooled() const {
+    if (!t_ || t_->failed) return 0;
+    Scene& scene = World::current().scene;
+    return TemplatePool::of(scene, t_).size();
+}
 
 Object& Prefab::spawn(const glm::vec3& position, const glm::quat& rotation, Node* parent) const {
     return spawnTemplate(t_.get(), parent, &position, &rotation);

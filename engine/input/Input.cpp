@@ -147,7 +147,10 @@ void Input::beginFrame(const Time& t) {
     keys_.clear();
     tapped_.clear();
     // Events held back last frame come first, then the source's, then those from code.
-    std::vector<InputEvent> due = std::move(carried_);
+    // due_ keeps its room from frame to frame, so a frame's events allocate nothing once warm.
+    std::vector<InputEvent>& due = due_;
+    due.clear();
+    due.insert(due.end(), std::make_move_iterator(carried_.begin()), std::make_move_iterator(carried_.end()));
     carried_.clear();
     if (source_) source_->poll(t.unscaledTime, due);
     due.insert(due.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));

@@ -76,6 +76,7 @@ private:
     std::unique_ptr<InputSource> source_;
     std::vector<InputEvent> queue_;
     std::vector<InputEvent> carried_;  // events held back to the next frame
+    std::vector<InputEvent> due_;      // this frame's events, in order
     std::vector<std::string> keys_;      // down this frame
     std::vector<std::string> heldKeys_;  // pressed and not yet released
     std::vector<std::string> tapped_;    // taps of this frame, held for it only

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/scene/Object.h"
 
@@ -375,7 +376,11 @@ void Physics::notify(const Handle<Object>& receiver, Call call, const Handle<Obj
 
 void Physics::forget(Object& o) {
     if (pairs_.empty()) return;
-    std::vector<Pair> gone;  // local: exit calls may destroy more objects and come back here
+    // Exit calls may destroy more objects and come back here: each depth has its own list, and
+    // every list keeps its room.
+    if (forgetDepth_ == forgetting_.size()) forgetting_.push_back(std::make_unique<std::vector<Pair>>());
+    std::vector<Pair>& gone = *forgetting_[forgetDepth_++];
+    gone.clear();
     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
                                 [&](const Pair& p) {
                                     if (p.triggerObject.get() != &o && p.otherObject.get() != &o)
@@ -388,6 +393,8 @@ void Physics::forget(Object& o) {
         if (!dying(p.triggerObject.get(), o)) notify(p.triggerObject, Call::Exit, p.otherObject);
         if (!dying(p.bodyObject.get(), o)) notify(p.bodyObject, Call::Exit, p.triggerObject);
     }
+    gone.clear();
+    --forgetDepth_;
 }
 
 // ---- Ray casts ------------------------------------------------------------------------------

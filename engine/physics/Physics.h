@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -161,6 +162,8 @@ private:
     std::vector<Pair> found_;
     std::vector<Pair> next_;
     std::vector<Delivery> deliveries_;
+    std::vector<std::unique_ptr<std::vector<Pair>>> forgetting_;  // one per nested forget()
+    std::size_t forgetDepth_ = 0;
 };
 
 }  // namespace engine

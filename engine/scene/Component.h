@@ -79,6 +79,7 @@ public:
 private:
     friend class Object;
     friend class Scene;
+    friend class TemplatePool;
     Object* object_ = nullptr;
     int order_ = 0;
     unsigned flags_ = 0;

@@ -12,6 +12,7 @@ std::vector<std::uint32_t>& Registry::freeList() {
 }
 
 Id Registry::add(Tracked* p) {
+    if (suspended()) return {};
     auto& t = table();
     auto& f = freeList();
     std::uint32_t slot;

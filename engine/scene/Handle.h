@@ -30,12 +30,19 @@ public:
     // How many objects and components have gone so far: while it stands still, every target
     // found alive before is still alive, and a caller need not look it up again.
     static std::uint64_t removals() { return removals_; }
+    // While suspended, new objects get no identity (a pool making copies ahead of need, which
+    // take theirs when handed out, so the slots go out in the same order as without a pool).
+    static void setSuspended(bool s) { suspended() = s; }
 
 private:
     struct Slot {
         Tracked* ptr = nullptr;
         std::uint32_t gen = 1;
     };
+    static bool& suspended() {
+        static bool s = false;
+        return s;
+    }
     static std::vector<Slot>& table();
     static std::vector<std::uint32_t>& freeList();
     // The table's storage as of its last growth; zero before the first object, so constant
@@ -52,6 +59,14 @@ public:
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() { Registry::remove(id_); }
     Id id() const { return id_; }
+    // A pool keeping an object between uses: it gives up its identity when the scene would
+    // delete it (every handle to it goes null) and takes a new one when it is handed out
+    // again, at the moments a deleted and a new object would.
+    void dropId() {
+        Registry::remove(id_);
+        id_ = {};
+    }
+    void takeId() { id_ = Registry::add(this); }
 
 private:
     Id id_;

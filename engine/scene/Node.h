@@ -57,6 +57,9 @@ public:
     Node* parent() const { return parent_; }
     const std::vector<Node*>& children() const { return children_; }
     std::size_t childCount() const { return children_.size(); }
+    // Room for n children, so adding that many allocates nothing.
+    void reserveChildren(std::size_t n) { children_.reserve(n); }
+    std::size_t childRoom() const { return children_.capacity(); }
     Node* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     int siblingIndex() const;
     // Re-parent; keepWorld keeps the world pose (the default, as when dragging in an editor).

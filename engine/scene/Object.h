@@ -10,6 +10,19 @@
 namespace engine {
 
 class Scene;
+class Object;
+
+// Takes back the copies it handed out when the scene would delete them, to hand them out again.
+class ObjectPool {
+public:
+    virtual ~ObjectPool() = default;
+    // `root` is being deleted: its onDestroy calls have run. True when the pool keeps it (its
+    // objects are then parked); false when it has changed shape and must go.
+    virtual bool takeBack(Object& root) = 0;
+    // A parked object at the moment the scene would have deleted it: its components end and
+    // it gives up its identity, in the order a deletion does that.
+    virtual void release(Object& o) = 0;
+};
 
 class Object : public Tracked {
 public:
@@ -60,8 +73,18 @@ public:
 
     Object* parent() const { return node_.parent() ? &node_.parent()->object() : nullptr; }
 
+    // Pools: the pool that takes this object's copy back instead of the scene deleting it, and
+    // whether it now waits there, outside the scene's tree.
+    ObjectPool* pool() const { return pool_; }
+    bool parked() const { return parked_; }
+
 private:
     friend class Scene;
+    friend class TemplatePool;
+    ObjectPool* pool_ = nullptr;
+    std::size_t poolCopy_ = 0;   // the copy's number in its pool
+    std::size_t poolObject_ = 0;  // which object of the copy (0: its root)
+    bool parked_ = false;
     Scene* scene_;
     std::string name_;
     int layer_ = 0;

@@ -5,6 +5,43 @@
 
 namespace engine {
 
+namespace {
+// Frames by size class (multiples of kFrameStep up to kLargestKept bytes); a freed block goes on
+// the list of its class and is handed out again.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kLargestKept = 4096;
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock*& freeFrames(std::size_t cls) {
+    static FreeBlock* lists[kLargestKept / kFrameStep + 1] = {};
+    return lists[cls];
+}
+std::size_t frameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+}  // namespace
+
+void* Routine::allocateFrame(std::size_t size) {
+    const std::size_t cls = frameClass(size);
+    if (cls * kFrameStep > kLargestKept) return ::operator new(size);
+    FreeBlock*& head = freeFrames(cls);
+    if (FreeBlock* b = head) {
+        head = b->next;
+        return b;
+    }
+    return ::operator new(cls * kFrameStep);
+}
+
+void Routine::freeFrame(void* p, std::size_t size) {
+    const std::size_t cls = frameClass(size);
+    if (cls * kFrameStep > kLargestKept) {
+        ::operator delete(p);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = freeFrames(cls);
+    freeFrames(cls) = b;
+}
+
 void WaitSeconds::await_suspend(co::coroutine_handle<Routine::promise_type> h) noexcept {
     h.promise().waitFrame = false;
     h.promise().resumeAt = World::current().time.time + seconds;
@@ -73,8 +110,8 @@ void Routines::advance() {
     const double now = World::current().time.time;
     // Routines started during this phase took their first step already; they wait for the next.
     const std::size_t n = entries_.size();
-    std::vector<std::uint32_t> due;
-    due.reserve(n);
+    std::vector<std::uint32_t>& due = due_;
+    due.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
         Entry& e = entries_[i];
         if (!e.live) continue;

@@ -2,6 +2,7 @@
 // Timed routines on C++20 coroutines. A routine's first step runs in the frame it is started;
 // `co_await nextFrame()` resumes it in the next frame's routine phase, `co_await seconds(s)` once
 // s seconds of game time have passed.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <vector>
@@ -35,7 +36,13 @@ public:
         }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // A routine's frame comes from blocks kept for reuse, so starting one allocates
+        // nothing once routines of its size have run before.
+        static void* operator new(std::size_t size) { return allocateFrame(size); }
+        static void operator delete(void* p, std::size_t size) { freeFrame(p, size); }
     };
+    static void* allocateFrame(std::size_t size);
+    static void freeFrame(void* p, std::size_t size);
     Routine() = default;
     explicit Routine(co::coroutine_handle<promise_type> h) : h_(h) {}
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
@@ -102,6 +109,7 @@ private:
     void release(std::uint32_t slot);
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> free_;
+    std::vector<std::uint32_t> due_;  // scratch of advance(), kept so a frame allocates nothing
 };
 
 }  // namespace engine

@@ -6,7 +6,11 @@
 
 namespace engine {
 
-Scene::Scene() = default;
+Scene::Scene() {
+    // Room for the objects a busy frame destroys, so destroying allocates nothing.
+    pendingDestroy_.reserve(256);
+    flushing_.reserve(256);
+}
 
 Scene::~Scene() { clear(); }
 
@@ -23,6 +27,44 @@ void Scene::clear() {
     lates_.clear();
     fixeds_.clear();
     pendingAwake_.clear();
+    // What is left waits in pools; it goes with them.
+    objects_.clear();
+    parkedCount_ = 0;
+    pools_.clear();
+}
+
+ObjectPool* Scene::pool(const void* key) const {
+    for (const auto& p : pools_)
+        if (p.first == key) return p.second.get();
+    return nullptr;
+}
+
+ObjectPool& Scene::addPool(const void* key, std::unique_ptr<ObjectPool> p) {
+    pools_.emplace_back(key, std::move(p));
+    return *pools_.back().second;
+}
+
+void Scene::park(Object& o) {
+    if (o.parked_) return;
+    o.parked_ = true;
+    ++parkedCount_;
+}
+
+void Scene::unpark(Object& o) {
+    if (o.parked_) {
+        o.parked_ = false;
+        --parkedCount_;
+    }
+    o.pendingDestroy_ = false;
+}
+
+void Scene::attach(Object& o, Node* parent) {
+    if (parent) {
+        o.node_.parent_ = parent;
+        parent->children_.push_back(&o.node_);
+    } else {
+        attachRoot(o);
+    }
 }
 
 Object& Scene::create(std::string name, Node* parent) {
@@ -79,6 +121,7 @@ void Scene::insertSorted(std::vector<Component*>& list, Component* c) {
 }
 
 void Scene::registerComponent(Component& c) {
+    if (holdRegistration_) return;
     c.seq_ = ++seq_;
     if (c.flags_ & kPhaseStart) insertSorted(starts_, &c);
     if (c.flags_ & kPhaseUpdate) insertSorted(updates_, &c);
@@ -94,14 +137,19 @@ void Scene::registerComponent(Component& c) {
 
 void Scene::endBatch() {
     if (--batch_ > 0) return;
-    auto list = std::move(pendingAwake_);
-    pendingAwake_.clear();
+    // An awake call may build more (a nested batch): each depth has its own list, and every
+    // list keeps its room.
+    if (awakeDepth_ == awaking_.size()) awaking_.push_back(std::make_unique<std::vector<Component*>>());
+    std::vector<Component*>& list = *awaking_[awakeDepth_++];
+    list.swap(pendingAwake_);
     for (Component* c : list) {
         if (!c || c->awoken_ || c->object_->pendingDestroy_) continue;
         if (!c->object_->activeInHierarchy()) continue;  // awoken when first activated
         c->awoken_ = true;
         c->awake();
     }
+    list.clear();
+    --awakeDepth_;
 }
 
 void Scene::awakeTree(Object& o) {
@@ -121,8 +169,8 @@ void Scene::activationChanged(Object& o) {
 void Scene::runStart() {
     // Components created during this phase wait for the next frame.
     const std::size_t n = starts_.size();
-    std::vector<Component*> due;
-    due.reserve(n);
+    std::vector<Component*>& due = dueStarts_;
+    due.clear();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = starts_[i];
         if (c && c->awoken_ && c->isActiveAndEnabled() && !c->started_) due.push_back(c);
@@ -174,9 +222,9 @@ void Scene::runFixedUpdate() {
 
 void Scene::destroy(Object& o) {
     if (o.pendingDestroy_) return;
-    std::vector<Object*> tree;
-    collect(o, tree);
-    for (Object* t : tree) t->pendingDestroy_ = true;
+    marking_.clear();
+    collect(o, marking_);
+    for (Object* t : marking_) t->pendingDestroy_ = true;
     pendingDestroy_.push_back(Handle<Object>(&o));
 }
 
@@ -190,7 +238,11 @@ void Scene::compact(std::vector<Component*>& list) {
 }
 
 void Scene::deleteObject(Object& root) {
-    std::vector<Object*> tree;
+    // A listener or onDestroy may delete another object at once: each depth has its own list,
+    // and every list keeps its room, so deleting allocates nothing once warm.
+    if (deleteDepth_ == deleting_.size()) deleting_.push_back(std::make_unique<std::vector<Object*>>());
+    std::vector<Object*>& tree = *deleting_[deleteDepth_++];
+    tree.clear();
     collect(root, tree);
     for (Object* o : tree)
         for (auto& l : destroyListeners_) l(*o);
@@ -208,6 +260,8 @@ void Scene::deleteObject(Object& root) {
             if (p->flags_ & kPhaseFixedUpdate) drop(fixeds_);
             std::replace(pendingAwake_.begin(), pendingAwake_.end(), p, static_cast<Component*>(nullptr));
         }
+    // Copies made and deleted within one batch leave no trail of holes behind.
+    while (!pendingAwake_.empty() && !pendingAwake_.back()) pendingAwake_.pop_back();
     if (Node* p = root.node_.parent_) {
         auto& ch = p->children_;
         ch.erase(std::find(ch.begin(), ch.end(), &root.node_));
@@ -215,8 +269,16 @@ void Scene::deleteObject(Object& root) {
     } else {
         detachRoot(root);
     }
+    // Pooled copies go back to their pools instead (a pooled copy below a deleted parent too);
+    // their parent, if any, is being deleted with them.
+    for (Object* o : tree)
+        if (o->pool_ && o->poolObject_ == 0 && !o->parked_ && o->pool_->takeBack(*o)) o->node_.parent_ = nullptr;
     // Delete leaves first so a component's destructor never sees a dead parent.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        if ((*it)->parked_) {
+            (*it)->pool_->release(**it);
+            continue;
+        }
         const std::size_t i = (*it)->index_;
         if (i != objects_.size() - 1) {
             std::swap(objects_[i], objects_.back());
@@ -224,12 +286,15 @@ void Scene::deleteObject(Object& root) {
         }
         objects_.pop_back();
     }
+    tree.clear();
+    --deleteDepth_;
     dirty_ = true;
 }
 
-void Scene::destroyImmediate(Object& o) {
+void Scene::destroyImmediate(Object& o, bool compactNow) {
     o.pendingDestroy_ = true;
     deleteObject(o);
+    if (!compactNow) return;
     compact(starts_);
     compact(updates_);
     compact(lates_);
@@ -239,12 +304,12 @@ void Scene::destroyImmediate(Object& o) {
 void Scene::flushDestroyed() {
     // Destruction from onDestroy lands in the same flush.
     while (!pendingDestroy_.empty()) {
-        auto list = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
-        for (auto& h : list) {
+        flushing_.swap(pendingDestroy_);  // both keep their room from frame to frame
+        for (auto& h : flushing_) {
             // A root may already be gone with an ancestor destroyed earlier in this flush.
             if (Object* o = h.get()) deleteObject(*o);
         }
+        flushing_.clear();
     }
     if (dirty_) {
         compact(starts_);

@@ -26,8 +26,9 @@ public:
     }
     // Every object, kept ones too (the world's teardown).
     void clear();
-    // Now, outside the frame loop (tests, reloads).
-    void destroyImmediate(Object& o);
+    // Now, outside the frame loop (tests, reloads). Without compactNow the phase lists keep a
+    // hole for each component until the end of the frame (many deletions in a row).
+    void destroyImmediate(Object& o, bool compactNow = true);
 
     // "root/child/grandchild"; the first root of that name.
     Object* find(std::string_view path) const;
@@ -35,7 +36,20 @@ public:
         if (rootHoles_) compactRoots();
         return roots_;
     }
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - parkedCount_; }
+
+    // Pools of reusable copies, one per key (a template), owned by the scene: the copies they
+    // keep are the scene's objects, parked outside its tree, and last as long as the scene.
+    ObjectPool* pool(const void* key) const;
+    ObjectPool& addPool(const void* key, std::unique_ptr<ObjectPool> p);
+    // Pools: an object leaves the tree to wait in a pool, or comes back from one; a copy's
+    // root comes back under parent (or as a root).
+    void park(Object& o);
+    void unpark(Object& o);
+    void attach(Object& root, Node* parent);
+    // While held, new components join no phase and never wake (a pool making copies that it
+    // parks at once).
+    void holdRegistration(bool hold) { holdRegistration_ = hold; }
 
     // Objects built between begin and end get their awake calls only at the end, once the whole
     // tree and its authored values are in place.
@@ -78,12 +92,22 @@ private:
     void compactRoots() const;
 
     std::vector<std::unique_ptr<Object>> objects_;
+    std::size_t parkedCount_ = 0;
+    std::vector<std::pair<const void*, std::unique_ptr<ObjectPool>>> pools_;
     // A root leaves a hole (constant time, order kept); roots() closes the holes before it answers.
     mutable std::vector<Object*> roots_;
     mutable std::size_t rootHoles_ = 0;
     std::vector<Component*> starts_, updates_, lates_, fixeds_;
     std::vector<Component*> pendingAwake_;
     std::vector<Handle<Object>> pendingDestroy_;
+    // Scratch lists kept between frames, so the phases allocate nothing once warm.
+    std::vector<Handle<Object>> flushing_;
+    std::vector<Component*> dueStarts_;
+    std::vector<Object*> marking_;
+    std::vector<std::unique_ptr<std::vector<Object*>>> deleting_;  // one per nested deletion
+    std::size_t deleteDepth_ = 0;
+    std::vector<std::unique_ptr<std::vector<Component*>>> awaking_;  // one per nested batch end
+    std::size_t awakeDepth_ = 0;
     std::vector<DestroyListener> destroyListeners_;
     Builder builder_;
     std::string name_;
@@ -92,6 +116,7 @@ private:
     int batch_ = 0;
     int loadCount_ = 0;
     bool dirty_ = false;
+    bool holdRegistration_ = false;
 };
 
 }  // namespace engine

@@ -44,7 +44,7 @@ void myHighlightController::ActivateOtline(bool _enable, engine::Color _col) {
         _effect->setEnabled(_enable);
     }
     pulse = _enable;
-    engine::logInfo("HIGHLIGHT ACTIVATE OULTINE True COL " + colorText(_col));
+    engine::logInfo("HIGHLIGHT ACTIVATE OULTINE True COL {}", colorText(_col));
 }
 
 void myHighlightController::ActivateOtline(bool _enable) {
@@ -54,7 +54,7 @@ void myHighlightController::ActivateOtline(bool _enable) {
 
 void myHighlightController::ChangeOutlineColor(engine::Color _col, bool _pulse) {
     if (_effect && _effect->color == _col) return;
-    engine::logInfo("HIGHLIGHT CHANGE OULTINE COLOR " + colorText(_col));
+    engine::logInfo("HIGHLIGHT CHANGE OULTINE COLOR {}", colorText(_col));
     if (_effect) _effect->color = _col;
     pulse = _pulse;
     if (!pulse && _effect) _effect->width = maxWidth;

@@ -53,7 +53,7 @@ void chooseFinishTapUI::StartWork() { isWorking = true; }
 void chooseFinishTapUI::StopChoosing() {
     isWorking = false;
     const float a = arrTr ? arrowAngle(*arrTr) : 0.f;
-    engine::logInfo(fmt::format("STOP CHOOSING {}", a));
+    engine::logInfo("STOP CHOOSING {}", a);
     myDecision = DecisionAt(a);
     playSound("decision");
     if (OnChooseFinal.empty())

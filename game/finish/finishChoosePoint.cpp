@@ -49,7 +49,7 @@ void finishChoosePoint::HeroReady() {
 }
 
 void finishChoosePoint::MakeDecision(chooseFinishTapUI::Decision decision) {
-    engine::logInfo(std::string("MAKE DECISION ") + nameOf(decision));
+    engine::logInfo("MAKE DECISION {}", nameOf(decision));
     switch (decision) {
         case chooseFinishTapUI::Decision::home:
             myPath = homePath;
@@ -80,7 +80,7 @@ void finishChoosePoint::MakeDecision(chooseFinishTapUI::Decision decision) {
         startMove = true;
         distance = 0.f;
     }
-    engine::logInfo(std::string("FIN DECISION ") + (startMove ? "True" : "False"));
+    engine::logInfo("FIN DECISION {}", startMove ? "True" : "False");
 }
 
 void finishChoosePoint::FinishMove() {

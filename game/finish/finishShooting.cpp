@@ -76,7 +76,7 @@ void finishShooting::Init() {
                 setActive(parts[j].myObject, true);
             }
         }
-        engine::logInfo(fmt::format("INIT SHOOTING open {} money {}", open, spent));
+        engine::logInfo("INIT SHOOTING open {} money {}", open, spent);
         const ShootItemPartsSerialize& current = parts[static_cast<std::size_t>(open)];
         setFill(item.progressImage, 0.f);
         item.currentPrice = static_cast<float>(static_cast<long long>(current.myPrice) - spent);
@@ -248,7 +248,7 @@ void finishShooting::GetItem(int arrNumb, int) {
     ShootItemPartsSerialize& part = parts[static_cast<std::size_t>(p)];
     const engine::Prefab& buff = hero::settings().buffEffectPrefab;
     if (buff && part.myObject)
-        buff.spawn(part.myObject->node().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+        buff.take(part.myObject->node().position(), glm::quat(1.f, 0.f, 0.f, 0.f));
     levelResultsUI::NoteBought(part.myObject.get());
     if (p + 1 >= static_cast<int>(parts.size())) {
         setActive(part.targetObj, false);

@@ -106,7 +106,7 @@ void finishShootingRange::SendRaycast() {
         sound->GunFire(hit.object->layer() == collisionLayers::rangeItem ||
                        hit.object->layer() == collisionLayers::rangeTarget);
     if (hit.object->layer() == collisionLayers::rangeItem) {
-        engine::logInfo("SHOOTING AT " + hit.object->name());
+        engine::logInfo("SHOOTING AT {}", hit.object->name());
         if (const finishItemCollider* c = hit.object->get<finishItemCollider>())
             ItemGetDamage(c->myArrNumb);
     } else if (hit.object->layer() == collisionLayers::rangeTarget) {

@@ -25,6 +25,7 @@ void showBought(ShopItemSerialize& item) {
 
 void finishShop::Init() {
     curArrNumb = 0;
+    availableGifts.reserve(myShopItems.size());  // the finish line's list then allocates nothing
     const int open = itemsOpen();
     for (int i = 0; i < static_cast<int>(myShopItems.size()); ++i) {
         ShopItemSerialize& item = myShopItems[i];

@@ -223,20 +223,24 @@ float bot::ChooseLane(const hero& h) {
 // Once per level: the walk of the whole level for its track objects (inactive ones too, as they
 // may show up later).
 void bot::Collect(const engine::Object& level) {
+    // The lists keep their room from level to level, so collecting again allocates nothing.
     track_.clear();
+    volumes_.clear();
     trackOf_ = level.id();
     trackChildren_ = level.node().childCount();
     struct Walk {
         std::vector<TrackObject>& out;
-        void firstVolumes(const engine::Object& o, TrackObject& t) {
-            if (auto* v = o.get<engine::BoxCollider>()) t.volumes.emplace_back(v);
-            for (const engine::Node* child : o.node().children()) firstVolumes(child->object(), t);
+        std::vector<engine::Handle<engine::BoxCollider>>& volumes;
+        void firstVolumes(const engine::Object& o) {
+            if (auto* v = o.get<engine::BoxCollider>()) volumes.emplace_back(v);
+            for (const engine::Node* child : o.node().children()) firstVolumes(child->object());
         }
         void add(Thing::Kind kind, const engine::Component& c, bool inChildren) {
-            TrackObject t{kind, const_cast<engine::Component*>(&c), {}};
-            if (inChildren) firstVolumes(c.object(), t);
-            else if (auto* v = c.object().get<engine::BoxCollider>()) t.volumes.emplace_back(v);
-            out.push_back(std::move(t));
+            TrackObject t{kind, const_cast<engine::Component*>(&c), volumes.size(), 0, out.size()};
+            if (inChildren) firstVolumes(c.object());
+            else if (auto* v = c.object().get<engine::BoxCollider>()) volumes.emplace_back(v);
+            t.volumeCount = volumes.size() - t.firstVolume;
+            out.push_back(t);
         }
         void visit(const engine::Object& o) {
             for (const auto& comp : o.components()) {
@@ -251,10 +255,11 @@ void bot::Collect(const engine::Object& level) {
             for (const engine::Node* child : o.node().children()) visit(child->object());
         }
     };
-    Walk{track_}.visit(level);
+    Walk{track_, volumes_}.visit(level);
     // Kinds in the order the scene scan used to meet them, so equal scores break the same way.
-    std::stable_sort(track_.begin(), track_.end(),
-                     [](const TrackObject& a, const TrackObject& b) { return a.kind < b.kind; });
+    std::sort(track_.begin(), track_.end(), [](const TrackObject& a, const TrackObject& b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.found < b.found;
+    });
 }
 
 void bot::Gather(const engine::Object& level, float heroZ) {
@@ -266,8 +271,8 @@ void bot::Gather(const engine::Object& level, float heroZ) {
         if (!c || !c->object().activeInHierarchy()) continue;
         if (t.kind == Thing::Kind::pile && static_cast<const moneyStack*>(c)->alreadyGet) continue;
         const engine::BoxCollider* v = nullptr;
-        for (const auto& h : t.volumes)
-            if (const engine::BoxCollider* b = h.get(); b && b->object().activeInHierarchy()) {
+        for (std::size_t i = t.firstVolume; i < t.firstVolume + t.volumeCount; ++i)
+            if (const engine::BoxCollider* b = volumes_[i].get(); b && b->object().activeInHierarchy()) {
                 v = b;
                 break;
             }
@@ -328,7 +333,7 @@ void bot::NoteLevelEnd(bool won) {
     const std::string line =
         fmt::format("LEVEL {}: stack at the finish {}, finale {}, bought {}; {} ({})", levelNumber_, stack, finale,
                     game::finaleBought(itemsOpenAtStart_, moneyAtStart_), won ? "won" : "lost", levelName());
-    engine::logInfo("BOT " + line);
+    engine::logInfo("BOT {}", line);
     reports.push_back(line);
     ++levelsPlayed;
     if (!demo) return;

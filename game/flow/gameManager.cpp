@@ -66,7 +66,7 @@ void gameManager::SetState(State s) {
     // The hero may ask for the end of the level more than once; reporting and saving it twice
     // would skip a level, so the first win or loss is final.
     if (IsFinished(myState) && IsFinished(s)) {
-        engine::logWarning("GAME ALREADY " + NameOf(myState) + ", IGNORING SET STATE " + NameOf(s));
+        engine::logWarning("GAME ALREADY {}, IGNORING SET STATE {}", NameOf(myState), NameOf(s));
         return;
     }
     myState = s;

@@ -25,10 +25,13 @@ float ratio(int part, int whole) {
     return whole > 0 ? engine::clamp01(static_cast<float>(part) / static_cast<float>(whole)) : 0.f;
 }
 
+constexpr std::size_t kBoughtRoom = 16;
+
 }  // namespace
 
 void levelResultsUI::awake() {
     Instance = this;
+    bought.reserve(kBoughtRoom);  // a purchase at the finish then allocates nothing
 }
 
 void levelResultsUI::update() {

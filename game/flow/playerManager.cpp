@@ -9,7 +9,7 @@ namespace {
 
 int NotNegative(const char* key, int v) {
     if (v >= 0) return v;
-    engine::logWarning(fmt::format("SAVED {} {} BELOW 0, READ AS 0", key, v));
+    engine::logWarning("SAVED {} {} BELOW 0, READ AS 0", key, v);
     return 0;
 }
 
@@ -29,12 +29,12 @@ void playerManager::SetValues() {
 }
 
 void playerManager::SetOpenItem(int _itemNumb) {
-    engine::logInfo(fmt::format("SET OPEN ITEM {}", _itemNumb));
+    engine::logInfo("SET OPEN ITEM {}", _itemNumb);
     finishItemsOpen = _itemNumb;
 }
 
 void playerManager::SetItemMoneySpend(int _money) {
-    engine::logInfo(fmt::format("SET MONEY SPEND ITEM {}", _money));
+    engine::logInfo("SET MONEY SPEND ITEM {}", _money);
     lastItemMoneySpend = _money;
 }
 

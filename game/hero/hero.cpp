@@ -94,6 +94,7 @@ void hero::update() {
         default:
             break;  // tweens and other components move the hero
     }
+    KeepSpareCopies();
 }
 
 // ---- State machine ----------------------------------------------------------------------------
@@ -117,7 +118,7 @@ void hero::StartPlay() {
 }
 
 void hero::SetState(State s) {
-    engine::logInfo(std::string("HERO SET STATE ") + stateName(s));
+    engine::logInfo("HERO SET STATE {}", stateName(s));
     myState = s;
     if ((s == State::finish || s == State::finishMove) && inFly && !landing) LandFromFly();
     switch (s) {
@@ -190,7 +191,7 @@ void hero::EnterWallTrigger(bool leftRight) {
     const float lim = settings().xMoveLimit;
     minXLimit = leftRight ? 1.f : -lim;
     maxXLimit = leftRight ? lim : -1.f;
-    engine::logInfo(std::string("ENTER WALL TRIIGER LR ") + (leftRight ? "True" : "False"));
+    engine::logInfo("ENTER WALL TRIIGER LR {}", leftRight ? "True" : "False");
 }
 
 void hero::ExitWallTrigger() {

@@ -241,6 +241,8 @@ public:
     void FlyStep();
     engine::Routine LimitSmooth(float minLim, float maxLim, float time);
     void SpawnFloatingNumber(bool reduce);  // heroStack.cpp
+    void KeepSpareCopies();                 // heroStack.cpp
+    std::size_t spareSeen_ = 0;             // copies waiting in the pools after the last one
 
     static void reflect(engine::Reflector<hero>& r);  // hero.cpp
 };

@@ -15,7 +15,7 @@ constexpr int kRungCost = 2;
 
 void spawnRung(const engine::Prefab& note, const glm::vec3& p, const glm::quat& r) {
     if (!note) return;
-    engine::Object& o = note.spawn(p, r);
+    engine::Object& o = note.take(p, r);
     if (engine::Node* model = o.node().child(0)) model->setLocalEuler(glm::vec3(0.f));
 }
 

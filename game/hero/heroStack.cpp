@@ -26,6 +26,14 @@ constexpr float kDeleteFeedbackDelay = 0.2f;
 constexpr float kDeleteUnlockDelay = 0.1f;
 constexpr float kRangeCutUnlockDelay = 1.f;
 constexpr int kHandOpenBelow = 90;
+// Banknotes, floating numbers and effects come from pools that grow ahead of need, a few copies
+// a frame, so the frame of a gate that adds hundreds of banknotes makes none. A multiplying gate
+// or a finish gate may add a few times what the hero carries.
+constexpr std::size_t kSpareBanknotsMin = 256;
+constexpr std::size_t kSpareBanknotsPerCarried = 3;
+constexpr std::size_t kSpareGrowthPerFrame = 32;
+constexpr std::size_t kSpareNumbers = 4;
+constexpr std::size_t kSpareEffects = 3;
 
 // Copies of the banknote template under a container, each keeping the template's world rotation
 // and scale the way a re-parent does; the caller places them. The container's pose is read once
@@ -39,7 +47,7 @@ public:
         invScale_ = {s.x != 0.f ? 1.f / s.x : 1.f, s.y != 0.f ? 1.f / s.y : 1.f, s.z != 0.f ? 1.f / s.z : 1.f};
     }
     banknot& spawn() const {
-        engine::Object& o = hero::settings().banknotPrefab.spawn(container_);
+        engine::Object& o = hero::settings().banknotPrefab.take(container_);
         engine::Node& n = o.node();
         n.setLocalRotation(invRot_ * n.localRotation());
         n.setLocalScale(n.localScale() * invScale_);
@@ -187,7 +195,7 @@ void hero::DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fak
     const int n = count();
     const int start = std::max(_arrNumb, 0);
     if (_range > n) _range = n;
-    engine::logInfo(std::string("DDDD ") + boolText(alreadyInCut));
+    engine::logInfo("DDDD {}", boolText(alreadyInCut));
     alreadyInCut = true;
     const int end = start + _range;
     for (int i = 0; i < n; ++i) {
@@ -200,7 +208,7 @@ void hero::DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fak
                                 0.2f * engine::inverseLerp(static_cast<float>(end), static_cast<float>(n),
                                                            static_cast<float>(i)));
     }
-    engine::logInfo(fmt::format("Delete Range Banknots / all {} treshold {} raz {}", n, start, _range));
+    engine::logInfo("Delete Range Banknots / all {} treshold {} raz {}", n, start, _range);
     if (start > 0) {
         if (start < n) {
             const int c = end >= n ? n - _arrNumb : _range;
@@ -210,7 +218,7 @@ void hero::DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fak
         bool anyStored = false;
         for (std::size_t j = 0; j < banknotsContainers.size(); ++j) {
             const std::size_t held = banknotsContainers[j].mySecondBanknots.size();
-            engine::logInfo(fmt::format("CONTAINERS {} count {}", j, held));
+            engine::logInfo("CONTAINERS {} count {}", j, held);
             anyStored = anyStored || held > 0;
         }
         if (!anyStored) {
@@ -288,7 +296,7 @@ void hero::CutMyStack(int _heightCount) {
                                                  static_cast<float>(i)));
     }
     const int raz = n - 1 - _heightCount;
-    engine::logInfo(fmt::format("Cut My Stack / all {} treshold {} raz {}", n, _heightCount, raz));
+    engine::logInfo("Cut My Stack / all {} treshold {} raz {}", n, _heightCount, raz);
     if (raz > 0) myBanknots.erase(myBanknots.begin() + (_heightCount + 1), myBanknots.end());
     HandUpdate();  // the lock stays set until the hero leaves the obstacle
 }
@@ -313,7 +321,7 @@ void hero::CutRangeStack(int _arrNumb, int _range) {
                                                                  static_cast<float>(i))));
         }
     }
-    engine::logInfo(fmt::format("Cut My Stack / all {} treshold {} raz {}", n, _arrNumb, _range));
+    engine::logInfo("Cut My Stack / all {} treshold {} raz {}", n, _arrNumb, _range);
     if (_arrNumb < n && _arrNumb >= 0) {
         const int c = e >= n ? n - _arrNumb : _range;
         myBanknots.erase(myBanknots.begin() + _arrNumb, myBanknots.begin() + _arrNumb + c);
@@ -355,10 +363,38 @@ void hero::StopCut() { alreadyInCut = false; }
 void hero::SpawnFloatingNumber(bool reduce) {
     const engine::Prefab& p = settings().numbEffPrefab;
     if (!p) return;
-    engine::Object& o = p.spawn();
+    engine::Object& o = p.take();
     o.node().setParent(&node(), true);
     o.node().setLocalPosition({0.f, 1.f + settings().banknotHeight * static_cast<float>(count()), 0.f});
     if (auto* num = o.get<numberPrefab>()) num->Init(fakeText, reduce);
+}
+
+void hero::KeepSpareCopies() {
+    const gameplaySettingsSO& s = settings();
+    auto spares = [&s] {
+        return s.banknotPrefab.spare() + s.numbEffPrefab.spare() + s.buffEffectPrefab.spare() +
+               s.buff2EffectPrefab.spare();
+    };
+    // A frame that took copies (a burst) does no more than that: the pools grow in the next.
+    if (spares() >= spareSeen_) {
+        std::size_t carried = myBanknots.size();
+        for (const auto& c : banknotsContainers) carried += c.mySecondBanknots.size();
+        const std::size_t want = std::max(kSpareBanknotsMin, kSpareBanknotsPerCarried * carried);
+        const std::size_t spare = s.banknotPrefab.spare();
+        if (spare < want) s.banknotPrefab.reserve(std::min(want, spare + kSpareGrowthPerFrame));
+        s.numbEffPrefab.reserve(kSpareNumbers);
+        s.buffEffectPrefab.reserve(kSpareEffects);
+        s.buff2EffectPrefab.reserve(kSpareEffects);
+    }
+    spareSeen_ = spares();
+    // The containers have room for every banknote the pool holds, and the hero for its floating
+    // numbers, so a burst never grows their lists of children either.
+    const std::size_t room = s.banknotPrefab.pooled();
+    if (banknotsContainer) banknotsContainer->reserveChildren(room);
+    for (auto& c : banknotsContainers)
+        if (c.banknotContainer) c.banknotContainer->reserveChildren(room);
+    if (node().childRoom() < node().childCount() + kSpareNumbers)
+        node().reserveChildren(node().childCount() + 2 * kSpareNumbers);
 }
 
 void hero::HandUpdate() {

@@ -36,7 +36,7 @@ void moneyStack::FitToCount() {
     const bool hasModel = a > 0 && myBanknots[0];
     const glm::vec3 scale = hasModel ? myBanknots[0]->node().localScale() : glm::vec3(1.f);
     for (int i = 0; i < stackCount - a; ++i) {
-        engine::Object& copy = settings.banknotPrefab.spawn();
+        engine::Object& copy = settings.banknotPrefab.take();
         copy.node().setParent(&node(), true);
         copy.node().setLocalPosition({0.f, static_cast<float>(a + i) * settings.banknotHeight, 0.f});
         if (hasModel) copy.node().setLocalScale(scale);

@@ -53,7 +53,7 @@ void arkaMain::GetPlayerInTrigger() {
     if (myRole == Role::reduce) {
         playSound("gateDown");
         h->DeleteRangeBanknots(n - c, c, fakeText);
-        if (settings->buff2EffectPrefab) settings->buff2EffectPrefab.spawn(here, glm::quat(1, 0, 0, 0));
+        if (settings->buff2EffectPrefab) settings->buff2EffectPrefab.take(here, glm::quat(1, 0, 0, 0));
         engine::scene().destroy(object());
         SinkNeighbor();
         return;
@@ -65,7 +65,7 @@ void arkaMain::GetPlayerInTrigger() {
         kIncreaseDelay,
         [this] {
             const auto& s = levelManager::Instance->_gameplaySettingsSo;
-            if (s->buffEffectPrefab) s->buffEffectPrefab.spawn(node().position(), glm::quat(1, 0, 0, 0));
+            if (s->buffEffectPrefab) s->buffEffectPrefab.take(node().position(), glm::quat(1, 0, 0, 0));
             SinkNeighbor();
             engine::scene().destroy(object());
         },

@@ -22,7 +22,7 @@ void handTrigger::onTriggerEnter(engine::Object& other) {
     hero* h = gameManager::Instance->_hero.get();
     if (!h || myHeightCount >= h->count() || h->alreadyInCut) return;
     if (myAnim) myAnim->setInteger("animInt", 1);
-    engine::logInfo(fmt::format("{} HAND TRIGGER start {} count {}", object().name(), myHeightStart, myHeightCount));
+    engine::logInfo("{} HAND TRIGGER start {} count {}", object().name(), myHeightStart, myHeightCount);
     playSound("hand");
     h->CutRangeStack(myHeightStart, myHeightCount);
 }

@@ -35,7 +35,7 @@ void heightObstacleTrigger::onTriggerEnter(engine::Object& other) {
     hero* h = gameManager::Instance->_hero.get();
     if (!h) return;
     const int n = h->count();
-    engine::logInfo(fmt::format("Height Cut Trigger hero {} trig {}", n, myHeightCount));
+    engine::logInfo("Height Cut Trigger hero {} trig {}", n, myHeightCount);
     if (myHeightCount >= n) return;
     if (!h->alreadyInCut) playSound("cut");
     h->CutMyStack(myHeightCount);

@@ -36,7 +36,7 @@ void stepTrigger::CutStep() {
     const int n = h->count();
     if (n > myHeightCount && !alreadyCut) {
         const std::string name = _parent ? _parent->object().name() : object().name();
-        engine::logInfo(fmt::format("{} Step Cut Trigger hero {} trig {}", name, n, myHeightCount));
+        engine::logInfo("{} Step Cut Trigger hero {} trig {}", name, n, myHeightCount);
         alreadyCut = true;
         if (!h->alreadyInCut) playSound("step");
         h->CutStepStack(myHeightCount);

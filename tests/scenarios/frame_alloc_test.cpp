@@ -1,0 +1,91 @@
+// Frames without heap allocations: the bot plays a heavy level (gates that add hundreds of
+// banknotes, piles, obstacles, a fly zone, finish gates and a shop) once to warm up (the pools,
+// the lists and the buffers reach their size), then again; every frame of the second run, from
+// its first second to the finale, allocates nothing, its bursts included.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/Runner.h"
+#include "engine/app/World.h"
+#include "game/GameTypes.h"
+#include "game/flow/GameSetup.h"
+#include "game/flow/gameManager.h"
+#include "game/hero/hero.h"
+#include "support/AllocCounter.h"
+
+namespace {
+
+using State = gameManager::State;
+
+State gameState() {
+    const gameManager* gm = gameManager::Instance.get();
+    return gm ? gm->myState : State::wait;
+}
+
+struct SecondRun {
+    int frames = 0;        // counted: from a second after the start to the finale's end
+    int finaleFrames = 0;  // of those, past the finish line
+    int peakStack = 0;
+    std::vector<std::string> allocating;  // "frame N (t s): A allocations"
+};
+
+SecondRun playTwice(const std::string& level) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("stackrun-alloc-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    engine::RunOptions o;
+    o.headless = true;
+    o.bot = true;
+    o.level = level;
+    o.contentDir = STACKRUN_SOURCE_DIR "/content";
+    o.dataDir = (dir / "data").string();
+    engine::RunHooks hooks;
+    hooks.registerTypes = [] { game::registerGameTypes(); };
+    hooks.setupGame = game::setupGame;
+    engine::Runner runner(o, hooks);
+    SecondRun run;
+    if (!runner.start()) return run;
+    engine::World& world = *runner.world();
+    constexpr int kLimit = 200 * 60;
+    auto frames = [&] { return static_cast<int>(runner.framesRun()); };
+    while (frames() < kLimit && gameState() != State::win) runner.frame();  // the first run
+    while (frames() < kLimit && gameState() != State::play)
+        runner.frame();                                                // its results, the reload
+    for (int i = 0; i < 60 && frames() < kLimit; ++i) runner.frame();  // the level's first second
+    while (frames() < kLimit && gameState() == State::play) {
+        engine_test::AllocCounter::start();
+        runner.frame();
+        const std::size_t n = engine_test::AllocCounter::stop();
+        // The frame that ends the level writes the save and the analytics: not a play frame.
+        if (gameState() != State::play) break;
+        ++run.frames;
+        if (const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr) {
+            run.peakStack = std::max(run.peakStack, h->count());
+            if (h->atTheFinish()) ++run.finaleFrames;
+        }
+        if (n > 0)
+            run.allocating.push_back(fmt::format("frame {} ({:.2f} s): {} allocations", frames(),
+                                                 world.time.unscaledTime, n));
+    }
+    runner.finish();
+    fs::remove_all(dir);
+    return run;
+}
+
+}  // namespace
+
+TEST(FrameAllocations, ASecondRunOfAHeavyLevelAllocatesInNoFrame) {
+    const SecondRun run = playTwice("level6");
+    EXPECT_GT(run.frames, 20 * 60) << "the second run is played through";
+    EXPECT_GT(run.finaleFrames, 60) << "the finale is part of it";
+    EXPECT_GT(run.peakStack, 500) << "a heavy level: its gates add hundreds of banknotes at once";
+    std::string list;
+    for (const auto& a : run.allocating) list += "\n  " + a;
+    EXPECT_TRUE(run.allocating.empty()) << run.allocating.size() << " frames allocated:" << list;
+}
