@@ -221,6 +221,10 @@ void TemplatePool::reserve(Scene& scene, std::size_t spare) {
         scene.destroyImmediate(o, false);
         if (!kept) break;
     }
+    // Handing the waiting copies out takes identities: room for them now.
+    std::size_t ids = 0;
+    for (const ProtoObject& p : t_->objects) ids += 1 + p.components.size();
+    Registry::reserve(free_.size() * ids);
 }
 
 }  // namespace engine

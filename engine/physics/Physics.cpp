@@ -112,6 +112,14 @@ void Physics::remove(Rigidbody& b) {
     bodiesDirty_ = true;
 }
 
+void Physics::reserve(std::size_t colliders) {
+    if (colliders_.capacity() >= colliders) return;
+    const std::size_t n = std::max(colliders, colliders_.capacity() * 3 / 2);  // not one by one
+    colliders_.reserve(n);
+    sweep_.reserve(n);
+    proxies_.reserve(n);
+}
+
 std::size_t Physics::colliderCount() const {
     return colliders_.size();
 }

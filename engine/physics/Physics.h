@@ -96,6 +96,8 @@ public:
     void remove(Rigidbody& b);
 
     std::size_t colliderCount() const;
+    // Room for n colliders, so that many joining (a pool's copies waking) allocates nothing.
+    void reserve(std::size_t colliders);
     std::size_t contactCount() const;
 
 private:

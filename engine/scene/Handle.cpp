@@ -1,5 +1,7 @@
 #include "engine/scene/Handle.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::vector<Registry::Slot>& Registry::table() {
@@ -27,6 +29,18 @@ Id Registry::add(Tracked* p) {
     }
     t[slot].ptr = p;
     return {slot, t[slot].gen};
+}
+
+void Registry::reserve(std::size_t more) {
+    auto& t = table();
+    auto& f = freeList();
+    const std::size_t n = t.size() + more;
+    if (t.capacity() < n) {
+        t.reserve(std::max(n, t.capacity() * 3 / 2));  // not one by one
+        slots_ = t.data();
+        size_ = t.size();
+    }
+    if (f.capacity() < n) f.reserve(std::max(n, f.capacity() * 3 / 2));
 }
 
 void Registry::remove(Id id) {

@@ -33,6 +33,8 @@ public:
     // While suspended, new objects get no identity (a pool making copies ahead of need, which
     // take theirs when handed out, so the slots go out in the same order as without a pool).
     static void setSuspended(bool s) { suspended() = s; }
+    // Room for n more identities, so that many coming into use allocates nothing.
+    static void reserve(std::size_t more);
 
 private:
     struct Slot {

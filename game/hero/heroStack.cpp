@@ -390,6 +390,8 @@ void hero::KeepSpareCopies() {
     // The containers have room for every banknote the pool holds, and the hero for its floating
     // numbers, so a burst never grows their lists of children either.
     const std::size_t room = s.banknotPrefab.pooled();
+    engine::Physics& physics = engine::World::current().physics;
+    physics.reserve(physics.colliderCount() + s.banknotPrefab.spare());
     if (banknotsContainer) banknotsContainer->reserveChildren(room);
     for (auto& c : banknotsContainers)
         if (c.banknotContainer) c.banknotContainer->reserveChildren(room);
