@@ -1,5 +1,5 @@
-// The executable's global operator new and delete, counting every allocation, so --profile can
-// say how many each frame makes (a counter increment is all they add).
+// The executable's global operator new and delete, counting each thread's allocations, so
+// --profile can say how many each frame makes (a counter increment is all they add).
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -8,7 +8,9 @@
 
 namespace {
 
-std::size_t g_allocations = 0;  // constant-initialised: operator new may run before main
+// Constant-initialised (operator new may run before main), one per thread: the profile counts
+// what the thread running the frames allocates, not the save writer beside it.
+thread_local std::size_t g_allocations = 0;
 
 std::size_t allocations() {
     return g_allocations;

@@ -1,5 +1,6 @@
 #pragma once
-// Counts heap allocations made through the global operator new while enabled. The test binary
+// Counts heap allocations the calling thread makes through the global operator new while
+// enabled (other threads' allocations are not counted). The test binary
 // replaces operator new and delete (alloc_counter.cpp); tests bracket the work they measure:
 //   engine_test::AllocCounter::start();  ...;  EXPECT_EQ(engine_test::AllocCounter::stop(), 0u);
 #include <cstddef>

@@ -8,9 +8,10 @@
 
 namespace {
 
-// Plain globals, constant-initialised: operator new may run before any dynamic initialiser.
-std::size_t g_count = 0;
-bool g_enabled = false;
+// Constant-initialised, so operator new may run before any dynamic initialiser. Each thread
+// counts its own: a test measures the thread that runs the frames, not the save writer beside it.
+thread_local std::size_t g_count = 0;
+thread_local bool g_enabled = false;
 
 void* allocate(std::size_t size) {
     if (g_enabled) ++g_count;
