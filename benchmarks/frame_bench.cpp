@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,17 @@ engine::RunHooks gameHooks() {
     return hooks;
 }
 
+// A bot run of the level, started and quiet; none (and the benchmark skipped) if it fails.
+std::unique_ptr<engine::Runner> startLevel(const std::string& level, benchmark::State& state) {
+    auto runner = std::make_unique<engine::Runner>(levelRun(level), gameHooks());
+    if (!runner->start()) {
+        state.SkipWithError((level + " did not start").c_str());
+        return nullptr;
+    }
+    engine::Log::setEcho(false);
+    return runner;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -72,12 +84,9 @@ void BM_BigGateFrameLevel6(benchmark::State& state) {
     std::size_t worstAllocations = 0;
     int added = 0;
     for (auto _ : state) {
-        engine::Runner runner(levelRun("level6"), gameHooks());
-        if (!runner.start()) {
-            state.SkipWithError("level6 did not start");
-            return;
-        }
-        engine::Log::setEcho(false);
+        auto started = startLevel("level6", state);
+        if (!started) return;
+        engine::Runner& runner = *started;
         int before = stack();
         while (static_cast<int>(runner.framesRun()) < kFrameLimit) {
             const std::size_t a = allocations();
@@ -107,12 +116,9 @@ void BM_HeavyLevelSecondRunAllocations(benchmark::State& state) {
     std::size_t worst = 0;
     int frames = 0;
     for (auto _ : state) {
-        engine::Runner runner(levelRun("level6"), gameHooks());
-        if (!runner.start()) {
-            state.SkipWithError("level6 did not start");
-            return;
-        }
-        engine::Log::setEcho(false);
+        auto started = startLevel("level6", state);
+        if (!started) return;
+        engine::Runner& runner = *started;
         auto more = [&] { return static_cast<int>(runner.framesRun()) < kFrameLimit; };
         while (more() && gameState() != State::win) runner.frame();   // the first run
         while (more() && gameState() != State::play) runner.frame();  // its results, the reload

@@ -49,17 +49,25 @@ void buildStacks(World& w) {
     }
 }
 
-void BM_Render1000Banknotes(benchmark::State& state) {
-    gfx::HeadlessContext context;
+// The thousand-note scene in a fresh GL context; none (and the benchmark skipped) without GL.
+std::unique_ptr<World> stackWorld(gfx::HeadlessContext& context, glm::ivec2 size,
+                                  benchmark::State& state) {
     std::string error;
     if (!context.create(error)) {
         state.SkipWithError(("no headless OpenGL ES: " + error).c_str());
-        return;
+        return nullptr;
     }
-    const glm::ivec2 size(540, 960);
     auto world = std::make_unique<World>();
     world->input.setScreenSize(glm::vec2(size));
     buildStacks(*world);
+    return world;
+}
+
+void BM_Render1000Banknotes(benchmark::State& state) {
+    gfx::HeadlessContext context;
+    const glm::ivec2 size(540, 960);
+    auto world = stackWorld(context, size, state);
+    if (!world) return;
     {
         gfx::Graphics graphics;
         graphics.loadFont(gfx::Graphics::defaultFontPath());
@@ -79,15 +87,9 @@ BENCHMARK(BM_Render1000Banknotes)->Unit(benchmark::kMillisecond);
 // The CPU side alone: walking the scene and filling the draw lists of the same thousand notes.
 void BM_DrawList1000Banknotes(benchmark::State& state) {
     gfx::HeadlessContext context;
-    std::string error;
-    if (!context.create(error)) {
-        state.SkipWithError(("no headless OpenGL ES: " + error).c_str());
-        return;
-    }
     const glm::ivec2 size(540, 960);
-    auto world = std::make_unique<World>();
-    world->input.setScreenSize(glm::vec2(size));
-    buildStacks(*world);
+    auto world = stackWorld(context, size, state);
+    if (!world) return;
     {
         gfx::Graphics graphics;
         graphics.loadFont(gfx::Graphics::defaultFontPath());

@@ -36,6 +36,19 @@ auto opaqueKey(const DrawItem& d) {
 
 }  // namespace
 
+void applyRenderState(const RenderState& s, GLint litUniform, GLint premultiplyUniform) {
+    if (s.blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(blendFactor(s.srcBlend), blendFactor(s.dstBlend));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+    glUniform1i(litUniform, s.lit ? 1 : 0);
+    glUniform1i(premultiplyUniform, s.premultiply ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, s.texture);
+}
+
 void applyMaterial(const Material* m, RenderState& s, int& queue) {
     if (!m) return;
     queue = m->renderQueue;
@@ -114,18 +127,9 @@ void MeshBatcher::draw(const GpuMesh* meshes, GLuint instanceBuffer, const Unifo
         std::size_t j = i + 1;
         while (j < items_.size() && items_[j].state == first.state && items_[j].queue == first.queue) ++j;
         const RenderState& s = first.state;
-        if (s.blend) {
-            glEnable(GL_BLEND);
-            glBlendFunc(blendFactor(s.srcBlend), blendFactor(s.dstBlend));
-        } else {
-            glDisable(GL_BLEND);
-        }
-        glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
-        glUniform1i(u.lit, s.lit ? 1 : 0);
-        glUniform1i(u.premultiply, s.premultiply ? 1 : 0);
+        applyRenderState(s, u.lit, u.premultiply);
         // Boxes get darkened edges: the stack reads as separate notes, the track as a slab.
         glUniform1i(u.edges, s.lit && s.mesh == MeshKind::Box ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, s.texture);
         // Flat meshes show from both sides.
         if (s.mesh == MeshKind::Plane || s.mesh == MeshKind::Quad) glDisable(GL_CULL_FACE);
         else glEnable(GL_CULL_FACE);

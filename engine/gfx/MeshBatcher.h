@@ -45,6 +45,10 @@ struct DrawItem {
 // A blend factor by its number in RenderState.
 GLenum blendFactor(std::uint8_t f);
 
+// Sets the GL state a batch of items in state `s` draws with: blending, depth writes, the lit
+// and premultiply switches of the bound mesh program, and the texture.
+void applyRenderState(const RenderState& s, GLint litUniform, GLint premultiplyUniform);
+
 // Fills the blend part of a state from a material: its render queue, "_SrcBlend", "_DstBlend",
 // "_ZWrite" and the "_ALPHAPREMULTIPLY_ON" keyword; "_EMISSION" draws it unlit.
 void applyMaterial(const Material* m, RenderState& s, int& queue);

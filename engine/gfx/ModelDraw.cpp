@@ -235,19 +235,10 @@ void ModelDraw::drawRange(bool wantTransparent, const Uniforms& u, DrawStats& st
                items_[j].queue == first.queue)
             ++j;
         const RenderState& s = first.state;
-        if (s.blend) {
-            glEnable(GL_BLEND);
-            glBlendFunc(blendFactor(s.srcBlend), blendFactor(s.dstBlend));
-        } else {
-            glDisable(GL_BLEND);
-        }
-        glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
-        glUniform1i(u.lit, s.lit ? 1 : 0);
-        glUniform1i(u.premultiply, s.premultiply ? 1 : 0);
+        applyRenderState(s, u.lit, u.premultiply);
         glUniform1i(u.edges, 0);
         glUniform1i(u.skinned, first.palette >= 0 ? 1 : 0);
         if (first.palette >= 0) bindPalette(first.palette);
-        glBindTexture(GL_TEXTURE_2D, s.texture);
         glBindVertexArray(first.part->vao);
         pointInstances(instanceBuffer_, i);
         const auto count = static_cast<GLsizei>(j - i);
