@@ -83,7 +83,7 @@ void BM_Animate10Characters40Joints(benchmark::State& state) {
         o.node().setLocalPosition({static_cast<float>(i), 0.f, 0.f});
         auto& r = o.add<Renderer>();
         r.mesh.name = "character.glb";
-        r.mesh.data = model;
+        r.mesh.data = std::make_shared<ModelFile>(model, "character.glb");
         auto& a = o.add<Animator>();
         a.controller = ctrl;
         IkEffector e;

@@ -2,9 +2,12 @@
 // content opened, the main scene built (the managers, the hero, the screens and the level the save
 // file asks for), and one frame run (which spawns the level). Types are registered once, as a
 // process does; every repetition starts from a fresh content tree, so nothing parsed earlier helps.
+// Models are read by a background thread: "main_cpu_ms" is the game thread's own CPU time, which
+// the wall time approaches when that thread never waits for a model.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,8 +28,14 @@ void BM_StartupFirstFrame(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     engine::Log::setEcho(false);
-    double buildMs = 0.0;
+    double buildMs = 0.0, mainCpuMs = 0.0;
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     for (auto _ : state) {
+        const double c0 = threadMs();
         const auto t0 = std::chrono::steady_clock::now();
         auto content = std::make_unique<engine::Content>(STACKRUN_SOURCE_DIR "/content");
         engine::Content::setCurrent(content.get());
@@ -37,6 +46,7 @@ void BM_StartupFirstFrame(benchmark::State& state) {
         world->scene.load("main");
         const auto t1 = std::chrono::steady_clock::now();
         world->frame(1.f / 60.f);
+        mainCpuMs += threadMs() - c0;
         buildMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
         state.PauseTiming();  // tearing it down is not start-up
         world.reset();
@@ -47,6 +57,7 @@ void BM_StartupFirstFrame(benchmark::State& state) {
     engine::Log::setEcho(true);
     std::filesystem::remove_all(dataDir, ec);
     state.counters["scene_ms"] = buildMs / static_cast<double>(state.iterations());
+    state.counters["main_cpu_ms"] = mainCpuMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_StartupFirstFrame)
     ->Unit(benchmark::kMillisecond)

@@ -527,10 +527,6 @@ std::shared_ptr<const Model> loadGltf(const std::string& fullPath, std::string& 
     return model;
 }
 
-std::shared_ptr<const void> loadModelFile(const std::string& fullPath, std::string& problem) {
-    return loadGltf(fullPath, problem);
-}
-
 int Skeleton::find(std::string_view name) const {
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return static_cast<int>(i);

@@ -10,7 +10,5 @@
 namespace engine {
 
 std::shared_ptr<const Model> loadGltf(const std::string& fullPath, std::string& problem);
-// The same, as the content's loader for ".glb" files.
-std::shared_ptr<const void> loadModelFile(const std::string& fullPath, std::string& problem);
 
 }  // namespace engine

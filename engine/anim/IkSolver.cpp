@@ -61,7 +61,7 @@ const Renderer* drivenRenderer(const Template& t, int object) {
     // The animator searches the object's own components first, then its children depth first.
     for (int i : order)
         for (const ProtoComponent& pc : t.objects[static_cast<std::size_t>(i)].components)
-            if (const auto* r = dynamic_cast<const Renderer*>(pc.proto.get()); r && r->model())
+            if (const auto* r = dynamic_cast<const Renderer*>(pc.proto.get()); r && r->modelFile())
                 return r;
     return nullptr;
 }
@@ -89,7 +89,11 @@ std::vector<std::string> IkSolver::problemsIn(const Template& t, int object, con
                                       at, e.joint));
             continue;
         }
-        const Skeleton& sk = r->model()->skeleton;
+        // The joints are checked where the model is read whole (the content check); a run
+        // reads it later, and a joint it lacks then bends nothing.
+        const Model* m = r->modelFile()->ifAskedFor();
+        if (!m) continue;
+        const Skeleton& sk = m->skeleton;
         const int j = sk.find(e.joint);
         if (j < 0)
             out.push_back(

@@ -1,8 +1,8 @@
 #include "engine/app/EngineTypes.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/Gltf.h"
 #include "engine/anim/IkSolver.h"
+#include "engine/anim/ModelFile.h"
 #include "engine/data/FileAsset.h"
 #include "engine/data/Reflect.h"
 #include "engine/look/Camera.h"

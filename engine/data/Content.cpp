@@ -134,7 +134,8 @@ std::shared_ptr<const void> Content::file(const std::string& path, std::vector<s
             f.error = path + ": not a loadable file type";
         else if (!fileExists(path))
             f.error = path + ": missing file";
-        else if (std::string problem; !(f.data = load(root_ + "/" + path, problem)))
+        else if (std::string problem;
+                 !(f.data = load(root_ + "/" + path, path, fileRead_, problem)))
             f.error = path + ": " + problem;
         it = loadedFiles_.emplace(path, std::move(f)).first;
     }
@@ -329,6 +330,8 @@ bool Content::validateAll(std::vector<std::string>& errors) {
         loader::addError(errors, root_ + ": no content directory");
         return false;
     }
+    // Files are read whole as they are named, so every problem is one of the field naming them.
+    fileRead_ = FileRead::Whole;
     // The game starts in the main scene.
     if (!fileExists("scenes/main.json")) loader::addError(errors, "scenes/main.json: missing file");
     for (const auto& p : jsonFiles(root_, "scenes", false)) copyErrors(loadTemplateFile(p, true).errors, &errors);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/Sound.h"
+#include "engine/data/FileAsset.h"
 #include "engine/data/Material.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/Template.h"
@@ -98,6 +99,7 @@ private:
         std::string error;
     };
     std::map<std::string, LoadedFile> loadedFiles_;
+    FileRead fileRead_ = FileRead::Check;
     std::map<std::string, MaterialRef> materials_;
     std::map<std::string, SoundRef> sounds_;
     std::vector<std::string> materialErrors_;

@@ -9,8 +9,16 @@
 
 namespace engine {
 
-// Reads the file at `fullPath`; null and `problem` filled when it cannot.
+// How much of a file a loader reads when the content names it.
+enum class FileRead {
+    Check,  // only what shows the file is of its kind; the rest may wait for its first use
+    Whole,  // every byte now, every problem reported (the content check)
+};
+
+// Reads the file at `fullPath` (`name`, its content path, for messages); null and `problem`
+// filled when it cannot.
 using FileLoader = std::shared_ptr<const void> (*)(const std::string& fullPath,
+                                                   const std::string& name, FileRead read,
                                                    std::string& problem);
 
 // `extension` with its dot (".glb"). Registered once at start-up.

@@ -228,8 +228,8 @@ void Graphics::simulate(World& world) {
 
 void Graphics::addMesh(const Drawable& d, const CameraView& cam, float outlineScale) {
     const auto& r = static_cast<const Renderer&>(*d.component);
-    if (r.model()) {
-        addModel(r, d.world, d.outline, cam, outlineScale);
+    if (r.modelFile()) {  // one that does not read is logged and not drawn
+        if (r.model()) addModel(r, d.world, d.outline, cam, outlineScale);
         return;
     }
     if (r.meshIndex < 0) r.meshIndex = static_cast<int>(meshKindNamed(r.mesh.name));

@@ -158,6 +158,7 @@ void ModelDraw::add(const std::shared_ptr<const Model>& model, const glm::mat4& 
                     const Material* material, std::span<const glm::mat4> palette, float depth,
                     float outlinePx, const glm::vec4& outlineColor) {
     GpuModel& g = gpu(model);
+    if (g.drawOrder == 0) g.drawOrder = ++drawnModels_;
     int slot = -1;
     if (model->posed) {
         if (palette.size() != g.restPalette.size()) palette = g.restPalette;
@@ -169,6 +170,7 @@ void ModelDraw::add(const std::shared_ptr<const Model>& model, const glm::mat4& 
     for (std::size_t i = 0; i < g.parts.size(); ++i) {
         Item it;
         it.part = &g.parts[i];
+        it.partOrder = static_cast<std::uint64_t>(g.drawOrder) << 32 | i;
         it.state.texture = it.part->texture;
         if (material) applyMaterialCached(*material, it.state, it.queue);
         it.depth = depth;
@@ -185,14 +187,21 @@ void ModelDraw::add(const std::shared_ptr<const Model>& model, const glm::mat4& 
 }
 
 void ModelDraw::prepare() {
+    // From the second frame on, one named model a frame is read (or taken from the background
+    // read) and uploaded before anything draws it, so the frame that first shows it mid-play
+    // does no such work; the first frame only does what it draws.
+    if (preparedFrames_++ > 0)
+        if (const auto file = ModelFile::nextNamed())
+            if (const auto& m = file->model()) gpu(m);
     // Opaque first, grouped by part, state and palette (flat ones share one instanced draw);
-    // transparent ones by queue, then far to near.
+    // transparent ones by queue, then far to near. Parts go in the order their models were
+    // first drawn, so surfaces at equal depth cover each other the same way in every run.
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         const bool ta = transparent(a.state), tb = transparent(b.state);
         if (ta != tb) return !ta;
         if (ta) return a.queue != b.queue ? a.queue < b.queue : a.depth > b.depth;
-        return std::make_tuple(a.part, a.palette, a.state.lit, a.queue) <
-               std::make_tuple(b.part, b.palette, b.state.lit, b.queue);
+        return std::make_tuple(a.partOrder, a.palette, a.state.lit, a.queue) <
+               std::make_tuple(b.partOrder, b.palette, b.state.lit, b.queue);
     });
     auto stream = [this](GLuint buffer, const std::vector<Item>& items) {
         instances_.clear();

@@ -2,14 +2,16 @@
 // Draws the frame's models: flat ones (props) instanced by part and render state like the
 // built-in meshes, posed ones (skinned characters, moving parts) one draw a part with their
 // joint palette in a uniform buffer. Uploads each model's parts and images the first time it is
-// seen; the same mesh program draws them, so shadows, outlines and fades work as on meshes.
+// seen, or ahead of that for models the content named; the same mesh program draws them, so
+// shadows, outlines and fades work as on meshes.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <span>
 #include <vector>
 
-#include "engine/anim/Model.h"
+#include "engine/anim/ModelFile.h"
 #include "engine/gfx/Gpu.h"
 #include "engine/gfx/MeshBatcher.h"
 
@@ -57,9 +59,11 @@ private:
         std::vector<GpuPart> parts;
         std::vector<GLuint> textures;
         std::vector<glm::mat4> restPalette;
+        std::uint32_t drawOrder = 0;  // 1 for the first model drawn, ...; 0 while never drawn
     };
     struct Item {
         const GpuPart* part = nullptr;
+        std::uint64_t partOrder = 0;  // the model's draw order, then the part's index
         RenderState state;
         int queue = 2000;
         float depth = 0.f;
@@ -77,6 +81,8 @@ private:
     std::vector<glm::mat4> palettes_;  // kMaxJoints per slot
     GLuint instanceBuffer_ = 0, hullBuffer_ = 0, jointBuffer_ = 0;
     GLint slotBytes_ = 0;
+    int preparedFrames_ = 0;
+    std::uint32_t drawnModels_ = 0;
 };
 
 }  // namespace engine::gfx

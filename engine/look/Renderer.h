@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/Model.h"
-
+#include "engine/anim/ModelFile.h"
 #include "engine/data/Color.h"
 #include "engine/data/FileAsset.h"
 #include "engine/data/Material.h"
@@ -21,8 +20,14 @@ public:
     FileName mesh{"box"};  // "box", "cylinder", "capsule", "plane", "quad", ... or "models/x.glb"
     MaterialRef material;  // shared with every renderer that names the same material; optional for a model
 
-    // The model named by `mesh`; null for a built-in mesh.
-    std::shared_ptr<const Model> model() const { return std::static_pointer_cast<const Model>(mesh.data); }
+    // The model file named by `mesh` (".glb" files are the only loaded meshes); null for a
+    // built-in mesh.
+    const ModelFile* modelFile() const { return static_cast<const ModelFile*>(mesh.data.get()); }
+    // Its model, read now if it was not yet; null for a built-in mesh or a file that does not read.
+    std::shared_ptr<const Model> model() const {
+        const ModelFile* f = modelFile();
+        return f ? f->model() : nullptr;
+    }
 
     // The renderer turns `mesh` into its mesh index the first time it draws it; code that
     // changes the mesh of a live renderer goes through setMesh().

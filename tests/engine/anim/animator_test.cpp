@@ -61,7 +61,7 @@ struct AnimatorTest : ::testing::Test {
         body.node().setParent(&obj.node(), false);
         auto& r = body.add<Renderer>();
         r.mesh.name = "models/arm.glb";
-        r.mesh.data = m;
+        r.mesh.data = std::make_shared<ModelFile>(m, "models/arm.glb");
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world.frame(kDt);

@@ -3,15 +3,20 @@
 // over one second, "Raise" turns the shoulder 0 -> 60 degrees over half a second) and crate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
 #include <sstream>
 
 #include "engine/anim/Gltf.h"
+#include "engine/anim/ModelFile.h"
 #include "engine/anim/Pose.h"
 #include "engine/app/EngineTypes.h"
+#include "engine/core/Log.h"
 #include "engine/data/Content.h"
+#include "engine/data/Template.h"
+#include "engine/look/Renderer.h"
 
 using namespace engine;
 
@@ -134,6 +139,59 @@ TEST(ModelContent, ABrokenModelIsANamedValidateError) {
     EXPECT_NE(text.find("templates/gone.json: gone: Renderer.mesh: models/none.glb: missing file"),
               std::string::npos)
         << text;
+    std::filesystem::remove_all(dir);
+}
+
+// A run reads a model at its first use, so a file that only looks like a model loads with the
+// template and is logged, with its name, when the game first asks for it; the content check
+// still refuses it as an error of the field that names it.
+TEST(ModelContent, AModelIsReadAtItsFirstUseAndADamagedOneIsNamedThen) {
+    const auto dir = contentTree("stackrun_model_first_use");
+    std::ifstream in(kModels + "arm.glb", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string damaged = ss.str();
+    std::fill(damaged.begin() + 20, damaged.begin() + 40, '#');  // the JSON chunk, header intact
+    std::ofstream((dir / "models/damaged.glb").string(), std::ios::binary) << damaged;
+    std::filesystem::copy_file(kModels + "arm.glb", dir / "models/arm.glb");
+    const auto prop = [&](const char* name, const char* model) {
+        std::ofstream((dir / "templates" / (std::string(name) + ".json")).string())
+            << R"({"name": ")" << name << R"(", "components": [{"type": "Renderer", "mesh": ")"
+            << model << R"("}]})";
+    };
+    prop("arm", "models/arm.glb");
+    prop("damaged", "models/damaged.glb");
+    {
+        auto content = std::make_shared<Content>(dir.string());
+        const auto renderer = [&](const char* path) {
+            std::vector<std::string> errors;
+            const Prefab p = content->prefab(path, &errors);
+            EXPECT_TRUE(p && errors.empty()) << path << ": " << (errors.empty() ? "" : errors[0]);
+            return p ? dynamic_cast<const Renderer*>(p.get()->objects[0].components[0].proto.get())
+                     : nullptr;
+        };
+        const Renderer* arm = renderer("templates/arm.json");
+        const Renderer* bad = renderer("templates/damaged.json");
+        ASSERT_TRUE(arm && bad && arm->modelFile() && bad->modelFile());
+        EXPECT_FALSE(arm->modelFile()->ifAskedFor()) << "nothing asked for it yet";
+        Log::startCapture();
+        ASSERT_TRUE(arm->model());
+        EXPECT_GE(arm->model()->skeleton.find("hand"), 0);
+        EXPECT_EQ(arm->modelFile()->ifAskedFor(), arm->model().get());
+        EXPECT_FALSE(bad->model());
+        EXPECT_FALSE(bad->model());
+        const std::vector<std::string> lines = Log::stopCapture();
+        ASSERT_EQ(lines.size(), 1u) << "one line, once";
+        EXPECT_NE(lines[0].find("models/damaged.glb: not a glTF 2.0 file"), std::string::npos)
+            << lines[0];
+    }
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    EXPECT_NE(out.str().find(
+                  "templates/damaged.json: damaged: Renderer.mesh: models/damaged.glb: not a glTF"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("arm.json"), std::string::npos) << out.str();
     std::filesystem::remove_all(dir);
 }
 

@@ -33,7 +33,7 @@ struct GfxModels : GfxFixture {
         o.node().setLocalPosition(at);
         auto& r = o.add<engine::Renderer>();
         r.mesh.name = file;
-        r.mesh.data = model(file);
+        r.mesh.data = std::make_shared<engine::ModelFile>(model(file), file);
         return o;
     }
     // Pixels in [x0, x1) x [y0, y1) that differ from the background at the left edge of their row.

@@ -1,0 +1,49 @@
+#pragma once
+// A model file the content names. Naming it only checks that it is a binary glTF 2.0 file; the
+// model itself is read when the game first asks for it. Native builds hand it to a background
+// thread from the moment it is named, so start-up does not wait for it and it is usually there
+// by its first use; the browser build reads it at that use. The content check reads every model
+// whole when it is named, so a damaged one is an error of the field naming it.
+#include <memory>
+#include <string>
+
+#include "engine/anim/Model.h"
+#include "engine/data/FileAsset.h"
+
+namespace engine {
+
+class ModelFile {
+public:
+    ModelFile(std::string fullPath, std::string name);  // `name`: the content path, for messages
+    ModelFile(std::shared_ptr<const Model> model, std::string name);  // already read
+    ~ModelFile();
+    ModelFile(const ModelFile&) = delete;
+    ModelFile& operator=(const ModelFile&) = delete;
+
+    // The model, read by now (waiting for the background thread if it is at it); null when the
+    // file does not read, which is logged once with the file's name and what is wrong. Called
+    // on the game thread only.
+    const std::shared_ptr<const Model>& model() const;
+    // The model if it was asked for already or read whole; never reads, so a check made while
+    // the content loads sees the same whatever the background thread has done.
+    const Model* ifAskedFor() const { return asked_ ? model_.get() : nullptr; }
+    const std::string& name() const { return name_; }
+
+    // The next model file named but not yet handed out here, oldest first; null when there is
+    // none. The renderer uploads them ahead of their first draw, a few a frame.
+    static std::shared_ptr<const ModelFile> nextNamed();
+
+    struct Reading;  // shared with the background thread
+
+private:
+    std::string name_;
+    mutable std::shared_ptr<Reading> reading_;  // until the model is taken
+    mutable std::shared_ptr<const Model> model_;
+    mutable bool asked_ = false;
+};
+
+// The content's loader for ".glb" files: a ModelFile, read whole now for FileRead::Whole.
+std::shared_ptr<const void> loadModelFile(const std::string& fullPath, const std::string& name,
+                                          FileRead read, std::string& problem);
+
+}  // namespace engine
