@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -325,6 +326,27 @@ Json dumpFields(const TypeInfo& type, const void* owner) {
     return o;
 }
 
+namespace {
+// Fields are members: their offsets are the same in every value of the type.
+void planCopy(const TypeInfo& type, const void* sample) {
+    auto* base = static_cast<unsigned char*>(const_cast<void*>(sample));
+    std::vector<TypeInfo::CopyStep> steps;
+    for (const auto& f : type.fields) {
+        const auto offset =
+            static_cast<std::size_t>(static_cast<unsigned char*>(f.address(base)) - base);
+        const std::size_t bytes = f.codec->plainBytes;
+        if (bytes > 0 && !steps.empty() && steps.back().bytes > 0 &&
+            steps.back().offset + steps.back().bytes == offset) {
+            steps.back().bytes += bytes;
+            continue;
+        }
+        steps.push_back({offset, bytes, f.codec});
+    }
+    type.copySteps = std::move(steps);
+    type.copyPlanned = true;
+}
+}  // namespace
+
 void copyFields(const TypeInfo& type, const void* from, void* to, CopyContext& ctx) {
     if (ctx.resolveIn) {
         for (const auto& f : type.fields) {
@@ -334,8 +356,15 @@ void copyFields(const TypeInfo& type, const void* from, void* to, CopyContext& c
         }
         return;
     }
-    for (const auto& f : type.fields)
-        f.codec->copy(f.address(const_cast<void*>(from)), f.address(to), ctx);
+    if (!type.copyPlanned) planCopy(type, from);
+    const auto* src = static_cast<const unsigned char*>(from);
+    auto* dst = static_cast<unsigned char*>(to);
+    for (const TypeInfo::CopyStep& s : type.copySteps) {
+        if (s.bytes > 0)
+            std::memcpy(dst + s.offset, src + s.offset, s.bytes);
+        else
+            s.codec->copy(src + s.offset, dst + s.offset, ctx);
+    }
 }
 
 // ---- References and shared content ---------------------------------------------------------

@@ -57,14 +57,22 @@ void copyHook(const EventHook& from, EventHook& to, CopyContext& ctx);
 }  // namespace codec
 
 template <class T>
+struct PlainCodec;
+
+template <class T>
 const FieldCodec& codecOf() {
+    constexpr bool plain =
+        std::is_base_of_v<PlainCodec<T>, Codec<T>> && std::is_trivially_copyable_v<T>;
     static const FieldCodec c{
         Codec<T>::name(),
-        [](const Json& j, void* f, LoadContext& ctx) { Codec<T>::load(j, *static_cast<T*>(f), ctx); },
+        [](const Json& j, void* f, LoadContext& ctx) {
+            Codec<T>::load(j, *static_cast<T*>(f), ctx);
+        },
         [](const void* f) { return Codec<T>::dump(*static_cast<const T*>(f)); },
         [](const void* from, void* to, CopyContext& ctx) {
             Codec<T>::copy(*static_cast<const T*>(from), *static_cast<T*>(to), ctx);
         },
+        plain ? sizeof(T) : 0,
     };
     return c;
 }

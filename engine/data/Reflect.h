@@ -71,6 +71,8 @@ struct FieldCodec {
     void (*load)(const Json& j, void* field, LoadContext& ctx);
     Json (*dump)(const void* field);
     void (*copy)(const void* from, void* to, CopyContext& ctx);
+    // A value copied as its bytes (numbers, vectors, enumerations): its size; 0 for the others.
+    std::size_t plainBytes = 0;
 };
 
 template <class T, class = void>
@@ -122,6 +124,17 @@ struct TypeInfo {
     std::vector<std::string> (*templateProblems)(const Template& t, int object, const Component& c) = nullptr;
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
+
+    // How codec::copyFields copies a value of the type, worked out at its first copy: plain
+    // fields by their bytes (neighbours in one step), the others through their codec, in the
+    // order of the fields.
+    struct CopyStep {
+        std::size_t offset;
+        std::size_t bytes;  // 0: through the codec
+        const FieldCodec* codec;
+    };
+    mutable std::vector<CopyStep> copySteps;
+    mutable bool copyPlanned = false;
 };
 
 template <class T>

@@ -8,11 +8,10 @@
 
 namespace engine {
 
-TemplatePool& TemplatePool::of(Scene& scene, std::shared_ptr<const Template> t) {
+TemplatePool& TemplatePool::of(Scene& scene, const std::shared_ptr<const Template>& t) {
     const void* key = t.get();
     if (ObjectPool* p = scene.pool(key)) return static_cast<TemplatePool&>(*p);
-    return static_cast<TemplatePool&>(
-        scene.addPool(key, std::make_unique<TemplatePool>(std::move(t))));
+    return static_cast<TemplatePool&>(scene.addPool(key, std::make_unique<TemplatePool>(t)));
 }
 
 TemplatePool::TemplatePool(std::shared_ptr<const Template> t) : t_(std::move(t)) {
@@ -36,6 +35,7 @@ TemplatePool::TemplatePool(std::shared_ptr<const Template> t) : t_(std::move(t))
         }
         childIndex_[k] = static_cast<int>(children_[static_cast<std::size_t>(p)]++);
     }
+    ctx_.componentBase = componentBase_;
 }
 
 TemplatePool::~TemplatePool() {
@@ -145,6 +145,8 @@ void TemplatePool::release(Object& o) {
             comps[j].reset();  // added while it was out
     }
     comps.resize(p.components.size());
+    // Nothing reaches a parked copy: its authored name is given back now, not when it is taken.
+    if (o.name_ != p.name) o.name_ = p.name;
     o.dropId();
 }
 
@@ -158,7 +160,6 @@ Object& TemplatePool::take(Scene& scene, Node* parent, const glm::vec3* position
     ctx_.scene = &scene;
     ctx_.objects.clear();
     ctx_.components.clear();
-    ctx_.componentBase = componentBase_;
     scene.beginBatch();
     // As Template::instantiate does it: each object, then its components in order, so that they
     // get their identities and run in the same order as a fresh copy's; the authored values once
@@ -168,7 +169,6 @@ Object& TemplatePool::take(Scene& scene, Node* parent, const glm::vec3* position
         const ProtoObject& p = t_->objects[k];
         o.takeId();
         scene.unpark(o);
-        if (o.name_ != p.name) o.name_ = p.name;
         o.node().setLocalPosition(p.position);
         o.node().setLocalRotation(p.rotation);
         o.node().setLocalScale(p.scale);

@@ -25,7 +25,7 @@ class Template;
 class TemplatePool : public ObjectPool {
 public:
     // The scene's pool of the template, made on first use.
-    static TemplatePool& of(Scene& scene, std::shared_ptr<const Template> t);
+    static TemplatePool& of(Scene& scene, const std::shared_ptr<const Template>& t);
 
     explicit TemplatePool(std::shared_ptr<const Template> t);
 

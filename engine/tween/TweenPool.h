@@ -76,7 +76,10 @@ struct Tweens::Impl {
     // Waypoints of path tweens; w is the distance along the path. Recycled with their room.
     std::vector<std::vector<glm::vec4>> paths;
     std::vector<std::uint32_t> freePaths;
+    // The count the set-up asked for; running more than that doubles it (and the verbose log says
+    // so). The slots behind it are made separately, ahead of need (makeRoom).
     std::size_t capacity = 0;
+    std::size_t used = 0;  // slots taken: live tweens and those ended but not yet swept
     std::size_t live = 0;
     std::uint64_t lastFrame = 0;
     int sequenceCapacity = 0;
@@ -85,15 +88,27 @@ struct Tweens::Impl {
     bool safeMode = true;
     bool advancing = false;
 
-    void reserve(std::size_t n);
+    // Slots for n tweens at once, built now and waiting in the free list.
+    void makeRoom(std::size_t n);
     std::uint32_t acquire() {
-        if (freeSlots.empty()) return grow();
+        if (used == capacity) [[unlikely]]
+            passCapacity();
+        ++used;
+        if (freeSlots.empty()) [[unlikely]]
+            return grow();
         const std::uint32_t s = freeSlots.back();
         freeSlots.pop_back();
         return s;
     }
-    std::uint32_t grow();  // a new slot at the end of the pool
+    void passCapacity();
+    std::uint32_t grow();  // a new slot at the end of the pool, when no room was made ahead
     std::uint32_t acquirePath(const glm::vec3* points, int count);
+    // The end rotation of a rotation tween, from Euler degrees. A burst turns hundreds of
+    // objects by the same angles: the last conversion is kept.
+    glm::vec4 turn(const glm::vec3& euler);
+    glm::vec3 lastTurnEuler{0.f};
+    glm::vec4 lastTurn{0.f};
+    bool hasTurn = false;
 
     Tween* at(std::uint32_t slot, std::uint32_t gen) {
         if (slot >= pool.size()) return nullptr;
@@ -120,6 +135,7 @@ struct Tweens::Impl {
     void release(std::uint32_t slot) {
         pool[slot].state = Tween::State::Free;
         freeSlots.push_back(slot);
+        --used;
     }
 
     // The frame's pass over every tween (TweenRun.cpp).

@@ -1,6 +1,7 @@
 #include "engine/tween/Tweens.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
@@ -23,24 +24,46 @@ glm::vec4 quatToVec(const glm::quat& q) {
 
 // --- the pool ---
 
-void Tweens::Impl::reserve(std::size_t n) {
-    capacity = n;
+void Tweens::Impl::makeRoom(std::size_t n) {
+    const std::size_t had = pool.size();
+    if (n <= had) return;
+    // Half as much again at least, so that room asked for a few tweens at a time comes in a few
+    // large steps.
+    n = std::max(n, had + had / 2);
     pool.reserve(n);
     extra.reserve(n);
     freeSlots.reserve(n);
-    order.reserve(n);
+    // A pass keeps the slots it began with and appends those its callbacks take: at most twice
+    // the slots there are.
+    order.reserve(2 * n);
     paths.reserve(n);
     freePaths.reserve(n);
+    pool.resize(n);
+    extra.resize(n);
+    // The lowest new slot is handed out first.
+    for (std::size_t s = n; s > had; --s) freeSlots.push_back(static_cast<std::uint32_t>(s - 1));
+}
+
+void Tweens::Impl::passCapacity() {
+    capacity = std::max<std::size_t>(2 * capacity, 1);
+    if (log == TweenLog::Verbose) logInfo("TWEEN POOL GROWN TO {}", capacity);
 }
 
 std::uint32_t Tweens::Impl::grow() {
-    if (pool.size() == capacity) {
-        reserve(capacity * 2);
-        if (log == TweenLog::Verbose) logInfo(fmt::format("TWEEN POOL GROWN TO {}", capacity));
-    }
     pool.emplace_back();
     extra.emplace_back();
+    if (order.capacity() < 2 * pool.size()) order.reserve(2 * pool.capacity());
     return static_cast<std::uint32_t>(pool.size() - 1);
+}
+
+glm::vec4 Tweens::Impl::turn(const glm::vec3& euler) {
+    // Bit for bit: -0 and 0 give different quaternions.
+    if (!hasTurn || std::memcmp(&euler, &lastTurnEuler, sizeof euler) != 0) {
+        hasTurn = true;
+        lastTurnEuler = euler;
+        lastTurn = quatToVec(eulerToQuat(euler));
+    }
+    return lastTurn;
 }
 
 std::uint32_t Tweens::Impl::acquirePath(const glm::vec3* points, int count) {
@@ -103,7 +126,8 @@ bool TweenRef::active() const {
 // --- Tweens ---
 
 Tweens::Tweens() : impl_(std::make_unique<Impl>()) {
-    impl_->reserve(kInitialCapacity);
+    impl_->capacity = kInitialCapacity;
+    impl_->makeRoom(kInitialCapacity);
 }
 Tweens::~Tweens() = default;
 
@@ -114,12 +138,26 @@ void Tweens::setup(bool recycle, bool safeMode, TweenLog log, int tweenCapacity,
     m.safeMode = safeMode;
     m.log = log;
     m.sequenceCapacity = std::max(m.sequenceCapacity, sequenceCapacity);
-    if (tweenCapacity > 0 && static_cast<std::size_t>(tweenCapacity) > m.capacity)
-        m.reserve(static_cast<std::size_t>(tweenCapacity));
+    if (tweenCapacity > 0 && static_cast<std::size_t>(tweenCapacity) > m.capacity) {
+        m.capacity = static_cast<std::size_t>(tweenCapacity);
+        m.makeRoom(m.capacity);
+    }
 }
 
 int Tweens::capacity() const {
     return static_cast<int>(impl_->capacity);
+}
+
+void Tweens::reserve(std::size_t running) {
+    impl_->makeRoom(running);
+}
+
+std::size_t Tweens::room() const {
+    return impl_->pool.size();
+}
+
+std::size_t Tweens::slotsInUse() const {
+    return impl_->used;
 }
 
 TweenRef Tweens::move(Object& target, const glm::vec3& to, float duration) {
@@ -130,12 +168,12 @@ TweenRef Tweens::moveLocal(Object& target, const glm::vec3& to, float duration) 
 }
 TweenRef Tweens::rotate(Object& target, const glm::vec3& eulerTo, float duration) {
     TweenRef r = spawn(TweenProperty::Rotation, &target, duration);
-    impl_->pool[r.slot_].v.to = quatToVec(eulerToQuat(eulerTo));
+    impl_->pool[r.slot_].v.to = impl_->turn(eulerTo);
     return r;
 }
 TweenRef Tweens::rotateLocal(Object& target, const glm::vec3& eulerTo, float duration) {
     TweenRef r = spawn(TweenProperty::LocalRotation, &target, duration);
-    impl_->pool[r.slot_].v.to = quatToVec(eulerToQuat(eulerTo));
+    impl_->pool[r.slot_].v.to = impl_->turn(eulerTo);
     return r;
 }
 TweenRef Tweens::scaleLocal(Object& target, const glm::vec3& to, float duration) {

@@ -66,6 +66,14 @@ public:
     // verbose log reports each growth of the pool. There are no sequences: their count is kept only.
     void setup(bool recycle, bool safeMode, TweenLog log, int tweenCapacity, int sequenceCapacity);
     int capacity() const;
+    // Room for `running` tweens and delayed calls at once, made now: until more than that run,
+    // starting one allocates nothing. Room made ahead of need is no growth of the capacity: the
+    // capacity still doubles (and says so) only when more tweens than it run at once.
+    void reserve(std::size_t running);
+    std::size_t room() const;
+    // Tweens and delayed calls running, with those ended since the last pass (their room is
+    // given back by the next pass).
+    std::size_t slotsInUse() const;
 
     TweenRef move(Object& target, const glm::vec3& to, float duration);
     TweenRef moveLocal(Object& target, const glm::vec3& to, float duration);

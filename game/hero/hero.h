@@ -243,6 +243,17 @@ public:
     void SpawnFloatingNumber(bool reduce);  // heroStack.cpp
     void KeepSpareCopies();                 // heroStack.cpp
     std::size_t spareSeen_ = 0;             // copies waiting in the pools after the last one
+    // A rotation turned by more Euler degrees (the group jitter of MakeHaosStack). The banknotes
+    // of a batch start from the template's rotation and share their group's offset, so the last
+    // answer is kept; it is the one working it out again would give, bit for bit.
+    struct TurnMemo {
+        glm::quat from{1.f, 0.f, 0.f, 0.f};
+        glm::vec3 by{0.f};
+        glm::quat to{1.f, 0.f, 0.f, 0.f};
+        bool known = false;
+    };
+    TurnMemo turnMemo_;
+    glm::quat TurnedBy(const glm::quat& r, const glm::vec3& eulerBy);  // heroStack.cpp
 
     static void reflect(engine::Reflector<hero>& r);  // hero.cpp
 };

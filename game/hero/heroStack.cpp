@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
@@ -34,6 +35,11 @@ constexpr std::size_t kSpareBanknotsPerCarried = 3;
 constexpr std::size_t kSpareGrowthPerFrame = 32;
 constexpr std::size_t kSpareNumbers = 4;
 constexpr std::size_t kSpareEffects = 3;
+// A banknote in motion runs up to three tweens at once (a delayed start, then a move and a turn),
+// so the tween pool keeps room for three per pooled banknote, with some for everything else. It
+// grows when the banknote pool does, so the frame of a burst finds the room made.
+constexpr std::size_t kTweensPerBanknot = 3;
+constexpr std::size_t kTweensBesideBanknots = 256;
 
 // Copies of the banknote template under a container, each keeping the template's world rotation
 // and scale the way a re-parent does; the caller places them. The container's pose is read once
@@ -88,11 +94,24 @@ glm::vec3 hero::GetRandomLocEul(bool _single) {
     return {0.f, engine::Random::range(-Y, Y), 0.f};
 }
 
+glm::quat hero::TurnedBy(const glm::quat& r, const glm::vec3& eulerBy) {
+    TurnMemo& m = turnMemo_;
+    if (!m.known || std::memcmp(&r, &m.from, sizeof r) != 0 ||
+        std::memcmp(&eulerBy, &m.by, sizeof eulerBy) != 0) {
+        m.known = true;
+        m.from = r;
+        m.by = eulerBy;
+        m.to = engine::eulerToQuat(engine::quatToEuler(r) + eulerBy);
+    }
+    return m.to;
+}
+
 void hero::MakeHaosStack(engine::Object& c, int i) {
     engine::Node* m = c.node().child(0);
     if (!m) return;
     m->setLocalPosition(posOffsetB);
-    if (eulerOffsetB != glm::vec3(0.f)) m->setLocalEuler(m->localEuler() + eulerOffsetB);
+    if (eulerOffsetB != glm::vec3(0.f))
+        m->setLocalRotation(TurnedBy(m->localRotation(), eulerOffsetB));
     // The new group offset applies from the next banknote on.
     if (tensB * settings().groupCount < i) {
         ++tensB;
@@ -385,6 +404,8 @@ void hero::KeepSpareCopies() {
         s.numbEffPrefab.reserve(kSpareNumbers);
         s.buffEffectPrefab.reserve(kSpareEffects);
         s.buff2EffectPrefab.reserve(kSpareEffects);
+        engine::tweens().reserve(kTweensPerBanknot * s.banknotPrefab.pooled() +
+                                 kTweensBesideBanknots);
     }
     spareSeen_ = spares();
     // The containers have room for every banknote the pool holds, and the hero for its floating

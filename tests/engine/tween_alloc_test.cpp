@@ -49,6 +49,33 @@ TEST(TweenAlloc, WarmTweensAndDelayedCallsAllocateNothing) {
     EXPECT_EQ(allocations, 0u);
 }
 
+// Room made ahead (between frames) is what a burst past the capacity uses: the frame that
+// starts them allocates nothing, its log line included.
+TEST(TweenAlloc, RoomMadeAheadServesABurstPastTheCapacity) {
+    World world;
+    world.tweens.setup(true, true, TweenLog::Verbose, 100, 200);
+    std::vector<Object*> objs;
+    for (int i = 0; i < kObjects; ++i) objs.push_back(&world.scene.create("note"));
+    world.tweens.reserve(3 * kObjects);
+    for (int f = 0; f < 2; ++f) world.frame(1.f / 60);  // the world's own first frames
+    int done = 0;
+    engine_test::AllocCounter::start();
+    // A range add's motions: a delayed start, then a rise and a half turn.
+    for (Object* o : objs)
+        world.tweens.delayedCall(
+            0.f,
+            [&world, &done, o] {
+                world.tweens.moveLocal(*o, {0, 1, 0}, 0.35f).onComplete([&done] { ++done; });
+                world.tweens.rotateLocal(*o, {0, 0, 180}, 0.35f).onComplete([&done] { ++done; });
+            },
+            true, o);
+    for (int f = 0; f < 30; ++f) world.frame(1.f / 60);
+    const std::size_t allocations = engine_test::AllocCounter::stop();
+    EXPECT_EQ(done, 2 * kObjects);
+    EXPECT_EQ(allocations, 0u);
+    EXPECT_GE(world.tweens.capacity(), 2 * kObjects) << "it doubled as more ran at once";
+}
+
 TEST(TweenAlloc, CounterSeesAllocations) {
     engine_test::AllocCounter::start();
     auto* v = new std::vector<int>(100);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "support/Frame.h"
-
+#include <cmath>
 #include <vector>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "support/Frame.h"
 
 using namespace engine;
 
@@ -225,6 +225,20 @@ TEST_F(TweenProperties, RotateLocalHalfTurnEndsAtEuler180) {
     EXPECT_NEAR(e.x, 0.f, 1e-3f);
     EXPECT_NEAR(e.y, 0.f, 1e-3f);
     EXPECT_NEAR(e.z, 180.f, 1e-3f);
+}
+
+TEST_F(TweenProperties, TurnsStartedTogetherEachEndOnTheirOwnAngles) {
+    const glm::vec3 angles[] = {{0, 0, 180}, {0, 0, 180}, {0, 90, 0}, {0, 0, 180}, {30, 0, 0}};
+    std::vector<Object*> objs;
+    for (const glm::vec3& a : angles) {
+        objs.push_back(&world.scene.create("turned"));
+        world.tweens.rotateLocal(*objs.back(), a, 0.5f);
+    }
+    frames(30);
+    for (std::size_t i = 0; i < objs.size(); ++i) {
+        const glm::quat want = eulerToQuat(angles[i]);
+        EXPECT_NEAR(std::fabs(glm::dot(objs[i]->node().localRotation(), want)), 1.f, 1e-5f) << i;
+    }
 }
 
 TEST_F(TweenProperties, RotationsTakeTheShortWayEulerAnglesDoNot) {
@@ -504,6 +518,31 @@ TEST_F(TweenOrder, ManyFlipsOfAStackLandInOrder) {
     EXPECT_EQ(landed, (std::vector<int>{3, 2, 1, 0}));
     for (int i = 0; i < kCount; ++i)
         EXPECT_TRUE(near(notes[i]->node().localPosition(), {0, 0.1f * (kCount - 1 - i), 0})) << i;
+}
+
+// The capacity counts tweens running at once, whatever room was made for them ahead.
+TEST_F(TweenFixture, CapacityDoublesOnlyWhenMoreThanItRunAtOnce) {
+    world.tweens.setup(true, true, TweenLog::Verbose, 4, 8);
+    const int c = world.tweens.capacity();
+    world.tweens.reserve(static_cast<std::size_t>(8 * c));
+    auto start = [&](int n) {
+        Log::startCapture();
+        for (int i = 0; i < n; ++i) world.tweens.moveLocal(obj, {0, 1, 0}, 0.1f);
+        int grown = 0;
+        for (const auto& l : Log::stopCapture())
+            grown += l.find("TWEEN POOL GROWN TO") != std::string::npos;
+        return grown;
+    };
+    EXPECT_EQ(start(c), 0);
+    EXPECT_EQ(world.tweens.capacity(), c);
+    EXPECT_EQ(start(1), 1) << "one more than the capacity at once";
+    EXPECT_EQ(world.tweens.capacity(), 2 * c);
+    frames(10);
+    EXPECT_EQ(start(2 * c), 0) << "as many at once again: within the capacity";
+    frames(10);
+    EXPECT_EQ(start(4 * c + 1), 2) << "past twice, then past four times the first capacity";
+    EXPECT_EQ(world.tweens.capacity(), 8 * c);
+    EXPECT_GE(world.tweens.room(), static_cast<std::size_t>(8 * c));
 }
 
 TEST_F(TweenFixture, PoolGrowsPastItsCapacityAndSaysSo) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,26 +35,53 @@ struct SecondRun {
     std::vector<std::string> allocating;  // "frame N (t s): A allocations"
 };
 
+// A bot run of the level in a fresh world, with a data directory of its own.
+class LevelRun {
+public:
+    explicit LevelRun(const std::string& level)
+        : dir_(std::filesystem::temp_directory_path() /
+               ("stackrun-alloc-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(dir_);
+        engine::RunOptions o;
+        o.headless = true;
+        o.bot = true;
+        o.level = level;
+        o.contentDir = STACKRUN_SOURCE_DIR "/content";
+        o.dataDir = (dir_ / "data").string();
+        engine::RunHooks hooks;
+        hooks.registerTypes = [] { game::registerGameTypes(); };
+        hooks.setupGame = game::setupGame;
+        runner_ = std::make_unique<engine::Runner>(o, hooks);
+        started_ = runner_->start();
+    }
+    ~LevelRun() {
+        runner_->finish();
+        std::filesystem::remove_all(dir_);
+    }
+    bool started() const { return started_; }
+    engine::Runner& runner() { return *runner_; }
+    int frames() const { return static_cast<int>(runner_->framesRun()); }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Runner> runner_;
+    bool started_ = false;
+};
+
+constexpr int kLimit = 200 * 60;
+
+int stackCount() {
+    const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
+    return h ? h->count() : 0;
+}
+
 SecondRun playTwice(const std::string& level) {
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("stackrun-alloc-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    engine::RunOptions o;
-    o.headless = true;
-    o.bot = true;
-    o.level = level;
-    o.contentDir = STACKRUN_SOURCE_DIR "/content";
-    o.dataDir = (dir / "data").string();
-    engine::RunHooks hooks;
-    hooks.registerTypes = [] { game::registerGameTypes(); };
-    hooks.setupGame = game::setupGame;
-    engine::Runner runner(o, hooks);
+    LevelRun play(level);
+    engine::Runner& runner = play.runner();
     SecondRun run;
-    if (!runner.start()) return run;
+    if (!play.started()) return run;
     engine::World& world = *runner.world();
-    constexpr int kLimit = 200 * 60;
-    auto frames = [&] { return static_cast<int>(runner.framesRun()); };
+    auto frames = [&] { return play.frames(); };
     while (frames() < kLimit && gameState() != State::win) runner.frame();  // the first run
     while (frames() < kLimit && gameState() != State::play)
         runner.frame();                                                // its results, the reload
@@ -73,8 +101,6 @@ SecondRun playTwice(const std::string& level) {
             run.allocating.push_back(fmt::format("frame {} ({:.2f} s): {} allocations", frames(),
                                                  world.time.unscaledTime, n));
     }
-    runner.finish();
-    fs::remove_all(dir);
     return run;
 }
 
@@ -88,4 +114,26 @@ TEST(FrameAllocations, ASecondRunOfAHeavyLevelAllocatesInNoFrame) {
     std::string list;
     for (const auto& a : run.allocating) list += "\n  " + a;
     EXPECT_TRUE(run.allocating.empty()) << run.allocating.size() << " frames allocated:" << list;
+}
+
+// On the level's first run in a fresh world: the frame in which the big gate adds hundreds of
+// banknotes finds the pools grown ahead of it (banknotes, tweens, lists, identities).
+TEST(FrameAllocations, TheBigGateFrameOfAFirstRunAllocatesNothing) {
+    LevelRun play("level6");
+    ASSERT_TRUE(play.started());
+    int added = 0;
+    std::size_t allocations = 0;
+    for (int before = stackCount(); play.frames() < kLimit && gameState() != State::win;) {
+        engine_test::AllocCounter::start();
+        play.runner().frame();
+        const std::size_t n = engine_test::AllocCounter::stop();
+        const int now = stackCount();
+        if (now - before > added) {
+            added = now - before;
+            allocations = n;
+        }
+        before = now;
+    }
+    EXPECT_GE(added, 300) << "the gate's frame adds hundreds of banknotes at once";
+    EXPECT_EQ(allocations, 0u);
 }

@@ -3,12 +3,40 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
+#include "engine/data/Codecs.h"
+#include "engine/data/Context.h"
 #include "engine/data/Curve.h"
 #include "engine/data/TrackPath.h"
+
+enum class dvLevel { none, some };
+ENGINE_ENUM_NAMES(dvLevel, "none", "some")
 
 using namespace engine;
 
 namespace {
+
+// Plain fields side by side, one that is not authored between them, and values copied through
+// their codecs among them.
+struct dvSpan {
+    ENGINE_RECORD(dvSpan)
+    int a = 0;
+    float b = 0.f;
+    int unlisted = 0;
+    glm::vec3 c{0.f};
+    std::string name;
+    bool d = false;
+    dvLevel e = dvLevel::none;
+    std::vector<int> list;
+    static void reflect(Reflector<dvSpan>& r) {
+        r.field("a", &dvSpan::a)
+            .field("b", &dvSpan::b)
+            .field("c", &dvSpan::c)
+            .field("name", &dvSpan::name)
+            .field("d", &dvSpan::d)
+            .field("e", &dvSpan::e)
+            .field("list", &dvSpan::list);
+    }
+};
 
 TEST(DataCurve, HermiteBetweenKeysAndFlatOutside) {
     Curve lin = Curve::linear(0.f, 0.f, 2.f, 4.f);
@@ -65,3 +93,31 @@ TEST(DataTrackPath, DegeneratePaths) {
 }
 
 }  // namespace
+
+TEST(DataCopy, CopiesEveryAuthoredFieldAndNothingElse) {
+    dvSpan from;
+    from.a = 7;
+    from.b = 2.5f;
+    from.unlisted = 11;
+    from.c = {1.f, -0.f, 3.f};
+    from.name = "a name too long to sit inside the string";
+    from.d = true;
+    from.e = dvLevel::some;
+    from.list = {4, 5};
+    CopyContext ctx;
+    // Twice: the second copy goes the way the first one worked out.
+    for (int round = 0; round < 2; ++round) {
+        dvSpan to;
+        to.unlisted = 42;
+        codec::copyFields(Types::record<dvSpan>(), &from, &to, ctx);
+        EXPECT_EQ(to.a, 7);
+        EXPECT_EQ(to.b, 2.5f);
+        EXPECT_EQ(to.unlisted, 42) << "a member that is not authored keeps its value";
+        EXPECT_EQ(to.c, from.c);
+        EXPECT_TRUE(std::signbit(to.c.y));
+        EXPECT_EQ(to.name, from.name);
+        EXPECT_TRUE(to.d);
+        EXPECT_EQ(to.e, dvLevel::some);
+        EXPECT_EQ(to.list, from.list);
+    }
+}
