@@ -9,10 +9,29 @@
 namespace engine {
 
 glm::vec3 Node::localEuler() const { return quatToEuler(rot_); }
-void Node::setLocalEuler(const glm::vec3& d) { rot_ = eulerToQuat(d); }
+void Node::setLocalEuler(const glm::vec3& d) { setLocalRotation(eulerToQuat(d)); }
 
-glm::mat4 Node::worldMatrix() const {
-    return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+void Node::markMoved() {
+    stale_ = kAll;
+    for (Node* c : children_)
+        if (c->stale_ != kAll) c->markMoved();
+}
+
+// Each is worked out exactly as the walk up the parent chain would, so a kept value is the same
+// to the last bit as a fresh one.
+void Node::keepMatrix() const {
+    world_ = parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+    stale_ &= static_cast<unsigned char>(~kMatrix);
+}
+
+void Node::keepRotation() const {
+    worldRot_ = parent_ ? parent_->rotation() * rot_ : rot_;
+    stale_ &= static_cast<unsigned char>(~kRotation);
+}
+
+void Node::keepScale() const {
+    worldScale_ = parent_ ? parent_->lossyScale() * scale_ : scale_;
+    stale_ &= static_cast<unsigned char>(~kScale);
 }
 
 glm::vec3 Node::position() const {
@@ -21,18 +40,16 @@ glm::vec3 Node::position() const {
 
 void Node::setPosition(const glm::vec3& p) {
     pos_ = parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1.f)) : p;
+    moved();
 }
-
-glm::quat Node::rotation() const { return parent_ ? parent_->rotation() * rot_ : rot_; }
 
 void Node::setRotation(const glm::quat& q) {
     rot_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    moved();
 }
 
 glm::vec3 Node::euler() const { return quatToEuler(rotation()); }
 void Node::setEuler(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
-
-glm::vec3 Node::lossyScale() const { return parent_ ? parent_->lossyScale() * scale_ : scale_; }
 
 glm::vec3 Node::transformPoint(const glm::vec3& l) const {
     return glm::vec3(worldMatrix() * glm::vec4(l, 1.f));
@@ -70,12 +87,14 @@ void Node::setParent(Node* p, bool keepWorld) {
     } else {
         owner_->scene().attachRoot(*owner_);
     }
+    moved();
     if (keepWorld) {
         setPosition(wp);
         setRotation(wr);
         const glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1.f);
         scale_ = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
+        moved();
     }
 }
 

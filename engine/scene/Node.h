@@ -1,6 +1,7 @@
 #pragma once
 // The pose of a scene object: local position, rotation and scale under an ordered parent chain.
-// World values are derived on demand; writing a world value converts it into the parent's space.
+// World values are derived on demand and kept until the pose of the node or of one above it
+// changes; writing a world value converts it into the parent's space.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,22 +22,37 @@ public:
 
     // Local pose.
     const glm::vec3& localPosition() const { return pos_; }
-    void setLocalPosition(const glm::vec3& p) { pos_ = p; }
+    void setLocalPosition(const glm::vec3& p) {
+        pos_ = p;
+        moved();
+    }
     const glm::quat& localRotation() const { return rot_; }
-    void setLocalRotation(const glm::quat& q) { rot_ = q; }
+    void setLocalRotation(const glm::quat& q) {
+        rot_ = q;
+        moved();
+    }
     const glm::vec3& localScale() const { return scale_; }
-    void setLocalScale(const glm::vec3& s) { scale_ = s; }
+    void setLocalScale(const glm::vec3& s) {
+        scale_ = s;
+        moved();
+    }
     glm::vec3 localEuler() const;
     void setLocalEuler(const glm::vec3& degrees);
 
     // World pose.
     glm::vec3 position() const;
     void setPosition(const glm::vec3& p);
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        if (stale_ & kRotation) keepRotation();
+        return worldRot_;
+    }
     void setRotation(const glm::quat& q);
     glm::vec3 euler() const;
     void setEuler(const glm::vec3& degrees);
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const {
+        if (stale_ & kScale) keepScale();
+        return worldScale_;
+    }
     glm::mat4 localMatrix() const {
         glm::mat4 m = glm::mat4_cast(rot_);
         m[0] *= scale_.x;
@@ -45,7 +61,10 @@ public:
         m[3] = glm::vec4(pos_, 1.f);
         return m;
     }
-    glm::mat4 worldMatrix() const;
+    glm::mat4 worldMatrix() const {
+        if (stale_ & kMatrix) keepMatrix();
+        return world_;
+    }
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -70,12 +89,27 @@ public:
 
 private:
     friend class Scene;
+    // World values kept from the last time they were asked for. A node whose own values are
+    // stale has stale descendants too, so marking stops at the first node already marked.
+    enum : unsigned char { kMatrix = 1, kRotation = 2, kScale = 4, kAll = 7 };
+    void moved() {
+        if (stale_ != kAll) markMoved();
+    }
+    void markMoved();
+    void keepMatrix() const;
+    void keepRotation() const;
+    void keepScale() const;
+
     Object* owner_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     glm::vec3 pos_{0.f};
     glm::quat rot_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 scale_{1.f};
+    mutable unsigned char stale_ = kAll;
+    mutable glm::quat worldRot_{1.f, 0.f, 0.f, 0.f};
+    mutable glm::vec3 worldScale_{1.f};
+    mutable glm::mat4 world_{1.f};
 };
 
 }  // namespace engine

@@ -65,6 +65,7 @@ void Scene::attach(Object& o, Node* parent) {
     } else {
         attachRoot(o);
     }
+    o.node_.moved();
 }
 
 Object& Scene::create(std::string name, Node* parent) {
@@ -266,13 +267,17 @@ void Scene::deleteObject(Object& root) {
         auto& ch = p->children_;
         ch.erase(std::find(ch.begin(), ch.end(), &root.node_));
         root.node_.parent_ = nullptr;
+        root.node_.moved();
     } else {
         detachRoot(root);
     }
     // Pooled copies go back to their pools instead (a pooled copy below a deleted parent too);
     // their parent, if any, is being deleted with them.
     for (Object* o : tree)
-        if (o->pool_ && o->poolObject_ == 0 && !o->parked_ && o->pool_->takeBack(*o)) o->node_.parent_ = nullptr;
+        if (o->pool_ && o->poolObject_ == 0 && !o->parked_ && o->pool_->takeBack(*o)) {
+            o->node_.parent_ = nullptr;
+            o->node_.moved();
+        }
     // Delete leaves first so a component's destructor never sees a dead parent.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         if ((*it)->parked_) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,71 @@ TEST_F(SceneTest, ReparentingKeepsWorldPoseOrNot) {
     c.node().setParent(nullptr, false);
     EXPECT_NEAR(glm::length(c.node().position() - glm::vec3(-5, 0, 0)), 0.f, 1e-4f);
     EXPECT_EQ(world.scene.find("c"), &c);
+}
+
+// World values are kept between asks: every change of a node above must reach the ones below,
+// and what is kept matches, to the last bit, the walk up the chain of local poses.
+TEST_F(SceneTest, KeptWorldValuesFollowEveryChangeAbove) {
+    Object& a = world.scene.create("a");
+    Object& b = world.scene.create("b", &a.node());
+    Object& c = world.scene.create("c", &b.node());
+    Object& other = world.scene.create("other");
+    other.node().setLocalPosition({0, 3, 0});
+    c.node().setLocalPosition({0, 0, 1});
+    // The chain walked afresh, as world values were worked out before they were kept.
+    struct Walk {
+        static glm::mat4 matrix(const Node& n) {
+            return n.parent() ? matrix(*n.parent()) * n.localMatrix() : n.localMatrix();
+        }
+        static glm::quat rotation(const Node& n) {
+            return n.parent() ? rotation(*n.parent()) * n.localRotation() : n.localRotation();
+        }
+        static glm::vec3 scale(const Node& n) {
+            return n.parent() ? scale(*n.parent()) * n.localScale() : n.localScale();
+        }
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"grandparent moved",
+         [&] {
+             a.node().setLocalPosition({1, 2, 3});
+         }},
+        {"grandparent turned",
+         [&] {
+             a.node().setLocalEuler({0, 40, 10});
+         }},
+        {"parent scaled",
+         [&] {
+             b.node().setLocalScale({2, 1, 0.5f});
+         }},
+        {"parent placed in world",
+         [&] {
+             b.node().setPosition({-4, 0, 2});
+         }},
+        {"parent turned in world", [&] { b.node().setRotation(glm::quat(glm::vec3(0.3f, 0, 0))); }},
+        {"parent under another", [&] { b.node().setParent(&other.node(), false); }},
+        {"new parent moved",
+         [&] {
+             other.node().setLocalPosition({5, 0, 0});
+         }},
+        {"parent a root", [&] { b.node().setParent(nullptr, false); }},
+        {"parent under its old parent again", [&] { b.node().setParent(&a.node(), true); }},
+    };
+    for (const auto& ch : changes) {
+        (void)c.node().worldMatrix();  // kept
+        (void)c.node().rotation();
+        (void)c.node().lossyScale();
+        ch.apply();
+        const Node& n = c.node();
+        EXPECT_EQ(n.worldMatrix(), Walk::matrix(n)) << ch.change;
+        EXPECT_EQ(n.position(),
+                  glm::vec3(Walk::matrix(*n.parent()) * glm::vec4(n.localPosition(), 1.f)))
+            << ch.change;
+        EXPECT_EQ(n.rotation(), Walk::rotation(n)) << ch.change;
+        EXPECT_EQ(n.lossyScale(), Walk::scale(n)) << ch.change;
+    }
 }
 
 TEST(SceneMath, EulerAnglesApplyZThenXThenYAndReportInRange) {
