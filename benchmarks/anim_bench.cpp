@@ -101,7 +101,8 @@ void BM_Animate10Characters40Joints(benchmark::State& state) {
         if (++frame % 30 == 0)
             for (Animator* a : crowd) a->setAnimInt(1 - a->getInteger("animInt"));
         for (Animator* a : crowd) a->advance(dt);
-        benchmark::DoNotOptimize(crowd.front()->palette().data());
+        // The renderer reads every palette; that is when a pose is worked out.
+        for (Animator* a : crowd) benchmark::DoNotOptimize(a->palette().data());
     }
     state.counters["us_per_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,

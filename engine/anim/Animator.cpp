@@ -70,6 +70,7 @@ void Animator::bind() {
     local_.clear();
     joints_.clear();
     palette_.clear();
+    posePending_ = false;  // a pose taken for the model before is of no use
     if (!model_) return;
     const std::size_t n = static_cast<std::size_t>(model_->skeleton.size());
     local_.assign(model_->skeleton.rest.begin(), model_->skeleton.rest.end());
@@ -149,6 +150,7 @@ void Animator::writeFloats() {
 }
 
 void Animator::enter(int state, float crossfade) {
+    settle();
     if (crossfade > 0.f && state_ >= 0 && !local_.empty()) {
         fadeFrom_ = local_;  // the pose as it stands now fades out
         fadeTime_ = 0.f;
@@ -200,7 +202,7 @@ void Animator::advance(float dt) {
     fireEvents(from, time_, length, s.loop);
     if (!self || object().pendingDestroy()) return;
     writeFloats();
-    pose();
+    takePose();
 }
 
 // Each event whose time lies in (from, to] of the clip's timeline fires once; a looping clip
@@ -232,21 +234,47 @@ void Animator::fireEvents(float from, float to, float length, bool loop) {
     }
 }
 
-void Animator::pose() {
+// Notes what this frame's pose is made of: the state's place in its clip, the crossfade, and
+// where the IK targets stand now (they may move before the pose is worked out).
+void Animator::takePose() {
     if (!model_) return;
+    PoseInputs& in = poseInputs_;
+    in.state = state_;
+    in.time = time_;
+    in.fadeTime = fadeTime_;
+    in.fadeLength = fadeLength_;
+    in.aims = 0;
+    const auto& components = object().components();
+    if (ikLookedAt_ != components.size()) {
+        ikLookedAt_ = components.size();
+        ik_ = object().get<IkSolver>();
+    }
+    if (const IkSolver* ik = ik_.get(); ik && renderer_) {
+        if (aims_.size() < ik->effectors.size()) aims_.resize(ik->effectors.size());
+        in.aims = ik->aim(*model_, aims_);
+        in.modelToWorld = renderer_->node().worldMatrix();
+    }
+    posePending_ = true;
+}
+
+void Animator::pose() const {
+    posePending_ = false;
+    if (!model_) return;
+    const PoseInputs& in = poseInputs_;
     const Skeleton& sk = model_->skeleton;
     std::copy(sk.rest.begin(), sk.rest.end(), local_.begin());
-    if (const Clip* c = clips_[static_cast<std::size_t>(state_)]) {
+    if (const Clip* c = clips_[static_cast<std::size_t>(in.state)]) {
         const float length = c->duration;
-        const AnimState& s = controller->states[static_cast<std::size_t>(state_)];
-        float t = time_;
+        const AnimState& s = controller->states[static_cast<std::size_t>(in.state)];
+        float t = in.time;
         if (s.loop && length > 0.f) t = std::fmod(t, length);
         sampleClip(*c, t, local_);
     }
-    if (fadeLength_ > 0.f && fadeTime_ < fadeLength_) blendPoses(fadeFrom_, local_, fadeTime_ / fadeLength_, local_);
+    if (in.fadeLength > 0.f && in.fadeTime < in.fadeLength)
+        blendPoses(fadeFrom_, local_, in.fadeTime / in.fadeLength, local_);
     localToModel(sk.parents, local_, joints_);
-    if (const IkSolver* ik = object().get<IkSolver>(); ik && renderer_)
-        ik->apply(*model_, renderer_->node().worldMatrix(), local_, joints_);
+    IkSolver::bend(*model_, in.modelToWorld, std::span<const IkAim>(aims_.data(), in.aims), local_,
+                   joints_);
     skinningPalette(*model_, joints_, palette_);
 }
 

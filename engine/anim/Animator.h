@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/anim/IkSolver.h"
 #include "engine/anim/Model.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {
 
 class Renderer;
-class IkSolver;
 
 class Animator : public Component {
     ENGINE_COMPONENT(Animator)
@@ -46,10 +46,18 @@ public:
 
     // The model it drives (null until it finds one), its joints in model space and the skinning
     // palette the renderer reads (empty for a model drawn flat).
+    // The pose is worked out when one of them is first read after a frame (headless runs,
+    // which draw nothing, never work it out), from what the frame's animation step found.
     const Model* model() const { return model_.get(); }
     const Renderer* drivenRenderer() const;
-    std::span<const glm::mat4> jointMatrices() const { return joints_; }
-    std::span<const glm::mat4> palette() const { return palette_; }
+    std::span<const glm::mat4> jointMatrices() const {
+        settle();
+        return joints_;
+    }
+    std::span<const glm::mat4> palette() const {
+        settle();
+        return palette_;
+    }
 
     // Runs the frame's animation by `dt` seconds (lateUpdate does it on the game clock).
     void advance(float dt);
@@ -65,7 +73,11 @@ private:
     void takeTransition();
     float clipLength(int state) const;
     void fireEvents(float from, float to, float length, bool loop);
-    void pose();
+    void takePose();
+    void settle() const {
+        if (posePending_) pose();
+    }
+    void pose() const;
     void bindFloats();
     void writeFloats();
 
@@ -81,7 +93,21 @@ private:
     float time_ = 0.f;        // unwrapped play time of the state
     bool entered_ = false;    // the state began this frame: an event at 0 is due
     float fadeTime_ = 0.f, fadeLength_ = 0.f;
-    std::vector<JointPose> local_, fadeFrom_;
+    std::vector<JointPose> fadeFrom_;
+    mutable std::vector<JointPose> local_;
+    // What the last frame's pose is made from, kept until the pose is worked out.
+    struct PoseInputs {
+        int state = 0;
+        float time = 0.f;
+        float fadeTime = 0.f, fadeLength = 0.f;
+        glm::mat4 modelToWorld{1.f};  // of the driven renderer, for the IK chains
+        std::size_t aims = 0;         // in aims_
+    };
+    PoseInputs poseInputs_;
+    std::vector<IkAim> aims_;
+    mutable bool posePending_ = false;
+    Handle<IkSolver> ik_;
+    std::size_t ikLookedAt_ = 0;  // the object's component count when ik_ was looked for
     // Each component field the controller's states set: where it lives, its authored value, the
     // value a crossfade starts from, and per state the value it sets (NaN: the authored one).
     struct AnimatedFloat {
@@ -92,7 +118,7 @@ private:
     bool floatsBound_ = false;
     std::vector<AnimatedFloat> floats_;
     std::vector<float> floatTargets_;  // [state * floats_.size() + k]
-    std::vector<glm::mat4> joints_, palette_;
+    mutable std::vector<glm::mat4> joints_, palette_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/anim/IkSolver.h"
 
+#include <algorithm>
+
 namespace engine {
 
 const IkEffector* IkSolver::find(std::string_view effector) const {
@@ -106,26 +108,48 @@ std::vector<std::string> IkSolver::problemsIn(const Template& t, int object, con
     return out;
 }
 
-void IkSolver::apply(const Model& model, const glm::mat4& modelToWorld, std::span<JointPose> local,
-                     std::span<glm::mat4> joints) const {
-    const glm::mat4 worldToModel = glm::inverse(modelToWorld);
-    const glm::quat modelRotation = glm::quat_cast(glm::mat3(modelToWorld));
-    for (const IkEffector& e : effectors) {
+std::size_t IkSolver::aim(const Model& model, std::span<IkAim> out) const {
+    if (chains_.size() < effectors.size()) chains_.resize(effectors.size());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < effectors.size() && n < out.size(); ++i) {
+        const IkEffector& e = effectors[i];
         const Object* target = e.target.get();
         if (!target || e.joint.empty() || (e.positionWeight <= 0.f && e.rotationWeight <= 0.f))
             continue;
-        const TwoBoneChain chain =
-            TwoBoneChain::ending(model.skeleton, model.skeleton.find(e.joint));
-        if (chain.root < 0) continue;
-        const glm::vec3 goal = glm::vec3(worldToModel * glm::vec4(target->node().position(), 1.f));
-        glm::vec3 pole;
+        KnownChain& k = chains_[i];
+        if (k.model != &model || k.joint != e.joint) {
+            k.model = &model;
+            k.joint = e.joint;
+            k.chain = TwoBoneChain::ending(model.skeleton, model.skeleton.find(e.joint));
+        }
+        if (k.chain.root < 0) continue;
+        IkAim& a = out[n++];
+        a.chain = k.chain;
+        a.target = target->node().position();
+        a.targetRotation = target->node().rotation();
         const Object* p = e.pole.get();
-        if (p) pole = glm::vec3(worldToModel * glm::vec4(p->node().position(), 1.f));
-        solveTwoBone(model.skeleton, chain, goal, p ? &pole : nullptr,
-                     std::min(e.positionWeight, 1.f), local, joints);
-        orientEnd(model.skeleton, chain,
-                  glm::normalize(glm::inverse(modelRotation) * target->node().rotation()),
-                  std::min(e.rotationWeight, 1.f), local, joints);
+        a.hasPole = p != nullptr;
+        if (p) a.pole = p->node().position();
+        a.positionWeight = std::min(e.positionWeight, 1.f);
+        a.rotationWeight = std::min(e.rotationWeight, 1.f);
+    }
+    return n;
+}
+
+void IkSolver::bend(const Model& model, const glm::mat4& modelToWorld, std::span<const IkAim> aims,
+                    std::span<JointPose> local, std::span<glm::mat4> joints) {
+    if (aims.empty()) return;
+    const glm::mat4 worldToModel = glm::inverse(modelToWorld);
+    const glm::quat modelRotation = glm::quat_cast(glm::mat3(modelToWorld));
+    for (const IkAim& a : aims) {
+        const glm::vec3 goal = glm::vec3(worldToModel * glm::vec4(a.target, 1.f));
+        glm::vec3 pole;
+        if (a.hasPole) pole = glm::vec3(worldToModel * glm::vec4(a.pole, 1.f));
+        solveTwoBone(model.skeleton, a.chain, goal, a.hasPole ? &pole : nullptr, a.positionWeight,
+                     local, joints);
+        orientEnd(model.skeleton, a.chain,
+                  glm::normalize(glm::inverse(modelRotation) * a.targetRotation), a.rotationWeight,
+                  local, joints);
     }
 }
 

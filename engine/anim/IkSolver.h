@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/anim/Model.h"
+#include "engine/anim/Pose.h"
 #include "engine/data/Reflect.h"
 
 namespace engine {
@@ -36,6 +37,17 @@ struct IkEffector {
     }
 };
 
+// One effector's pull, as it stood when the animator ran its frame: the pose is bent from these
+// values whenever it is worked out.
+struct IkAim {
+    TwoBoneChain chain;
+    glm::vec3 target{0.f};  // world space
+    glm::quat targetRotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 pole{0.f};
+    bool hasPole = false;
+    float positionWeight = 0.f, rotationWeight = 0.f;
+};
+
 class IkSolver : public Component {
     ENGINE_COMPONENT(IkSolver)
 public:
@@ -48,10 +60,14 @@ public:
     float rotationWeight(std::string_view effector) const;
     const IkEffector* find(std::string_view effector) const;
 
+    // Where each effector that bends a chain of `model` pulls now (its target's world pose,
+    // its pole's, its weights), into `out` as far as it has room; the count written. Effectors
+    // without a joint of the model or a live target, or with no weight, pull nowhere.
+    std::size_t aim(const Model& model, std::span<IkAim> out) const;
     // Bends the chains of a model posed by `local` / `joints` (model space) drawn with
-    // `modelToWorld`; effectors without a joint of the model or a live target do nothing.
-    void apply(const Model& model, const glm::mat4& modelToWorld, std::span<JointPose> local,
-               std::span<glm::mat4> joints) const;
+    // `modelToWorld` towards the aims taken before.
+    static void bend(const Model& model, const glm::mat4& modelToWorld, std::span<const IkAim> aims,
+                     std::span<JointPose> local, std::span<glm::mat4> joints);
 
     // The authored rig's mistakes: a joint the driven model lacks or that ends no two-bone chain,
     // a joint without a target, a rig no Animator on its object runs.
@@ -62,6 +78,14 @@ public:
 
 private:
     IkEffector& effectorNamed(std::string_view effector);
+
+    // Each effector's chain in the last model it bent, found by the joint's name once.
+    struct KnownChain {
+        const Model* model = nullptr;
+        std::string joint;
+        TwoBoneChain chain;
+    };
+    mutable std::vector<KnownChain> chains_;
 };
 
 }  // namespace engine

@@ -194,6 +194,61 @@ TEST_F(AnimatorTest, TheFramesAfterTheFirstAllocateNothing) {
         << "the IK chain reaches the goal";
 }
 
+// The pose is worked out when it is read, from what the frame's animation step saw: an arm read
+// every frame and one read only now and then hold the same joints, through a crossfade, with
+// their IK goals moved after each frame too.
+TEST(AnimatorPose, ReadLateItIsThePoseOfTheFramesStep) {
+    registerEngineTypes();
+    World world;
+    std::string problem;
+    const auto model =
+        loadGltf(std::string(STACKRUN_SOURCE_DIR) + "/tests/data/models/arm.glb", problem);
+    ASSERT_TRUE(model) << problem;
+    auto ctrl = std::make_shared<AnimatorController>();
+    ctrl->states = {{"idle", "Wave", true, 1.f, 1.f, {}}, {"raise", "Raise", false, 1.f, 0.5f, {}}};
+    ctrl->transitions = {{"", "raise", "animInt", 1, false, 0.2f}};
+    struct Arm {
+        Animator* anim;
+        Object* goal;
+    };
+    auto arm = [&](const std::string& name) {
+        Object& o = world.scene.create(name);
+        Animator& a = o.add<Animator>();
+        a.controller = ctrl;
+        Object& body = world.scene.create("body", &o.node());
+        auto& r = body.add<Renderer>();
+        r.mesh.name = "models/arm.glb";
+        r.mesh.data = std::make_shared<ModelFile>(model, "models/arm.glb");
+        Object& goal = world.scene.create(name + " goal");
+        IkEffector e;
+        e.name = "rightHand";
+        e.joint = "hand";
+        e.target = &goal;
+        e.positionWeight = 0.7f;
+        o.add<IkSolver>().effectors.push_back(e);
+        return Arm{&a, &goal};
+    };
+    const Arm eager = arm("eager"), late = arm("late");
+    for (int f = 0; f < 40; ++f) {
+        const glm::vec3 at(0.6f + 0.01f * static_cast<float>(f), 1.f, 0.4f);
+        eager.goal->node().setPosition(at);
+        late.goal->node().setPosition(at);
+        if (f == 12) {
+            eager.anim->setAnimInt(1);
+            late.anim->setAnimInt(1);
+        }
+        world.frame(kDt);
+        const std::vector<glm::mat4> seen(eager.anim->jointMatrices().begin(),
+                                          eager.anim->jointMatrices().end());
+        late.goal->node().setPosition({-5.f, 0.f, 0.f});
+        if (f % 7 != 6) continue;
+        const auto read = late.anim->jointMatrices();
+        ASSERT_EQ(read.size(), seen.size());
+        for (std::size_t j = 0; j < seen.size(); ++j)
+            EXPECT_EQ(read[j], seen[j]) << "frame " << f << " joint " << j;
+    }
+}
+
 // A state's fields fade in with its pose, and a state that does not set a field gives it back its
 // authored value; no model is needed for it.
 TEST_F(AnimatorTest, StatesSetComponentFieldsAndCrossfadesBlendThem) {
