@@ -40,14 +40,24 @@ void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
     quiet_ = muted_ || device_->quiet();
     for (int i = 0; i < kVoices; ++i) {
         const Slot& s = slots_[static_cast<std::size_t>(i)];
-        if (s.sound >= 0 && !s.waiting) device_->start(i, s.sound, slotGain(s), s.pitch, s.loop);
+        if (s.sound < 0 || s.waiting) continue;
+        // A voice timed on the null device needs its samples now.
+        if (!prepare(s.sound)) {
+            end(i, false);
+            continue;
+        }
+        device_->start(i, s.sound, slotGain(s), s.pitch, s.loop);
     }
 }
 
 void Audio::add(SoundRef sound) {
     if (!sound || has(sound->name)) return;
     Known k;
-    if (!sound->pending()) k.pcm = sound;
+    if (!sound->pending()) {
+        k.pcm = sound;
+        k.length = {sound->rate, sound->samples.size()};
+        k.timed = true;
+    }
     k.sound = std::move(sound);
     sounds_.push_back(std::move(k));
     if (sounds_.back().pcm) device_->upload(static_cast<int>(sounds_.size() - 1), *sounds_.back().pcm);
@@ -55,7 +65,12 @@ void Audio::add(SoundRef sound) {
 
 bool Audio::prepare(int sound) {
     Known& k = sounds_[static_cast<std::size_t>(sound)];
-    if (k.pcm || k.failed) return k.pcm != nullptr;
+    if (k.failed) return false;
+    if (ready(k)) return true;
+    if (!needsSamples() && vorbisLength(k.sound->encoded, k.length)) {
+        k.timed = true;
+        return true;
+    }
     std::string error;
     k.pcm = decodeSound(k.sound, error);
     if (!k.pcm) {
@@ -63,6 +78,8 @@ bool Audio::prepare(int sound) {
         logError(fmt::format("{}: {}", k.sound->name, error));
         return false;
     }
+    k.length = {k.pcm->rate, k.pcm->samples.size()};
+    k.timed = true;
     device_->upload(sound, *k.pcm);
     return true;
 }
@@ -70,7 +87,13 @@ bool Audio::prepare(int sound) {
 void Audio::startWaiting() {
     for (int i = 0; i < kVoices; ++i) {
         Slot& s = slots_[static_cast<std::size_t>(i)];
-        if (s.sound < 0 || !s.waiting) continue;
+        if (s.sound < 0) continue;
+        // A voice timed without its samples, when a capture has begun since.
+        if (!s.waiting && !ready(sounds_[static_cast<std::size_t>(s.sound)]) && !prepare(s.sound)) {
+            end(i, false);
+            continue;
+        }
+        if (!s.waiting) continue;
         s.waiting = false;
         if (prepare(s.sound))
             device_->start(i, s.sound, slotGain(s), s.pitch, s.loop);
@@ -121,7 +144,7 @@ Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bu
     s.pitch = clampPitch(pitch);
     s.loop = loop;
     s.bus = bus;
-    s.waiting = !sounds_[static_cast<std::size_t>(sound)].pcm;
+    s.waiting = !ready(sounds_[static_cast<std::size_t>(sound)]);
     if (!s.waiting) device_->start(pick, sound, slotGain(s), s.pitch, loop);
     played_.push_back(
         {sounds_[static_cast<std::size_t>(sound)].sound.get(), clock_, s.volume, s.pitch, loop, bus});
@@ -199,7 +222,8 @@ void Audio::update(double now) {
     const auto target = static_cast<std::int64_t>(std::llround(clock_ * kCaptureRate));
     if (target > mixedFrames_) advanceSlots(target - mixedFrames_);
     mixedFrames_ = std::max(mixedFrames_, target);
-    if (updates_++ == 0) return;
+    // Sounds no voice has asked for yet are decoded ahead for a device that plays them.
+    if (updates_++ == 0 || !needsSamples()) return;
     for (int n = 0; n < kDecodesPerUpdate && nextDecode_ < sounds_.size(); ++nextDecode_) {
         const Known& k = sounds_[nextDecode_];
         if (k.pcm || k.failed) continue;
@@ -249,8 +273,8 @@ void Audio::advanceSlots(std::int64_t frames) {
     for (int i = 0; i < kVoices; ++i) {
         Slot& s = slots_[static_cast<std::size_t>(i)];
         if (s.sound < 0) continue;
-        const SoundData& d = *sounds_[static_cast<std::size_t>(s.sound)].pcm;
-        const double len = static_cast<double>(d.samples.size());
+        const SoundLength& d = sounds_[static_cast<std::size_t>(s.sound)].length;
+        const double len = static_cast<double>(d.samples);
         s.position +=
             static_cast<double>(frames) * s.pitch * d.rate / static_cast<double>(kCaptureRate);
         if (s.position < len) continue;

@@ -53,7 +53,9 @@ public:
     // Known by its name from now on; adding a known name again keeps the first. A sound not yet
     // decoded is decoded by update(): at once when a voice plays it, else a few each frame from
     // the second update on (so the first frame decodes nothing, and later plays find it ready).
-    // One that does not decode logs its fault once and stays silent.
+    // One that does not decode logs its fault once and stays silent. The null device decodes
+    // nothing: a voice reads its sound's length from the file (a file that does not say it is
+    // decoded after all).
     void add(SoundRef sound);
     bool has(std::string_view name) const { return find(name) >= 0; }
 
@@ -108,12 +110,17 @@ private:
         bool waiting = false;  // its sound is not decoded yet: the device starts it once it is
     };
     struct Known {
-        SoundRef sound;  // as added (named, maybe not decoded)
-        SoundRef pcm;    // its samples; null until decoded
+        SoundRef sound;      // as added (named, maybe not decoded)
+        SoundRef pcm;        // its samples; null until decoded
+        SoundLength length;  // known once decoded, or read from the file for the null device
+        bool timed = false;
         bool failed = false;
     };
     static constexpr int kDecodesPerUpdate = 2;
 
+    // A device that plays them, or the capture, needs the samples; else the length will do.
+    bool needsSamples() const { return capturing_ || device_->wantsSamples(); }
+    bool ready(const Known& k) const { return k.pcm || (k.timed && !needsSamples()); }
     bool prepare(int sound);
     void startWaiting();
     int find(std::string_view name) const;

@@ -13,6 +13,9 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual std::string name() const { return "null"; }
+    // Whether it plays samples: the null device hears nothing, so the mixer decodes no sound for
+    // it and keeps its voices' timing from each sound's length alone.
+    virtual bool wantsSamples() const { return false; }
     // Called once per sound the mixer learns, with its index.
     virtual void upload(int /*sound*/, const SoundData& /*data*/) {}
     virtual void start(int /*voice*/, int /*sound*/, float /*gain*/, float /*pitch*/,

@@ -76,6 +76,9 @@ public:
         const ALCchar* n = alcGetString(device_, ALC_DEVICE_SPECIFIER);
         return n ? n : "OpenAL";
     }
+    bool wantsSamples() const override {
+        return true;
+    }
 
     void upload(int sound, const SoundData& data) override {
         if (sound >= static_cast<int>(buffers_.size()))

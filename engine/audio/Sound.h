@@ -31,4 +31,13 @@ SoundRef pendingVorbis(std::string bytes, std::string name, std::string& error);
 // The samples of a sound: the sound itself when it is decoded already.
 SoundRef decodeSound(const SoundRef& sound, std::string& error);
 
+// How long a sound is without decoding it: its rate from the stream's first header and its
+// sample count from the granule position of its last page (which must end the file, end the
+// stream and pass its checksum). False when the file does not say it plainly.
+struct SoundLength {
+    int rate = 0;
+    std::size_t samples = 0;
+};
+bool vorbisLength(const std::string& bytes, SoundLength& out);
+
 }  // namespace engine

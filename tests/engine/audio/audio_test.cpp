@@ -155,6 +155,7 @@ TEST(AudioDeviceTest, ADeviceThatCannotOpenLeavesTheNullDeviceAndPlayGoesOn) {
 struct RecordingDevice : AudioDevice {
     std::vector<std::string>* events;
     explicit RecordingDevice(std::vector<std::string>* e) : events(e) {}
+    bool wantsSamples() const override { return true; }
     void upload(int sound, const SoundData& d) override {
         events->push_back("upload " + std::to_string(sound) + " " + std::to_string(d.samples.size()));
     }
@@ -229,6 +230,58 @@ TEST(AudioPendingTest, ASoundThatDoesNotDecodeIsNamedOnceAndStaysSilent) {
     ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[0].rfind("E "), 0u);
     EXPECT_NE(log[0].find(" sounds/bad.ogg: not an Ogg Vorbis sound"), std::string::npos) << log[0];
+}
+
+// The null device plays nothing, so the mixer times its voices by the length the file gives and
+// decodes no sound: a voice ends on the frame it ends with a device that plays the samples.
+TEST(AudioPendingTest, TheNullDeviceTimesVoicesByTheFilesLengthAndDecodesNothing) {
+    auto framesUntilTheEnd = [](Audio& audio) {
+        audio.add(pending("music.ogg"));
+        audio.add(pending("pickup.ogg"));
+        run(audio, 1);
+        audio.loop("sounds/music.ogg");
+        const Voice pickup = audio.play("sounds/pickup.ogg", 1.f, 1.3f);
+        int frames = 0;
+        for (; audio.playing(pickup) && frames < 100; ++frames) run(audio, 1);
+        return frames;
+    };
+    std::vector<std::string> events;
+    Audio heard;
+    heard.setDevice(std::make_unique<RecordingDevice>(&events));
+    Audio silent;
+    const int ends = framesUntilTheEnd(silent);
+    EXPECT_EQ(ends, framesUntilTheEnd(heard));
+    EXPECT_EQ(ends, 7) << "3,087 samples at 22,050 Hz, 1.3 times the rate";
+    // Handed a device that plays, the live loop is decoded for it; the ended one-shot is not.
+    events.clear();
+    const Voice music = silent.findLoop("sounds/music.ogg");
+    silent.setDevice(std::make_unique<RecordingDevice>(&events));
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "upload 0 176400", "start " + std::to_string(music.index) + " 0 loop"}));
+}
+
+// The length read from a file is the decoder's for every sound of the game; a file that does not
+// plainly say it (a last page damaged, cut short, or only the headers) gives none.
+TEST(SoundLengthTest, TheLastPageGivesTheDecodersLengthOrNothing) {
+    for (const auto& e : std::filesystem::directory_iterator(std::string(STACKRUN_SOURCE_DIR) +
+                                                             "/content/sounds")) {
+        const std::string bytes = fileBytes(e.path().string());
+        std::string error;
+        const SoundRef decoded = decodeVorbis(bytes, "s", error);
+        ASSERT_TRUE(decoded) << e.path() << ": " << error;
+        SoundLength l;
+        ASSERT_TRUE(vorbisLength(bytes, l)) << e.path();
+        EXPECT_EQ(l.samples, decoded->samples.size()) << e.path();
+        EXPECT_EQ(l.rate, decoded->rate) << e.path();
+    }
+    const std::string pickup =
+        fileBytes(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg");
+    std::string damaged = pickup;
+    damaged[damaged.size() - 3] ^= 0x10;
+    SoundLength l;
+    EXPECT_FALSE(vorbisLength(damaged, l)) << "checksum";
+    EXPECT_FALSE(vorbisLength(pickup.substr(0, pickup.size() - 1), l)) << "cut short";
+    EXPECT_FALSE(vorbisLength(pickup.substr(0, 58), l)) << "the first page alone";
 }
 
 // A host may open its sound output after the game has begun to play (a browser page does, after
