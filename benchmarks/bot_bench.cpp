@@ -1,16 +1,13 @@
 // Headless play with the bot, as `stackrun --headless --bot --level NAME` runs it: game seconds
-// played per second of wall time, start-up left out (the runner hands the world to a driver
-// that times only the frames).
+// played per second of wall time, start-up left out (only the frames are timed).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "engine/app/Runner.h"
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
@@ -20,31 +17,29 @@ namespace {
 constexpr double kGameSeconds = 40.0;
 constexpr int kFps = 60;
 
-// Plays the level with the bot; the wall time of its frames.
+// Plays the level with the bot; the wall time of its frames, or a negative time if it failed.
 double playLevel(const std::string& level) {
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / "stackrun-bench-bot").string();
+    engine::RunOptions o;
+    o.headless = true;
+    o.bot = true;
+    o.level = level;
+    o.fps = kFps;
+    o.contentDir = STACKRUN_SOURCE_DIR "/content";
+    o.dataDir = (std::filesystem::temp_directory_path() / "stackrun-bench-bot").string();
     std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    engine::RunOptions defaults;
-    defaults.contentDir = STACKRUN_SOURCE_DIR "/content";
+    std::filesystem::remove_all(o.dataDir, ec);
     engine::RunHooks hooks;
     hooks.registerTypes = [] { game::registerGameTypes(); };
     hooks.setupGame = game::setupGame;
-    double wall = 0.0;
-    hooks.runWindow = [&wall](engine::World& world, const engine::RunOptions&) {
-        engine::Log::setEcho(false);
-        const auto frames = static_cast<int>(kGameSeconds * kFps);
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames && !engine::stopRequested(); ++i) world.frame(1.f / kFps);
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        return 0;
-    };
-    const std::vector<std::string> args = {"stackrun", "--bot",      "--level",
-                                           level,      "--data-dir", dir};
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    engine::runMain(static_cast<int>(argv.size()), argv.data(), defaults, hooks);
+    engine::Runner runner(o, hooks);
+    if (!runner.start()) return -1.0;
+    engine::Log::setEcho(false);
+    const auto frames = static_cast<int>(kGameSeconds * kFps);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames && !engine::stopRequested(); ++i) runner.frame();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    runner.finish();
     engine::Log::setEcho(true);
     return wall;
 }
@@ -52,7 +47,14 @@ double playLevel(const std::string& level) {
 void BM_BotRealTime(benchmark::State& state) {
     const std::string level = fmt::format("level{}", state.range(0));
     double wall = 0.0;
-    for (auto _ : state) wall += playLevel(level);
+    for (auto _ : state) {
+        const double w = playLevel(level);
+        if (w < 0.0) {
+            state.SkipWithError((level + " did not start").c_str());
+            return;
+        }
+        wall += w;
+    }
     state.counters["realtime_x"] = kGameSeconds * static_cast<double>(state.iterations()) / wall;
 }
 BENCHMARK(BM_BotRealTime)->DenseRange(1, 7)->Iterations(3)->Unit(benchmark::kMillisecond);
