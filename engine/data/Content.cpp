@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/data/FileAsset.h"
@@ -104,14 +103,11 @@ bool Content::readJson(const std::string& path, Json& out, std::string& problem)
         problem = "path " + unsafe + ": it must stay inside the content directory";
         return false;
     }
-    std::ifstream in(root_ + "/" + path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(root_ + "/" + path, text)) {
         problem = "missing file";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
     CheckedSax sax(out);
     if (!Json::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, true, true) ||
         sax.dom.is_errored()) {
@@ -272,15 +268,13 @@ std::shared_ptr<void> Content::assetOf(const std::string& path, const TypeInfo* 
 
 SoundRef Content::sound(const std::string& path, std::string* error) {
     if (auto it = sounds_.find(path); it != sounds_.end()) return it->second;
-    std::ifstream in(root_ + "/" + path, std::ios::binary);
-    if (!fileExists(path) || !in) {
+    std::string bytes;
+    if (!fileExists(path) || !readWholeFile(root_ + "/" + path, bytes)) {
         if (error) *error = "missing file " + path;
         return nullptr;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     std::string problem;
-    SoundRef s = pendingVorbis(bytes.str(), path, problem);
+    SoundRef s = pendingVorbis(std::move(bytes), path, problem);
     if (!s) {
         if (error) *error = fmt::format("{}: {}", path, problem);
         return nullptr;

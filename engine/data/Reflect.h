@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,10 +82,34 @@ struct Codec;  // specialised per field type in Codecs.h
 template <class T>
 const FieldCodec& codecOf();
 
+// Fields and operations keep their member pointer as bytes, beside a plain function that knows
+// its type: registering a type then makes no callable object per field (a browser compiles each
+// function on its first call, and a few thousand of them were a good part of the start). Every
+// data member pointer has one size, and so has every member function pointer.
+using MemberBytes = std::array<unsigned char, sizeof(int Component::*)>;
+using MethodBytes = std::array<unsigned char, sizeof(void (Component::*)())>;
+
+template <class M, std::size_t N>
+M memberFrom(const std::array<unsigned char, N>& bytes) {
+    static_assert(sizeof(M) == N && std::is_trivially_copyable_v<M>);
+    M m;
+    std::memcpy(&m, bytes.data(), sizeof m);
+    return m;
+}
+
+template <class M, std::size_t N>
+void memberTo(std::array<unsigned char, N>& bytes, M m) {
+    static_assert(sizeof(M) == N && std::is_trivially_copyable_v<M>);
+    std::memcpy(bytes.data(), &m, sizeof m);
+}
+
 struct FieldInfo {
     std::string name;
     const FieldCodec* codec;
-    std::function<void*(void* owner)> address;
+    // The field in `owner` (the owner as its own type, see TypeInfo::self).
+    void* address(void* owner) const { return access(owner, member); }
+    void* (*access)(void* owner, const MemberBytes& member) = nullptr;
+    MemberBytes member{};
     // Set by Reflector::positive(): a number the code divides by, which must be above 0 once
     // loaded (a missing value, left at 0, is an error too).
     std::function<bool(void* owner)> abovezero;
@@ -97,7 +122,9 @@ struct OpInfo {
     std::string name;
     int arity;     // 0 or 1
     char argKind;  // 'v' none, 'b', 'i', 'f', 's', 'o'
-    std::function<void(void* self, const OpArg& arg)> call;
+    void call(void* self, const OpArg& arg) const { invoke(self, arg, method); }
+    void (*invoke)(void* self, const OpArg& arg, const MethodBytes& method) = nullptr;
+    MethodBytes method{};
 };
 
 class Template;
@@ -107,16 +134,16 @@ struct TypeInfo {
     bool isComponent = false;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
-    std::function<std::unique_ptr<Component>()> create;  // components
+    std::unique_ptr<Component> (*create)() = nullptr;  // components
     ComponentTraits traits;
     void* (*self)(Component* c) = nullptr;  // the component as its own type, for field addresses
     // A pool keeping a component's memory between uses: ends its life, leaving the memory;
     // builds a new one of the type in that memory.
     void* (*destroyAt)(Component* c) = nullptr;
     Component* (*constructAt)(void* memory) = nullptr;
-    std::function<void*()> createRecord;     // records
-    std::function<void(void*)> destroyRecord;
-    std::function<std::shared_ptr<void>()> makeShared;  // records, as data assets
+    void* (*createRecord)() = nullptr;  // records
+    void (*destroyRecord)(void*) = nullptr;
+    std::shared_ptr<void> (*makeShared)() = nullptr;  // records, as data assets
     // A data asset's checks across its fields (a record's `problems()`), once they are loaded.
     std::vector<std::string> (*problems)(const void* record) = nullptr;
     // A component's checks against the rest of the template it is authored in (a component's
@@ -162,7 +189,9 @@ public:
     Reflector& op(const char* name, R (T::*fn)(Object*));
 
 private:
-    Reflector& addOp(const char* name, char kind, std::function<void(void*, const OpArg&)> call);
+    using Invoke = void (*)(void* self, const OpArg& arg, const MethodBytes& method);
+    template <class Fn>
+    Reflector& addOp(const char* name, char kind, Fn fn, Invoke invoke);
     TypeInfo& info_;
 };
 
@@ -324,7 +353,10 @@ Reflector<T>& Reflector<T>::field(const char* name, F T::*member) {
     FieldInfo f;
     f.name = name;
     f.codec = &codecOf<F>();
-    f.address = [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); };
+    memberTo(f.member, member);
+    f.access = [](void* owner, const MemberBytes& m) -> void* {
+        return &(static_cast<T*>(owner)->*memberFrom<F T::*>(m));
+    };
     info_.fields.push_back(std::move(f));
     return *this;
 }
@@ -338,65 +370,73 @@ Reflector<T>& Reflector<T>::positive(F T::*member) {
 }
 
 template <class T>
-Reflector<T>& Reflector<T>::addOp(const char* name, char kind,
-                                  std::function<void(void*, const OpArg&)> call) {
+template <class Fn>
+Reflector<T>& Reflector<T>::addOp(const char* name, char kind, Fn fn, Invoke invoke) {
     OpInfo o;
     o.name = name;
     o.arity = kind == 'v' ? 0 : 1;
     o.argKind = kind;
-    o.call = std::move(call);
+    memberTo(o.method, fn);
+    o.invoke = invoke;
     info_.ops.push_back(std::move(o));
     return *this;
+}
+
+// The argument of an operation's call, or the type's zero when the hook gave another kind.
+template <class A>
+const A& opArgOr(const OpArg& a, const A& none) {
+    return std::holds_alternative<A>(a) ? std::get<A>(a) : none;
 }
 
 template <class T>
 template <class R>
 Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)()) {
-    return addOp(name, 'v', [fn](void* s, const OpArg&) { (static_cast<T*>(s)->*fn)(); });
+    return addOp(name, 'v', fn, [](void* s, const OpArg&, const MethodBytes& m) {
+        (static_cast<T*>(s)->*memberFrom<R (T::*)()>(m))();
+    });
 }
 template <class T>
 template <class R>
 Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(bool)) {
-    return addOp(name, 'b', [fn](void* s, const OpArg& a) {
-        (static_cast<T*>(s)->*fn)(std::holds_alternative<bool>(a) ? std::get<bool>(a) : false);
+    return addOp(name, 'b', fn, [](void* s, const OpArg& a, const MethodBytes& m) {
+        (static_cast<T*>(s)->*memberFrom<R (T::*)(bool)>(m))(opArgOr(a, false));
     });
 }
 template <class T>
 template <class R>
 Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(int)) {
-    return addOp(name, 'i', [fn](void* s, const OpArg& a) {
-        (static_cast<T*>(s)->*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+    return addOp(name, 'i', fn, [](void* s, const OpArg& a, const MethodBytes& m) {
+        (static_cast<T*>(s)->*memberFrom<R (T::*)(int)>(m))(opArgOr(a, 0));
     });
 }
 template <class T>
 template <class R>
 Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(float)) {
-    return addOp(name, 'f', [fn](void* s, const OpArg& a) {
-        (static_cast<T*>(s)->*fn)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.f);
+    return addOp(name, 'f', fn, [](void* s, const OpArg& a, const MethodBytes& m) {
+        (static_cast<T*>(s)->*memberFrom<R (T::*)(float)>(m))(opArgOr(a, 0.f));
     });
 }
 template <class T>
 template <class R>
 Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(std::string)) {
-    return addOp(name, 's', [fn](void* s, const OpArg& a) {
-        (static_cast<T*>(s)->*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
-                                                                          : std::string());
+    return addOp(name, 's', fn, [](void* s, const OpArg& a, const MethodBytes& m) {
+        static const std::string none;
+        (static_cast<T*>(s)->*memberFrom<R (T::*)(std::string)>(m))(opArgOr(a, none));
     });
 }
 template <class T>
 template <class R>
 Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(const std::string&)) {
-    return addOp(name, 's', [fn](void* s, const OpArg& a) {
+    return addOp(name, 's', fn, [](void* s, const OpArg& a, const MethodBytes& m) {
         static const std::string none;
-        (static_cast<T*>(s)->*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
-                                                                          : none);
+        (static_cast<T*>(s)->*memberFrom<R (T::*)(const std::string&)>(m))(opArgOr(a, none));
     });
 }
 template <class T>
 template <class R>
 Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(Object*)) {
-    return addOp(name, 'o', [fn](void* s, const OpArg& a) {
-        (static_cast<T*>(s)->*fn)(std::holds_alternative<Object*>(a) ? std::get<Object*>(a) : nullptr);
+    return addOp(name, 'o', fn, [](void* s, const OpArg& a, const MethodBytes& m) {
+        (static_cast<T*>(s)->*memberFrom<R (T::*)(Object*)>(m))(opArgOr<Object*>(a, nullptr));
     });
 }
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/Files.h"
 
 namespace engine::gfx {
 namespace {
@@ -51,9 +51,9 @@ Font::Font() : stb_(std::make_unique<Stb>()) {}
 Font::~Font() = default;
 
 bool Font::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    return loadFromMemory(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {}));
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) return false;
+    return loadFromMemory(std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
 bool Font::loadFromMemory(std::vector<unsigned char> ttf) {
