@@ -14,7 +14,7 @@ if [[ ! -f $out/CMakeCache.txt ]]; then
     emcmake cmake -S web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$out/configure.log" 2>&1 ||
         { tail -30 "$out/configure.log"; echo "web-build: configure failed" >&2; exit 1; }
 fi
-if ! cmake --build "$out" -j "$(nproc)" >"$out/build.log" 2>&1; then
+if ! cmake --build "$out" -j "${WEB_JOBS:-4}" >"$out/build.log" 2>&1; then
     grep -E -A8 'error|FAILED' "$out/build.log" | head -80
     echo "web-build: the build failed (log: $out/build.log)" >&2
     exit 1
@@ -22,7 +22,7 @@ fi
 # Content is packed at link time: a content change must pack again.
 if [[ -n $(find content -newer "$out/stackrun.data" -print -quit 2>/dev/null) ]]; then
     rm -f "$out/stackrun.js"
-    cmake --build "$out" -j "$(nproc)" >>"$out/build.log" 2>&1
+    cmake --build "$out" -j "${WEB_JOBS:-4}" >>"$out/build.log" 2>&1
 fi
 grep 'web-font: warning' "$out/build.log" >&2 || true
 warnings=$(grep -c 'warning:' "$out/build.log" || true)

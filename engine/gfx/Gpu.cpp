@@ -114,6 +114,59 @@ bool Program::finish(std::string& error) {
     return ok != 0;
 }
 
+MultisampleTarget::~MultisampleTarget() { reset(); }
+
+void MultisampleTarget::reset() {
+    for (GLuint* rb : {&color_, &depth_})
+        if (*rb) glDeleteRenderbuffers(1, rb);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    fbo_ = color_ = depth_ = 0;
+    size_ = glm::ivec2(0);
+}
+
+void MultisampleTarget::resize(glm::ivec2 size, int samples) {
+    reset();
+    size_ = size;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(samples, static_cast<int>(maxSamples));
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glGenRenderbuffers(1, &color_);
+    glBindRenderbuffer(GL_RENDERBUFFER, color_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+}
+
+bool MultisampleTarget::complete() const {
+    if (!fbo_) return false;
+    bind();
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void MultisampleTarget::resolveInto(GLuint fbo) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+void MultisampleTarget::discard() const {
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_STENCIL_ATTACHMENT};
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+}
+
+void streamBuffer(GLenum target, GLuint buffer, std::size_t bytes, const void* data) {
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 GpuMesh uploadMesh(const MeshData& data, GLuint instanceBuffer) {
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);

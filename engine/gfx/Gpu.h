@@ -33,6 +33,35 @@ private:
     GLuint vertex_ = 0, fragment_ = 0;  // between begin() and finish()
 };
 
+// A multisampled colour and depth target to draw into, then resolved into a plain framebuffer (a
+// picture read back, or a browser canvas made without antialiasing of its own).
+class MultisampleTarget {
+public:
+    MultisampleTarget() = default;
+    ~MultisampleTarget();
+    MultisampleTarget(const MultisampleTarget&) = delete;
+    MultisampleTarget& operator=(const MultisampleTarget&) = delete;
+    // (Re)makes the target at `size` with up to `samples` samples a pixel. Asks the driver for
+    // nothing back, so a driver with threads of its own allocates it while the caller goes on.
+    void resize(glm::ivec2 size, int samples = 4);
+    // Whether the driver can draw into it (waits for the driver).
+    bool complete() const;
+    void bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+    // Averages the samples into `fbo` (same size), leaving `fbo` bound for drawing.
+    void resolveInto(GLuint fbo) const;
+    // Tells the driver the samples are no longer needed (they are cleared before the next frame),
+    // so a tiled phone GPU need not write them back to memory.
+    void discard() const;
+    // Gives the GL objects back (drawing then goes elsewhere).
+    void reset();
+    glm::ivec2 size() const { return size_; }
+    GLuint framebuffer() const { return fbo_; }
+
+private:
+    glm::ivec2 size_{0};
+    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+};
+
 // One instance of an instanced mesh: a model matrix and a colour (80 bytes).
 struct MeshInstance {
     glm::mat4 model;
@@ -50,6 +79,11 @@ void destroyMesh(GpuMesh& m);
 // With the mesh's vertex array bound: instances start `firstInstance` entries into the buffer
 // (GLES 3.0 has no base instance, so each batch points the attributes anew).
 void pointInstances(GLuint instanceBuffer, std::size_t firstInstance);
+
+// Replaces what a buffer holds with `bytes` from `data`, orphaning the old store so the driver
+// need not wait for the last frame's draws. Nothing is copied for an empty upload: WebGL 2 reads a
+// length of 0 as "to the end of the source", which in the browser build is all of the memory.
+void streamBuffer(GLenum target, GLuint buffer, std::size_t bytes, const void* data);
 
 // The built-in textures, made in code: "note" (a banknote print), "stripes", "checker",
 // anything else white.

@@ -102,6 +102,9 @@ CameraView cameraViewOf(const Camera* cam, glm::vec2 size) {
 }
 
 Graphics::Graphics(bool waitForShaders) {
+    // Made before the shaders are handed over: its completeness check waits for the driver to
+    // finish all work asked of it so far, and shader compiles are the slowest of that.
+    shadows_ = std::make_unique<ShadowMap>();
     meshProgram_.begin(shaders::kMeshVertex, shaders::kMeshFragment);
     skyProgram_.begin(shaders::kSkyVertex, shaders::kSkyFragment);
     flatProgram_.begin(shaders::kFlatVertex, shaders::kFlatFragment);
@@ -117,7 +120,6 @@ Graphics::Graphics(bool waitForShaders) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    shadows_ = std::make_unique<ShadowMap>();
     worldText_ = std::make_unique<FlatBatch>();
     screen_ = std::make_unique<FlatBatch>();
     if (waitForShaders) finishShaders();
@@ -478,10 +480,13 @@ void Graphics::drawFlat(FlatBatch& batch, const glm::mat4& viewProjection) {
 
 void Graphics::draw(World& world, glm::ivec2 size) {
     stats_.reset();
-    if (!shadersDone_) finishShaders();
-    if (!ok() || size.x <= 0 || size.y <= 0) return;
-    const glm::vec2 sz(size);
+    if (size.x <= 0 || size.y <= 0 || (shadersDone_ && !ok())) return;
+    // The lists are built before the first wait for the shaders: a driver working on threads of
+    // its own (a browser's) goes on compiling them meanwhile.
     buildDrawLists(world, size);
+    if (!shadersDone_) finishShaders();
+    if (!ok()) return;
+    const glm::vec2 sz(size);
     const CameraView& cam = view_;
     GLint target = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);

@@ -101,29 +101,13 @@ bool HeadlessContext::create(std::string& error) {
 }
 
 RenderTarget::~RenderTarget() {
-    GLuint rbs[] = {colorRb_, depthRb_, readRb_};
-    for (GLuint rb : rbs)
-        if (rb) glDeleteRenderbuffers(1, &rb);
-    if (drawFbo_) glDeleteFramebuffers(1, &drawFbo_);
+    if (readRb_) glDeleteRenderbuffers(1, &readRb_);
     if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
 }
 
 bool RenderTarget::create(glm::ivec2 size, int samples) {
-    size_ = size;
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = std::min(samples, static_cast<int>(maxSamples));
-    glGenFramebuffers(1, &drawFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    glGenRenderbuffers(1, &colorRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colorRb_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
-    glGenRenderbuffers(1, &depthRb_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    const bool drawOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    draw_.resize(size, samples);
+    const bool drawOk = draw_.complete();
     glGenFramebuffers(1, &readFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, readFbo_);
     glGenRenderbuffers(1, &readRb_);
@@ -135,21 +119,19 @@ bool RenderTarget::create(glm::ivec2 size, int samples) {
     return drawOk && readOk;
 }
 
-void RenderTarget::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_); }
+void RenderTarget::bind() const { draw_.bind(); }
 
 std::vector<std::uint8_t> RenderTarget::read() const {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFbo_);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
-    const auto row = static_cast<std::size_t>(size_.x) * 4;
-    std::vector<std::uint8_t> px(row * static_cast<std::size_t>(size_.y));
+    const glm::ivec2 size = draw_.size();
+    draw_.resolveInto(readFbo_);
+    const auto row = static_cast<std::size_t>(size.x) * 4;
+    std::vector<std::uint8_t> px(row * static_cast<std::size_t>(size.y));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size_.x, size_.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     // GL reads bottom row first.
     std::vector<std::uint8_t> flipped(px.size());
-    for (int y = 0; y < size_.y; ++y)
-        std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &px[static_cast<std::size_t>(size_.y - 1 - y) * row], row);
+    for (int y = 0; y < size.y; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &px[static_cast<std::size_t>(size.y - 1 - y) * row], row);
     bind();
     return flipped;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/Gl.h"
+#include "engine/gfx/Gpu.h"
 
 namespace engine {
 class World;
@@ -39,13 +40,12 @@ public:
     RenderTarget& operator=(const RenderTarget&) = delete;
     bool create(glm::ivec2 size, int samples = 4);
     void bind() const;
-    glm::ivec2 size() const { return size_; }
+    glm::ivec2 size() const { return draw_.size(); }
     // RGBA, top row first.
     std::vector<std::uint8_t> read() const;
 
 private:
-    glm::ivec2 size_{0};
-    GLuint drawFbo_ = 0, colorRb_ = 0, depthRb_ = 0;
+    MultisampleTarget draw_;
     GLuint readFbo_ = 0, readRb_ = 0;
 };
 

@@ -104,12 +104,7 @@ void MeshBatcher::upload(GLuint instanceBuffer) {
     instances_.clear();
     instances_.reserve(items_.size());
     for (const auto& d : items_) instances_.push_back(d.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    // Orphan the old store, so the driver need not wait for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)), nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
-                    instances_.data());
+    streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instances_.size() * sizeof(MeshInstance), instances_.data());
 }
 
 void MeshBatcher::prepare(GLuint instanceBuffer) {

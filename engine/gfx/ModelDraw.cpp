@@ -206,10 +206,7 @@ void ModelDraw::prepare() {
     auto stream = [this](GLuint buffer, const std::vector<Item>& items) {
         instances_.clear();
         for (const Item& it : items) instances_.push_back(it.instance);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance));
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+        streamBuffer(GL_ARRAY_BUFFER, buffer, instances_.size() * sizeof(MeshInstance), instances_.data());
     };
     stream(instanceBuffer_, items_);
     stream(hullBuffer_, hulls_);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,6 +32,11 @@ struct WebApp {
     RunHooks hooks;
     std::unique_ptr<Runner> runner;
     std::unique_ptr<gfx::Graphics> graphics;
+    // The canvas has no antialiasing of its own: allocating it there blocks the page while the
+    // driver works, where this target is allocated alongside. Each frame is resolved into it.
+    gfx::MultisampleTarget target;
+    bool multisample = true;
+    bool targetChecked = false;
     GLFWwindow* window = nullptr;
     glm::ivec2 canvas{0};
     glm::vec2 css{1.f};
@@ -62,18 +68,36 @@ glm::vec2 toPixels(double x, double y) {
 }  // namespace engine::window
 
 // clang-format off
+// The page reads the default save directory from the browser's storage while the code compiles
+// (web/pre.js); any other directory is read now. Either way the game starts once it is read.
 EM_JS(void, web_mount_storage, (const char* dir), {
     var path = UTF8ToString(dir);
+    if (path === Module.stackrunSaveDir) {
+        Module["_stackrun_web_continue"]();
+        return;
+    }
+    Module.stackrunStorageError = null;
     try { FS.mkdir(path); } catch (e) {}
     FS.mount(IDBFS, {}, path);
     FS.syncfs(true, function(err) {
-        if (err) console.warn("W WEB STORAGE CANNOT BE READ " + err);
+        if (err) Module.stackrunStorageError = String(err);
         Module["_stackrun_web_continue"]();
     });
 });
 
-// One sync at a time; writes during a sync are synced once it is done.
+// Why the stored save could not be read, or null.
+EM_JS(char*, web_storage_error, (), {
+    var e = Module.stackrunStorageError;
+    if (!e) return 0;
+    var n = lengthBytesUTF8(e) + 1, p = _malloc(n);
+    stringToUTF8(e, p, n);
+    return p;
+});
+
+// One sync at a time; writes during a sync are synced once it is done. Nothing is synced after a
+// failed read: this visit's files would replace the save the browser still holds.
 EM_JS(void, web_sync_storage, (), {
+    if (Module.stackrunStorageError) return;
     if (!Module.stackrunSync) {
         Module.stackrunSync = function() {
             if (Module.stackrunSyncing) { Module.stackrunSyncAgain = true; return; }
@@ -206,6 +230,32 @@ void logWatched(double now) {
     logInfo(fmt::format("WATCH {} x={:.3f} y={:.3f} z={:.3f}", app->watched, p.x, p.y, p.z));
 }
 
+void drawFrame() {
+    World& w = world();
+    if (app->multisample) {
+        if (app->target.size() != app->canvas) app->target.resize(app->canvas);
+        // Asked at the second frame: the driver has drawn the first by then (a browser shows a
+        // frame once it is drawn), so the answer costs no wait. A first frame that went nowhere
+        // is the price of never waiting for the driver before it.
+        if (app->drawnOnce && !app->targetChecked) {
+            app->targetChecked = true;
+            if (!app->target.complete()) {
+                logWarning("WEB NO MULTISAMPLED TARGET: drawing straight into the canvas");
+                app->multisample = false;
+                app->target.reset();
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, app->multisample ? app->target.framebuffer() : 0);
+    app->graphics->simulate(w);
+    app->graphics->draw(w, app->canvas);
+    if (app->multisample) {
+        app->target.resolveInto(0);
+        app->target.discard();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
 void webFrame() {
     fitCanvas();
     World& w = world();
@@ -221,6 +271,7 @@ void webFrame() {
         const double sinceNavigation = EM_ASM_DOUBLE({ return performance.now(); });
         logInfo(fmt::format("WEB FIRST FRAME {:.0f} ms after navigation", sinceNavigation));
         app->runner->startAudio();  // the page's audio context takes a while to make
+        EM_ASM({ if (Module.stackrunFirstFrame) Module.stackrunFirstFrame(); });
     }
 }
 
@@ -262,9 +313,10 @@ bool openCanvas() {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_SAMPLES, 4);
-    // The page made the context at the screen's size already (while the code compiled): every
-    // resize reallocates the drawing buffers, so the canvas keeps that size when it is right.
+    glfwWindowHint(GLFW_SAMPLES, 0);  // drawn into a multisampled target instead (drawFrame)
+    glfwWindowHint(GLFW_DEPTH_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    // Sized before the context is made: every resize reallocates the drawing buffers.
     emscripten_get_canvas_element_size(kCanvas, &app->canvas.x, &app->canvas.y);
     fitCanvas();
     app->window = glfwCreateWindow(app->canvas.x, app->canvas.y, "stackrun", nullptr, nullptr);
@@ -280,10 +332,15 @@ void startGame() {
         logError("WEB NO WEBGL 2 CONTEXT");
         return;
     }
+    if (char* error = web_storage_error()) {
+        logWarning(fmt::format("WEB STORAGE CANNOT BE READ {}: progress is kept for this visit only", error));
+        std::free(error);
+    }
     logStoredFiles(app->options.dataDir);
     // The shaders compile in the browser's own threads while the content loads; the first draw
     // waits for what is left.
     app->graphics = std::make_unique<gfx::Graphics>(false);
+    app->target.resize(app->canvas);
     app->graphics->loadFont(gfx::Graphics::defaultFontPath());
     // The save directory is the browser's: every write goes back to its storage.
     auto game = app->hooks.setupGame;
@@ -302,11 +359,7 @@ void startGame() {
         logError("WEB THE GAME DID NOT START");
         return;
     }
-    world().render = [] {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        app->graphics->simulate(world());
-        app->graphics->draw(world(), app->canvas);
-    };
+    world().render = drawFrame;
     listen();
     app->last = emscripten_get_now() / 1000.0;
     logInfo(fmt::format("WEB STARTED canvas={}x{} ratio={}", app->canvas.x, app->canvas.y,
@@ -316,6 +369,8 @@ void startGame() {
     // Hidden or sideways while it was loading: the page tells of changes from now on.
     if (app->paused) emscripten_pause_main_loop();
     setPaused(EM_ASM_INT({ return Module.stackrunPausedNow && Module.stackrunPausedNow() ? 1 : 0; }) != 0);
+    // The first frame now, not at the page's next animation frame: it is shown that much sooner.
+    if (!app->paused) webFrame();
 }
 
 }  // namespace
