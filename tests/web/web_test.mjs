@@ -308,8 +308,9 @@ try {
   await page.touchscreen.tap(phone.width * 0.5, phone.height * 0.7);
   check(await waitForLog(/HERO SET STATE move/, 5000, tapped), "offline, a tap plays");
   await page.screenshot({ path: join(outDir, "web-offline.png") });
-  const errors = log.filter(l => /^E |PAGE ERROR/.test(l));
-  check(errors.length === 0, `no errors in the log${errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""}`);
+  // The browser reports a bad WebGL call in the console ("WebGL: INVALID_VALUE: ...").
+  const errors = log.filter(l => /^E |PAGE ERROR|^WebGL: /.test(l));
+  check(errors.length === 0, `no errors in the log, nor WebGL errors${errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""}`);
 
   // A new build on the same address: the next visit replaces the cached one.
   cpSync(site, nextSite, { recursive: true });
