@@ -13,6 +13,11 @@ void BoxCollider::awake() {
 void BoxCollider::onDestroy() {
     World::current().physics.remove(*this);
 }
+void BoxCollider::enabledChanged() {
+    // A collider not registered (not awake yet, or waiting in a pool) has nothing to tell.
+    if (physicsIndex_ != std::numeric_limits<std::size_t>::max())
+        World::current().physics.enabledChanged(*this);
+}
 
 Aabb BoxCollider::worldBounds() const {
     const glm::mat4 w = node().worldMatrix();

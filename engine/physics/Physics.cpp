@@ -71,28 +71,52 @@ void Physics::add(BoxCollider& c) {
     if (c.physicsIndex_ < colliders_.size() && colliders_[c.physicsIndex_] == &c) return;
     c.physicsIndex_ = colliders_.size();
     colliders_.push_back(&c);
-    sweep_.push_back({kInf, kInf, c.physicsIndex_});
+    if (c.enabled())
+        join(c);
+    else
+        c.idleSince_ = steps_;
 }
 
 void Physics::remove(BoxCollider& c) {
     const std::size_t k = c.physicsIndex_;
     if (k >= colliders_.size() || colliders_[k] != &c) return;
-    const std::size_t last = colliders_.size() - 1;
-    colliders_[k] = colliders_[last];
+    colliders_[k] = colliders_.back();
     colliders_[k]->physicsIndex_ = k;
     colliders_.pop_back();
     c.physicsIndex_ = std::numeric_limits<std::size_t>::max();
-    // Keep the sweep order: drop the entry, rename the moved collider's entry.
-    sweep_.erase(std::remove_if(sweep_.begin(), sweep_.end(),
-                                [k](const SweepEntry& e) { return e.proxy == k; }),
-                 sweep_.end());
-    for (auto& e : sweep_)
-        if (e.proxy == last) e.proxy = k;
+    leave(c);
     const Id id = c.id();
     pairs_.erase(
         std::remove_if(pairs_.begin(), pairs_.end(),
                        [id](const Pair& p) { return p.trigger.id() == id || p.other.id() == id; }),
         pairs_.end());
+}
+
+void Physics::enabledChanged(BoxCollider& c) {
+    if (c.physicsIndex_ >= colliders_.size() || colliders_[c.physicsIndex_] != &c) return;
+    if (c.enabled()) {
+        // A step that passed it by would have found it inactive and forgotten where it was.
+        if (c.idleSince_ != steps_) c.hasLastBounds_ = false;
+        join(c);
+    } else {
+        leave(c);
+        c.idleSince_ = steps_;
+    }
+}
+
+void Physics::join(BoxCollider& c) {
+    if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) return;
+    c.liveIndex_ = live_.size();
+    live_.push_back(&c);
+}
+
+void Physics::leave(BoxCollider& c) {
+    const std::size_t k = c.liveIndex_;
+    c.liveIndex_ = std::numeric_limits<std::size_t>::max();
+    if (k >= live_.size() || live_[k] != &c) return;
+    live_[k] = live_.back();
+    live_[k]->liveIndex_ = k;
+    live_.pop_back();
 }
 
 void Physics::add(Rigidbody& b) {
@@ -116,6 +140,7 @@ void Physics::reserve(std::size_t colliders) {
     if (colliders_.capacity() >= colliders) return;
     const std::size_t n = std::max(colliders, colliders_.capacity() * 3 / 2);  // not one by one
     colliders_.reserve(n);
+    live_.reserve(n);
     sweep_.reserve(n);
     proxies_.reserve(n);
 }
@@ -130,6 +155,7 @@ std::size_t Physics::contactCount() const {
 // ---- Step -----------------------------------------------------------------------------------
 
 void Physics::step(float dt) {
+    ++steps_;
     gatherColliders();
     moveBodies(dt);
     findPairs();
@@ -151,13 +177,13 @@ void Physics::gatherColliders() {
         std::sort(bodyOwners_.begin(), bodyOwners_.end());
         bodiesDirty_ = false;
     }
-    proxies_.resize(colliders_.size());
+    proxies_.resize(live_.size());
     bodyFirst_.assign(bodies_.size(), -1);
     solids_.clear();
     solidReach_ = 0.f;
-    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    for (std::size_t i = 0; i < live_.size(); ++i) {
         Proxy& p = proxies_[i];
-        p.collider = colliders_[i];
+        p.collider = live_[i];
         resolve(p);
         if (!p.active) continue;
         if (p.body >= 0) {
@@ -261,21 +287,20 @@ float Physics::restLift(int body) const {
 // ---- Trigger pairs --------------------------------------------------------------------------
 
 void Physics::findPairs() {
-    for (SweepEntry& e : sweep_) {
-        const Proxy& p = proxies_[e.proxy];
+    // Which pairs overlap along z does not depend on the order of equal bottoms, and the pairs
+    // found are sorted after, so the few active colliders are simply sorted afresh.
+    sweep_.clear();
+    for (std::size_t i = 0; i < proxies_.size(); ++i) {
+        const Proxy& p = proxies_[i];
+        if (!p.active) continue;
         // A moving body spans the whole way it came this step.
-        e.minZ = p.active ? std::min(p.box.min.z, p.box.min.z - p.moved.z) : kInf;
-        e.maxZ = p.active ? std::max(p.box.max.z, p.box.max.z - p.moved.z) : kInf;
+        sweep_.push_back({std::min(p.box.min.z, p.box.min.z - p.moved.z),
+                          std::max(p.box.max.z, p.box.max.z - p.moved.z), i});
     }
-    // Bodies move little per step, so the order of the last step is nearly right.
-    for (std::size_t i = 1; i < sweep_.size(); ++i) {
-        const SweepEntry e = sweep_[i];
-        std::size_t j = i;
-        for (; j > 0 && sweep_[j - 1].minZ > e.minZ; --j) sweep_[j] = sweep_[j - 1];
-        sweep_[j] = e;
-    }
+    std::sort(sweep_.begin(), sweep_.end(),
+              [](const SweepEntry& a, const SweepEntry& b) { return a.minZ < b.minZ; });
     found_.clear();
-    for (std::size_t i = 0; i < sweep_.size() && sweep_[i].minZ != kInf; ++i) {
+    for (std::size_t i = 0; i < sweep_.size(); ++i) {
         const float maxZ = sweep_[i].maxZ;
         const Proxy& a = proxies_[sweep_[i].proxy];
         for (std::size_t j = i + 1; j < sweep_.size() && sweep_[j].minZ <= maxZ; ++j)

@@ -32,6 +32,7 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    void enabledChanged() override;
 
     Aabb worldBounds() const;
     // Distance along a unit-length ray to the rotated box; 0 from inside; false on a miss.
@@ -41,6 +42,8 @@ public:
 private:
     friend class Physics;
     std::size_t physicsIndex_ = std::numeric_limits<std::size_t>::max();
+    std::size_t liveIndex_ = std::numeric_limits<std::size_t>::max();  // while enabled
+    std::uint64_t idleSince_ = 0;  // the step count when it was last left out, disabled
     // Where the box was at the end of the last step, for sweeping a body's motion.
     Aabb lastBounds_;
     bool hasLastBounds_ = false;
@@ -92,6 +95,7 @@ public:
     // Registration (the components call these).
     void add(BoxCollider& c);
     void remove(BoxCollider& c);
+    void enabledChanged(BoxCollider& c);
     void add(Rigidbody& b);
     void remove(Rigidbody& b);
 
@@ -101,7 +105,7 @@ public:
     std::size_t contactCount() const;
 
 private:
-    // One per registered collider, refreshed at the start of every step.
+    // One per enabled collider, refreshed at the start of every step.
     struct Proxy {
         BoxCollider* collider = nullptr;
         Object* object = nullptr;
@@ -133,6 +137,8 @@ private:
         Call call;
     };
 
+    void join(BoxCollider& c);
+    void leave(BoxCollider& c);
     void gatherColliders();
     void resolve(Proxy& p) const;
     int bodyOf(const Object& o) const;
@@ -150,6 +156,9 @@ private:
     static bool pairLess(const Pair& a, const Pair& b);
 
     std::vector<BoxCollider*> colliders_;
+    // The enabled ones: a step looks at no other (a stack's banknotes are many disabled boxes).
+    std::vector<BoxCollider*> live_;
+    std::uint64_t steps_ = 0;
     std::vector<Rigidbody*> bodies_;
     std::vector<std::pair<const Object*, int>> bodyOwners_;  // sorted by object
     bool bodiesDirty_ = false;
@@ -160,7 +169,7 @@ private:
     std::vector<int> bodyFirst_;
     std::vector<std::size_t> solids_;  // by bottom z
     float solidReach_ = 0.f;           // longest solid along z
-    std::vector<SweepEntry> sweep_;    // every collider, kept nearly sorted by bottom z
+    std::vector<SweepEntry> sweep_;    // the step's active colliders by bottom z
     std::vector<Pair> found_;
     std::vector<Pair> next_;
     std::vector<Delivery> deliveries_;

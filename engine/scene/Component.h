@@ -52,7 +52,7 @@ public:
     Object& object() const { return *object_; }
     Node& node() const;
     bool enabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e);
     bool isActiveAndEnabled() const;
     bool started() const { return started_; }
     DrawTag drawTag() const { return drawTag_; }
@@ -75,6 +75,8 @@ public:
     virtual void onTriggerStay(Object& /*other*/) {}
     virtual void onTriggerExit(Object& /*other*/) {}
     virtual void onDestroy() {}
+    // After setEnabled changed the flag (a type that overrides it is told; no other is).
+    virtual void enabledChanged() {}
 
 private:
     friend class Object;
@@ -96,7 +98,14 @@ enum ComponentPhase : unsigned {
     kPhaseLateUpdate = 4,
     kPhaseFixedUpdate = 8,
     kPhaseTrigger = 16,
+    kEnabledHook = 32,
 };
+
+inline void Component::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    if (flags_ & kEnabledHook) enabledChanged();
+}
 
 struct ComponentTraits {
     int order = 0;
@@ -120,6 +129,8 @@ ComponentTraits traitsOf() {
                   !std::is_same_v<decltype(&T::onTriggerStay), Trig> ||
                   !std::is_same_v<decltype(&T::onTriggerExit), Trig>)
         t.flags |= kPhaseTrigger;
+    if constexpr (!std::is_same_v<decltype(&T::enabledChanged), void (Component::*)()>)
+        t.flags |= kEnabledHook;
     return t;
 }
 

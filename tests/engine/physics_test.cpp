@@ -135,6 +135,27 @@ TEST_F(PhysicsTriggers, AFastBodyMeetsEveryThinVolumeItPassesThrough) {
     EXPECT_EQ(world.physics.contactCount(), 0u);
 }
 
+// A step that found the body's box switched off forgets where it was: switched on again farther
+// on, it sweeps nothing; switched off and on between two steps, it sweeps its motion as before.
+TEST_F(PhysicsTriggers, ABoxSwitchedOffForAStepSweepsNothingWhenBack) {
+    Object& gate = volume("gate", {0, 0, 5});
+    gate.node().setLocalScale({1, 1, 0.1f});
+    Object& h = hero({0, 0, 0});
+    BoxCollider& box = *h.get<BoxCollider>();
+    steps(1);
+    box.setEnabled(false);
+    steps(1);
+    h.node().setPosition({0, 0, 10});
+    box.setEnabled(true);
+    steps(2);
+    EXPECT_TRUE(rec(gate).calls.empty());
+    box.setEnabled(false);
+    h.node().setPosition({0, 0, 0});
+    box.setEnabled(true);
+    steps(2);
+    EXPECT_EQ(rec(gate).calls, (Calls{"enter hero 10", "exit hero 10"}));
+}
+
 // A jump longer than any motion (a level placing the hero at its start) crosses nothing.
 TEST_F(PhysicsTriggers, APlacementFartherThanAnyMotionSweepsNothing) {
     Object& gate = volume("gate", {0, 0, 30});
