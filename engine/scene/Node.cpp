@@ -87,6 +87,7 @@ void Node::setParent(Node* p, bool keepWorld) {
     } else {
         owner_->scene().attachRoot(*owner_);
     }
+    owner_->scene().activityChanged();
     moved();
     if (keepWorld) {
         setPosition(wp);

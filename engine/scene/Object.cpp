@@ -9,14 +9,19 @@ Object::Object(Scene& scene, std::string name) : scene_(&scene), name_(std::move
 Object::~Object() = default;
 
 bool Object::activeInHierarchy() const {
-    for (const Node* n = &node_; n; n = n->parent())
-        if (!n->object().active_) return false;
-    return true;
+    const std::uint64_t now = scene_->activityCount();
+    if (activeSeen_ != now) {
+        const Node* p = node_.parent();
+        activeKept_ = active_ && (!p || p->object().activeInHierarchy());
+        activeSeen_ = now;
+    }
+    return activeKept_;
 }
 
 void Object::setActive(bool a) {
     if (active_ == a) return;
     active_ = a;
+    scene_->activityChanged();
     scene_->activationChanged(*this);
 }
 

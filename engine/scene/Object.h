@@ -39,6 +39,7 @@ public:
     void setLayer(int l) { layer_ = l; }
 
     bool activeSelf() const { return active_; }
+    // Kept until an object anywhere in the scene is switched on or off or changes parent.
     bool activeInHierarchy() const;
     void setActive(bool a);
 
@@ -94,6 +95,8 @@ private:
     std::size_t index_ = 0;
     std::size_t rootIndex_ = 0;  // where it stands in the scene's roots, while it is one
     std::uint32_t drawTags_ = 0;
+    mutable std::uint64_t activeSeen_ = 0;  // the scene's activity count when it was kept
+    mutable bool activeKept_ = false;
     Node node_;
     std::vector<std::unique_ptr<Component>> components_;
 };

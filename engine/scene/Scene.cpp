@@ -66,6 +66,7 @@ void Scene::attach(Object& o, Node* parent) {
         attachRoot(o);
     }
     o.node_.moved();
+    ++activity_;
 }
 
 Object& Scene::create(std::string name, Node* parent) {
@@ -137,6 +138,8 @@ void Scene::registerComponent(Component& c) {
 }
 
 void Scene::endBatch() {
+    // Copies made or handed out by a pool in the batch may have set their flags directly.
+    ++activity_;
     if (--batch_ > 0) return;
     // An awake call may build more (a nested batch): each depth has its own list, and every
     // list keeps its room.
@@ -268,6 +271,7 @@ void Scene::deleteObject(Object& root) {
         ch.erase(std::find(ch.begin(), ch.end(), &root.node_));
         root.node_.parent_ = nullptr;
         root.node_.moved();
+        ++activity_;
     } else {
         detachRoot(root);
     }
@@ -277,6 +281,7 @@ void Scene::deleteObject(Object& root) {
         if (o->pool_ && o->poolObject_ == 0 && !o->parked_ && o->pool_->takeBack(*o)) {
             o->node_.parent_ = nullptr;
             o->node_.moved();
+            ++activity_;
         }
     // Delete leaves first so a component's destructor never sees a dead parent.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {

@@ -77,6 +77,11 @@ public:
     using DestroyListener = std::function<void(Object&)>;
     void addDestroyListener(DestroyListener l) { destroyListeners_.push_back(std::move(l)); }
 
+    // Counts every switch of an object on or off and every change of parent (objects keep
+    // whether they are active in the hierarchy until it moves on).
+    std::uint64_t activityCount() const { return activity_; }
+    void activityChanged() { ++activity_; }
+
     // Internal: hierarchy and lifecycle bookkeeping.
     void attachRoot(Object& o);
     void detachRoot(Object& o);
@@ -113,6 +118,7 @@ private:
     std::string name_;
     std::string pendingLoad_;
     std::uint64_t seq_ = 0;
+    std::uint64_t activity_ = 1;
     int batch_ = 0;
     int loadCount_ = 0;
     bool dirty_ = false;

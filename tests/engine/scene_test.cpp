@@ -241,6 +241,33 @@ TEST_F(SceneTest, KeptWorldValuesFollowEveryChangeAbove) {
     }
 }
 
+// Whether an object is active in the hierarchy is kept between asks: switching any object above
+// it, or moving it under another parent, must show at once.
+TEST_F(SceneTest, KeptActivityFollowsSwitchesAndParentsAbove) {
+    Object& a = world.scene.create("a");
+    Object& b = world.scene.create("b", &a.node());
+    Object& c = world.scene.create("c", &b.node());
+    Object& off = world.scene.create("off");
+    off.setActive(false);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool active;
+    } changes[] = {
+        {"grandparent off", [&] { a.setActive(false); }, false},
+        {"grandparent on", [&] { a.setActive(true); }, true},
+        {"parent under an inactive root", [&] { b.node().setParent(&off.node()); }, false},
+        {"that root on", [&] { off.setActive(true); }, true},
+        {"itself off", [&] { c.setActive(false); }, false},
+        {"itself on, parent a root", [&] { c.setActive(true); b.node().setParent(nullptr); }, true},
+    };
+    for (const auto& ch : changes) {
+        EXPECT_NE(c.activeInHierarchy(), ch.active) << "before " << ch.change;  // kept
+        ch.apply();
+        EXPECT_EQ(c.activeInHierarchy(), ch.active) << ch.change;
+    }
+}
+
 TEST(SceneMath, EulerAnglesApplyZThenXThenYAndReportInRange) {
     struct Case {
         glm::vec3 euler;
