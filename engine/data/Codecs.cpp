@@ -58,6 +58,10 @@ DeferredPrefab LoadContext::deferredPrefab(const std::string& path) {
     return {};
 }
 
+DeferredAssetRef LoadContext::deferredAsset(const std::string& path, const TypeInfo& type) {
+    return DeferredAssetRef::loaded(asset(path, type));
+}
+
 // ---- CopyContext -------------------------------------------------------------------------
 
 namespace {
@@ -436,6 +440,15 @@ std::shared_ptr<void> loadAsset(const Json& j, const TypeInfo& type, LoadContext
         return nullptr;
     }
     return ctx.asset(j.get<std::string>(), type);
+}
+
+DeferredAssetRef loadDeferredAsset(const Json& j, const TypeInfo& type, LoadContext& ctx) {
+    if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return {};
+    if (!j.is_string()) {
+        ctx.typeError("a data asset path", j);
+        return {};
+    }
+    return ctx.deferredAsset(j.get_ref<const std::string&>(), type);
 }
 
 Json dumpAsset(const void* p, const TypeInfo& type) {

@@ -47,6 +47,7 @@ Json dumpPrefab(const Prefab& p);
 Prefab loadPrefab(const Json& j, LoadContext& ctx);
 DeferredPrefab loadDeferredPrefab(const Json& j, LoadContext& ctx);
 std::shared_ptr<void> loadAsset(const Json& j, const TypeInfo& type, LoadContext& ctx);
+DeferredAssetRef loadDeferredAsset(const Json& j, const TypeInfo& type, LoadContext& ctx);
 Json dumpAsset(const void* p, const TypeInfo& type);
 MaterialRef loadMaterial(const Json& j, LoadContext& ctx);
 SoundRef loadSound(const Json& j, LoadContext& ctx);
@@ -261,6 +262,16 @@ struct Codec<Asset<T>> : PlainCodec<Asset<T>> {
         v = std::static_pointer_cast<T>(codec::loadAsset(j, Types::record<T>(), ctx));
     }
     static Json dump(const Asset<T>& a) { return codec::dumpAsset(a.get(), Types::record<T>()); }
+};
+
+// A data asset path whose file is built when it is first asked for (see DeferredAsset).
+template <class T>
+struct Codec<DeferredAsset<T>> : PlainCodec<DeferredAsset<T>> {
+    static const char* name() { return "asset"; }
+    static void load(const Json& j, DeferredAsset<T>& v, LoadContext& ctx) {
+        v = DeferredAsset<T>(codec::loadDeferredAsset(j, Types::record<T>(), ctx));
+    }
+    static Json dump(const DeferredAsset<T>& a) { return a ? Json(a.name()) : Json(); }
 };
 
 template <class T>

@@ -72,6 +72,8 @@ public:
 
     // Loads every content file; true when there is no error at all.
     bool validateAll(std::vector<std::string>& errors);
+    // Whether this content is being checked whole: what is otherwise built later is built at once.
+    bool validating() const { return fileRead_ == FileRead::Whole; }
 
     // The content path of a loaded data asset, for dumps; empty when unknown.
     static std::string assetPath(const void* asset);

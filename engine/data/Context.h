@@ -20,6 +20,7 @@ class Object;
 class Scene;
 class Prefab;
 class DeferredPrefab;
+class DeferredAssetRef;
 struct TypeInfo;
 
 using ComponentMatch = bool (*)(const Component*);
@@ -54,6 +55,8 @@ public:
     // A template named now and parsed when first used; only its path is checked here.
     virtual DeferredPrefab deferredPrefab(const std::string& path);
     virtual std::shared_ptr<void> asset(const std::string& path, const TypeInfo& type) = 0;
+    // A data asset named now and built when first used; only its path is checked here.
+    virtual DeferredAssetRef deferredAsset(const std::string& path, const TypeInfo& type);
     virtual MaterialRef material(const std::string& name) = 0;
     // A sound file by content path ("sounds/pickup.ogg"), decoded once and shared.
     virtual SoundRef sound(const std::string& path) {

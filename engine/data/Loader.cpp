@@ -131,6 +131,19 @@ public:
         return e.asset;
     }
 
+    DeferredAssetRef deferredAsset(const std::string& path, const TypeInfo& type) override {
+        if (content_.validating()) return DeferredAssetRef::loaded(asset(path, type));
+        if (const std::string why = Content::refusedReference(path, Content::Kind::Asset); !why.empty()) {
+            error(why);
+            return {};
+        }
+        if (!content_.fileExists(path)) {
+            error(fmt::format("missing file {}", path));
+            return {};
+        }
+        return DeferredAssetRef(content_.weak(), path);
+    }
+
     MaterialRef material(const std::string& name) override {
         std::vector<std::string> libErrors;
         const bool ok = content_.loadMaterials(libErrors);

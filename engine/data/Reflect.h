@@ -323,6 +323,40 @@ private:
 template <class T>
 using Asset = std::shared_ptr<T>;
 
+// A data asset named now and built the first time it is asked for: a level list names every
+// level's data, and only the level played needs it. Loading the reference checks the path and
+// that the file is there; load() builds the asset (once, shared with every other user of that
+// file), or gives null with every error it has, file, object and field named. --validate builds
+// it at once, so a broken file or one of the wrong type is an error of the field that names it.
+struct TypeInfo;
+class DeferredAssetRef {
+public:
+    DeferredAssetRef() = default;
+    DeferredAssetRef(std::weak_ptr<Content> content, std::string path);
+    static DeferredAssetRef loaded(std::shared_ptr<void> asset);  // one built already
+    explicit operator bool() const { return s_ != nullptr; }
+    const std::string& name() const;  // the content path, "data/levels/level1.json"
+    std::shared_ptr<void> loadAs(const TypeInfo& type, std::vector<std::string>* errors) const;
+
+private:
+    struct Source {
+        std::weak_ptr<Content> content;
+        std::string path;
+        mutable std::shared_ptr<void> built;
+    };
+    std::shared_ptr<const Source> s_;
+};
+
+template <class T>
+class DeferredAsset : public DeferredAssetRef {
+public:
+    DeferredAsset() = default;
+    explicit DeferredAsset(DeferredAssetRef r) : DeferredAssetRef(std::move(r)) {}
+    DeferredAsset(Asset<T> built)  // NOLINT: one built already, as code and tests make them
+        : DeferredAssetRef(built ? DeferredAssetRef::loaded(std::move(built)) : DeferredAssetRef()) {}
+    Asset<T> load(std::vector<std::string>* errors = nullptr) const;
+};
+
 // ---- Event hooks: an ordered list of calls set in authored data -----------------------
 struct HookCall {
     Ref<Object> target;
@@ -497,6 +531,11 @@ const TypeInfo& Types::of() {
         return component<T>();
     else
         return record<T>();
+}
+
+template <class T>
+Asset<T> DeferredAsset<T>::load(std::vector<std::string>* errors) const {
+    return std::static_pointer_cast<T>(loadAs(Types::record<T>(), errors));
 }
 
 }  // namespace engine

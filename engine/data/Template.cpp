@@ -116,6 +116,42 @@ Prefab DeferredPrefab::load(std::vector<std::string>* errors) const {
     return p;
 }
 
+DeferredAssetRef::DeferredAssetRef(std::weak_ptr<Content> content, std::string path)
+    : s_(std::make_shared<const Source>(Source{std::move(content), std::move(path), {}})) {}
+
+DeferredAssetRef DeferredAssetRef::loaded(std::shared_ptr<void> asset) {
+    DeferredAssetRef r;
+    if (asset) {
+        std::string path = Content::assetPath(asset.get());
+        r.s_ = std::make_shared<const Source>(Source{{}, std::move(path), std::move(asset)});
+    }
+    return r;
+}
+
+const std::string& DeferredAssetRef::name() const {
+    static const std::string none;
+    return s_ ? s_->path : none;
+}
+
+std::shared_ptr<void> DeferredAssetRef::loadAs(const TypeInfo& type, std::vector<std::string>* errors) const {
+    if (!s_) return nullptr;
+    if (s_->built) return s_->built;
+    const std::shared_ptr<Content> content = s_->content.lock();
+    if (!content) {
+        if (errors) errors->push_back(s_->path + ": the content it was named in is gone");
+        return nullptr;
+    }
+    std::vector<std::string> found;
+    std::shared_ptr<void> a = content->assetOf(s_->path, &type, &found);
+    if (!a || !found.empty()) {
+        content->countDeferredFailure();
+        if (errors) errors->insert(errors->end(), found.begin(), found.end());
+        return nullptr;
+    }
+    s_->built = a;
+    return a;
+}
+
 namespace {
 Object& spawnTemplate(const Template* t, Node* parent, const glm::vec3* position, const glm::quat* rotation) {
     Scene& scene = World::current().scene;

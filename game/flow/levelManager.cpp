@@ -27,7 +27,7 @@ void levelManager::update() {
 }
 
 void levelManager::SetValues() {
-    curLevel = debugMode ? _debugLevel : ChooseLevel();
+    curLevel = debugMode ? BuildLevel(_debugLevel) : ChooseLevel();
     const engine::Prefab prefab = LoadLevel();
     if (!prefab) {
         engine::logError("NO LEVEL TO PLAY");
@@ -80,29 +80,46 @@ engine::Asset<levelSO> levelManager::ChooseLevel() {
         pm.mainLevel = 0;
     }
     if (pm.mainLevel < static_cast<int>(main.size()))
-        return main[static_cast<std::size_t>(pm.mainLevel)];
+        return BuildLevel(main[static_cast<std::size_t>(pm.mainLevel)]);
     if (pool.empty()) {
         engine::logWarning("RANDOM LEVEL POOL IS EMPTY, PLAYING THE LAST MAIN LEVEL");
-        return main.empty() ? nullptr : main.back();
+        return main.empty() ? nullptr : BuildLevel(main.back());
     }
     inRandom = true;
     originalLevelNumb = engine::Random::range(0, static_cast<int>(pool.size()));
-    return pool[static_cast<std::size_t>(originalLevelNumb)];
+    return BuildLevel(pool[static_cast<std::size_t>(originalLevelNumb)]);
 }
 
-// A level's template is parsed when the level is first played. One that turns out broken is not
-// spawned at all: its errors are logged (file, object, field), and outside debug mode the first
-// level of the random pool, else of the main list, that loads is played in its place. The saved
-// counter is not touched, so a win there moves the player on past the broken level.
-engine::Prefab levelManager::LoadLevel() {
-    if (!curLevel || !curLevel->levelPrefab) return {};
+// A level's data is built when the level is chosen. One that does not build is logged (file,
+// object, field) and left null, so LoadLevel plays another in its place.
+engine::Asset<levelSO> levelManager::BuildLevel(const engine::DeferredAsset<levelSO>& level) {
+    if (!level) return nullptr;
     std::vector<std::string> errors;
-    if (engine::Prefab p = curLevel->levelPrefab.load(&errors)) return p;
+    engine::Asset<levelSO> built = level.load(&errors);
+    if (built) return built;
     for (const std::string& e : errors) engine::logError(e);
-    engine::logError(fmt::format("LEVEL {} DOES NOT LOAD", curLevel->levelPrefab.name()));
+    engine::logError(fmt::format("LEVEL {} DOES NOT LOAD", level.name()));
+    return nullptr;
+}
+
+// A level's data and template are built when the level is first played. One that turns out
+// broken is not spawned at all: its errors are logged (file, object, field), and outside debug
+// mode the first level of the random pool, else of the main list, that loads is played in its
+// place. The saved counter is not touched, so a win there moves the player on past the broken
+// level.
+engine::Prefab levelManager::LoadLevel() {
+    std::vector<std::string> errors;
+    if (curLevel) {
+        if (!curLevel->levelPrefab) return {};
+        if (engine::Prefab p = curLevel->levelPrefab.load(&errors)) return p;
+        for (const std::string& e : errors) engine::logError(e);
+        engine::logError(fmt::format("LEVEL {} DOES NOT LOAD", curLevel->levelPrefab.name()));
+    }
     if (debugMode || !_levelProgression) return {};
     for (const auto* list : {&_levelProgression->levelsRandom, &_levelProgression->allLevelsMain})
-        for (const engine::Asset<levelSO>& other : *list) {
+        for (const engine::DeferredAsset<levelSO>& ref : *list) {
+            errors.clear();
+            const engine::Asset<levelSO> other = ref.load(&errors);
             if (!other || other == curLevel || !other->levelPrefab) continue;
             errors.clear();
             if (engine::Prefab p = other->levelPrefab.load(&errors)) {

@@ -16,7 +16,7 @@ public:
     static inline engine::Ref<levelManager> Instance;
     engine::Asset<gameplaySettingsSO> _gameplaySettingsSo;
     bool debugMode = false;
-    engine::Asset<levelSO> _debugLevel;
+    engine::DeferredAsset<levelSO> _debugLevel;
     engine::Asset<levelProgressionSO> _levelProgression;
     engine::Asset<themeSO> _defaultTheme;  // for levels that name no theme
 
@@ -59,6 +59,7 @@ public:
 
 private:
     engine::Asset<levelSO> ChooseLevel();
+    static engine::Asset<levelSO> BuildLevel(const engine::DeferredAsset<levelSO>& level);
     engine::Prefab LoadLevel();
     engine::Node* FindFinishPoint() const;
     void ProgressUpdate();

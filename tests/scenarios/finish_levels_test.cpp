@@ -28,7 +28,7 @@ struct FinishLevels : GameFixture {
     int indexOf(const std::string& name) {
         const auto& main = levelManager::Instance->_levelProgression->allLevelsMain;
         for (std::size_t i = 0; i < main.size(); ++i)
-            if (main[i]->levelPrefab.name() == "templates/levels/" + name + ".json") return static_cast<int>(i);
+            if (main[i].load()->levelPrefab.name() == "templates/levels/" + name + ".json") return static_cast<int>(i);
         ADD_FAILURE() << name << " is not a main level";
         return -1;
     }

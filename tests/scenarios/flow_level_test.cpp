@@ -54,7 +54,7 @@ TEST_F(FlowScenario, FreshPlayerWinsTheFirstLevelAndContinuesToTheSecond) {
     frames(1);
     EXPECT_EQ(gm().myState, gameManager::State::wait);
     EXPECT_EQ(label(), "LEVEL 2");
-    EXPECT_EQ(levelManager::Instance->curLevel, progression()->allLevelsMain[1]);
+    EXPECT_EQ(levelManager::Instance->curLevel, progression()->allLevelsMain[1].load());
     EXPECT_TRUE(uiManager::Instance->_tutorPageUi->runTutorIsActive);
     tapStart();
     EXPECT_EQ(analyticsLines().back(), R"({"progression":"start","level":"2","score":0})");

@@ -43,7 +43,7 @@ struct LevelScenario : GameFixture {
     int indexOf(const std::string& name) {
         const auto& main = progression()->allLevelsMain;
         for (std::size_t i = 0; i < main.size(); ++i)
-            if (main[i]->levelPrefab.name() == "templates/levels/" + name + ".json") return static_cast<int>(i);
+            if (main[i].load()->levelPrefab.name() == "templates/levels/" + name + ".json") return static_cast<int>(i);
         ADD_FAILURE() << name << " is not a main level";
         return 0;
     }
@@ -56,7 +56,7 @@ struct LevelWinScenario : LevelScenario, ::testing::WithParamInterface<int> {};
 TEST_P(LevelWinScenario, BotWinsTheLevelAndTheSaveMovesOn) {
     const int index = GetParam();
     startOn(index);
-    ASSERT_EQ(levelManager::Instance->curLevel, levelManager::Instance->_levelProgression->allLevelsMain.at(index));
+    ASSERT_EQ(levelManager::Instance->curLevel, levelManager::Instance->_levelProgression->allLevelsMain.at(index).load());
     ASSERT_EQ(playOut(), gameManager::State::win);
     frames(2);
     EXPECT_TRUE(pageShown(uiManager::Instance->winPageObj));
@@ -70,7 +70,7 @@ TEST_P(LevelWinScenario, BotWinsTheLevelAndTheSaveMovesOn) {
     EXPECT_EQ(gameManager::Instance->myState, gameManager::State::wait);
     const auto& main = levelManager::Instance->_levelProgression->allLevelsMain;
     if (index + 1 < static_cast<int>(main.size()))
-        EXPECT_EQ(levelManager::Instance->curLevel, main.at(static_cast<std::size_t>(index + 1)));
+        EXPECT_EQ(levelManager::Instance->curLevel, main.at(static_cast<std::size_t>(index + 1)).load());
     else
         EXPECT_TRUE(levelManager::Instance->inRandom) << "past the main list the pool takes over";
 }
@@ -120,7 +120,7 @@ TEST_F(LevelScenario, EverythingOnTheLeftOfLevelOneEndsInTheReducingGateAndAnObs
     EXPECT_EQ(readSave(), before);
     frames(60);  // restart: the same level again
     EXPECT_EQ(levelManager::Instance->curLevel,
-              levelManager::Instance->_levelProgression->allLevelsMain.at(static_cast<std::size_t>(index)));
+              levelManager::Instance->_levelProgression->allLevelsMain.at(static_cast<std::size_t>(index)).load());
 }
 
 TEST_F(LevelScenario, AWrongCurrencyPileBiggerThanTheStackLoses) {

@@ -58,7 +58,7 @@ TEST_F(DevMenuTest, ConfirmingAChosenLevelSavesItAndReloadsIntoIt) {
     frames(1);
     EXPECT_EQ(world->scene.loadCount(), 2);
     EXPECT_EQ(label(), "LEVEL 3");
-    EXPECT_EQ(levelManager::Instance->curLevel, progression()->allLevelsMain.at(2));
+    EXPECT_EQ(levelManager::Instance->curLevel, progression()->allLevelsMain.at(2).load());
 }
 
 TEST_F(DevMenuTest, ConfirmingWithoutTheLevelChoiceChangesNothing) {

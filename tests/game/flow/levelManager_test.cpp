@@ -33,7 +33,7 @@ struct LevelChoiceTest : GameFixture {
     }
     void setPool(std::vector<engine::Asset<levelSO>> pool) {
         auto copy = std::make_shared<levelProgressionSO>(*lm()._levelProgression);
-        copy->levelsRandom = std::move(pool);
+        copy->levelsRandom.assign(pool.begin(), pool.end());
         lm()._levelProgression = copy;
     }
     std::string startReport() {
@@ -50,7 +50,7 @@ TEST_F(LevelChoiceTest, CounterIndexesTheMainList) {
         SCOPED_TRACE(i);
         loadWithLevel(i);
         frames(1);
-        EXPECT_EQ(lm().curLevel, progression()->allLevelsMain[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(lm().curLevel, progression()->allLevelsMain[static_cast<std::size_t>(i)].load());
         EXPECT_FALSE(lm().inRandom);
         EXPECT_TRUE(lm()._levelPrefab);
         EXPECT_TRUE(lm().finishPoint);
@@ -84,7 +84,7 @@ TEST_F(LevelChoiceTest, PastTheMainListEveryLoadDrawsFromThePool) {
         ASSERT_TRUE(lm().inRandom);
         ASSERT_GE(lm().originalLevelNumb, 0);
         ASSERT_LT(lm().originalLevelNumb, static_cast<int>(pool.size()));
-        EXPECT_EQ(lm().curLevel, pool[static_cast<std::size_t>(lm().originalLevelNumb)]);
+        EXPECT_EQ(lm().curLevel, pool[static_cast<std::size_t>(lm().originalLevelNumb)].load());
         drawn.insert(lm().originalLevelNumb);
     }
     EXPECT_EQ(drawn.size(), pool.size()) << "every pool level comes up";
@@ -163,7 +163,7 @@ TEST_F(LevelChoiceTest, EmptyPoolFallsBackToTheLastMainLevelWithAWarning) {
     frames(1);
     EXPECT_TRUE(engine::Log::contains("W ") && engine::Log::contains("RANDOM LEVEL POOL IS EMPTY"));
     engine::Log::stopCapture();
-    EXPECT_EQ(lm().curLevel, progression()->allLevelsMain.back());
+    EXPECT_EQ(lm().curLevel, progression()->allLevelsMain.back().load());
     EXPECT_FALSE(lm().inRandom);
     EXPECT_EQ(playerManager::Instance->mainLevel, mainCount());
 }
@@ -175,7 +175,7 @@ TEST_F(LevelChoiceTest, NegativeCounterIsClampedToTheFirstLevelWithAWarning) {
     EXPECT_TRUE(engine::Log::contains("SAVED LEVEL -4 BELOW 0"));
     engine::Log::stopCapture();
     EXPECT_EQ(playerManager::Instance->mainLevel, 0);
-    EXPECT_EQ(lm().curLevel, progression()->allLevelsMain.front());
+    EXPECT_EQ(lm().curLevel, progression()->allLevelsMain.front().load());
     EXPECT_EQ(uiManager::Instance->_upPanelUi->levelText->text, "LEVEL 1");
     gameManager::Instance->SetState(gameManager::State::win);
     EXPECT_EQ(readSave(),
@@ -207,7 +207,7 @@ TEST_F(BrokenLevelTest, AMainLevelThatDoesNotLoadIsReplacedAndTheCounterKept) {
     engine::Log::startCapture();
     frames(1);
     const std::vector<std::string> log = engine::Log::stopCapture();
-    const auto& substitute = progression()->levelsRandom.front();
+    const auto substitute = progression()->levelsRandom.front().load();
     EXPECT_EQ(log, (std::vector<std::string>{
                        fmt::format("E 0.017 {}", kError), "E 0.017 LEVEL templates/levels/broken.json DOES NOT LOAD",
                        fmt::format("W 0.017 PLAYING {} INSTEAD", substitute->levelPrefab.name())}));

@@ -169,7 +169,7 @@ TEST_P(SoundLevels, EachEventSoundsOnceAtItsMoment) {
     const auto& main = levelManager::Instance->_levelProgression->allLevelsMain;
     int index = -1;
     for (std::size_t i = 0; i < main.size(); ++i)
-        if (main[i]->levelPrefab.name() == std::string("templates/levels/") + c.level + ".json")
+        if (main[i].load()->levelPrefab.name() == std::string("templates/levels/") + c.level + ".json")
             index = static_cast<int>(i);
     ASSERT_GE(index, 0) << c.level << " is not a main level";
     writeSave(fmt::format(
