@@ -137,12 +137,21 @@ void Animator::bindFloats() {
                     floatTargets_[i * n + k] = f.value;
 }
 
+float* Animator::valueOf(AnimatedFloat& a) {
+    Component* c = a.owner.get();
+    if (c != a.at) {
+        a.at = c;
+        a.value = floatAt(a.owner, a.field);
+    }
+    return a.value;
+}
+
 // The state's fields, blended from where they stood when the crossfade began.
 void Animator::writeFloats() {
     const std::size_t n = floats_.size();
     const float w = fadeWeight();
     for (std::size_t k = 0; k < n; ++k) {
-        float* v = floatAt(floats_[k].owner, floats_[k].field);
+        float* v = valueOf(floats_[k]);
         if (!v) continue;
         const float target = floatTargets_[static_cast<std::size_t>(state_) * n + k];
         *v = glm::mix(floats_[k].from, std::isnan(target) ? floats_[k].authored : target, w);
@@ -168,18 +177,52 @@ void Animator::enter(int state, float crossfade) {
     entered_ = true;
 }
 
+void Animator::knowTransitions() {
+    const AnimatorController& c = *controller;
+    transitionsOf_ = controller;
+    const std::size_t states = c.states.size();
+    transitions_.assign(c.transitions.size(), {});
+    leaves_.assign(c.transitions.size() * states, 0);
+    for (std::size_t i = 0; i < c.transitions.size(); ++i) {
+        const AnimTransition& t = c.transitions[i];
+        transitions_[i].to = c.stateIndex(t.to);
+        for (std::size_t s = 0; s < states; ++s) {
+            const std::string& now = c.states[s].name;
+            leaves_[i * states + s] = !(t.from.empty() ? t.to == now : t.from != now);
+        }
+    }
+}
+
+// The transition's parameter as getInteger() gives it; a parameter's value stays where it is
+// once set (none is ever removed), so one not set yet is looked for again only after more are.
+int Animator::parameter(std::size_t i) {
+    KnownTransition& k = transitions_[i];
+    if (!k.value && k.looked != ints_.size()) {
+        k.looked = ints_.size();
+        auto it = ints_.find(controller->transitions[i].parameter);
+        if (it != ints_.end()) k.value = &it->second;
+    }
+    return k.value ? *k.value : 0;
+}
+
 void Animator::takeTransition() {
     const AnimatorController& c = *controller;
-    const AnimState& now = c.states[static_cast<std::size_t>(state_)];
-    for (const AnimTransition& t : c.transitions) {
-        if (t.from.empty() ? t.to == now.name : t.from != now.name) continue;
-        if (!t.parameter.empty() && getInteger(t.parameter) != t.equals) continue;
+    if (transitionsOf_ != controller || transitions_.size() != c.transitions.size() ||
+        leaves_.size() != c.transitions.size() * c.states.size())
+        knowTransitions();
+    const std::size_t states = c.states.size();
+    int chosen = -1;
+    for (std::size_t i = 0; i < c.transitions.size() && chosen < 0; ++i) {
+        const AnimTransition& t = c.transitions[i];
+        if (!leaves_[i * states + static_cast<std::size_t>(state_)]) continue;
+        if (!t.parameter.empty() && parameter(i) != t.equals) continue;
         if (t.atEnd && time_ < clipLength(state_)) continue;
-        const int to = c.stateIndex(t.to);
-        if (to < 0) continue;
-        enter(to, t.crossfade);
-        return;
+        if (transitions_[i].to < 0) continue;
+        chosen = static_cast<int>(i);
     }
+    if (chosen < 0) return;
+    const AnimTransition& t = c.transitions[static_cast<std::size_t>(chosen)];
+    enter(transitions_[static_cast<std::size_t>(chosen)].to, t.crossfade);
 }
 
 void Animator::advance(float dt) {

@@ -114,7 +114,22 @@ private:
         Handle<Component> owner;
         const FieldInfo* field = nullptr;
         float authored = 0.f, from = 0.f;
+        Component* at = nullptr;  // the owner the field was found in, and where it lives
+        float* value = nullptr;
     };
+    float* valueOf(AnimatedFloat& a);
+    // The controller's transitions worked out once: the state each leads to, the states it may
+    // leave (by the same test of names), and where its parameter's value is kept.
+    struct KnownTransition {
+        int to = -1;
+        const int* value = nullptr;  // null while the parameter was never set
+        std::size_t looked = static_cast<std::size_t>(-1);  // parameters set when last looked for
+    };
+    void knowTransitions();
+    int parameter(std::size_t transition);
+    std::shared_ptr<const AnimatorController> transitionsOf_;  // held, so no other takes its place
+    std::vector<KnownTransition> transitions_;
+    std::vector<char> leaves_;  // [transition * states + state]: it may leave that state
     bool floatsBound_ = false;
     std::vector<AnimatedFloat> floats_;
     std::vector<float> floatTargets_;  // [state * floats_.size() + k]

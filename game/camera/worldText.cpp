@@ -4,9 +4,25 @@
 
 #include "engine/app/World.h"
 
+namespace {
+
+// The first camera on an active object, depth first, as getInChildren<Camera> finds it, looking
+// into the components only of objects that hold one (many texts start while a stack is big).
+engine::Camera* firstCamera(const engine::Object& o) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (o.drawTags() & (1u << static_cast<unsigned>(engine::DrawTag::Camera)))
+        for (const auto& c : o.components())
+            if (c->drawTag() == engine::DrawTag::Camera) return static_cast<engine::Camera*>(c.get());
+    for (const engine::Node* child : o.node().children())
+        if (engine::Camera* c = firstCamera(child->object())) return c;
+    return nullptr;
+}
+
+}  // namespace
+
 void worldText::start() {
     for (engine::Object* root : engine::scene().roots())
-        if (auto* c = root->getInChildren<engine::Camera>()) {
+        if (auto* c = firstCamera(*root)) {
             mc = c;
             return;
         }
