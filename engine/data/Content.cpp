@@ -94,8 +94,26 @@ std::string Content::refusedReference(const std::string& path, Kind want) {
 }
 
 bool Content::fileExists(const std::string& path) const {
+    namespace fs = std::filesystem;
+    if (unsafePathReason(path).empty()) {
+        const std::size_t slash = path.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? std::string() : path.substr(0, slash);
+        auto it = folderFiles_.find(folder);
+        if (it == folderFiles_.end()) {
+            std::set<std::string, std::less<>> names;
+            std::error_code ec;
+            for (auto d = fs::directory_iterator(root_ + "/" + folder, ec);
+                 !ec && d != fs::directory_iterator(); d.increment(ec))
+                if (std::error_code typeEc; d->is_regular_file(typeEc))
+                    names.insert(d->path().filename().string());
+            it = folderFiles_.emplace(folder, std::move(names)).first;
+        }
+        if (it->second.count(std::string_view(path).substr(slash + 1))) return true;
+    }
+    // Not listed: written since the folder was read, or a path the listing does not cover.
     std::error_code ec;
-    return std::filesystem::is_regular_file(root_ + "/" + path, ec);
+    return fs::is_regular_file(root_ + "/" + path, ec);
 }
 
 bool Content::readJson(const std::string& path, Json& out, std::string& problem) const {

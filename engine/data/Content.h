@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ private:
     };
     std::map<std::string, LoadedFile> loadedFiles_;
     FileRead fileRead_ = FileRead::Check;
+    // The files of each content folder, listed when a file there is first asked for: in the
+    // browser's file system a stat per file asked for cost more than one listing per folder.
+    mutable std::map<std::string, std::set<std::string, std::less<>>, std::less<>> folderFiles_;
     std::map<std::string, MaterialRef> materials_;
     std::map<std::string, SoundRef> sounds_;
     std::vector<std::string> materialErrors_;

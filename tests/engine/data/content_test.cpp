@@ -312,3 +312,28 @@ TEST(DataValidate, ProjectFixturePassesAndBrokenCopyFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// Folders are listed once; the answers stay those of asking the file system each time, also for a
+// file written after its folder was listed and for names that are folders.
+TEST(DataFileExists, ListedFoldersAnswerAsTheFileSystem) {
+    namespace fs = std::filesystem;
+    const fs::path top = fs::path(::testing::TempDir()) / "data_exists";
+    fs::remove_all(top);
+    fs::create_directories(top / "content/data/levels/old");
+    std::ofstream(top / "content/materials.json") << "{}";
+    std::ofstream(top / "content/data/levels/one.json") << "{}";
+    Content content((top / "content").string());
+    const std::pair<const char*, bool> cases[] = {
+        {"materials.json", true},          {"data/levels/one.json", true},
+        {"data/levels/two.json", false},   {"data/levels/old", false},
+        {"data/none/one.json", false},     {"levels/one.json", false},
+        {"data/levels/one.json/x", false}, {"", false},
+    };
+    for (const auto& [path, exists] : cases) EXPECT_EQ(content.fileExists(path), exists) << path;
+    std::ofstream(top / "content/data/levels/two.json") << "{}";
+    EXPECT_TRUE(content.fileExists("data/levels/two.json"));
+}
+
+}  // namespace
