@@ -5,25 +5,16 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <ctime>
-#include <filesystem>
 #include <string>
 
+#include "benchmarks/LevelRun.h"
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
-#include "game/GameTypes.h"
-#include "game/flow/GameSetup.h"
 
 namespace {
 
 constexpr double kGameSeconds = 40.0;
 constexpr int kFps = 60;
-
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 struct Played {
     double wall = -1.0;  // negative: the level did not start
@@ -32,28 +23,18 @@ struct Played {
 
 // Plays the level with the bot; the wall and CPU time of its frames.
 Played playLevel(const std::string& level) {
-    engine::RunOptions o;
-    o.headless = true;
-    o.bot = true;
-    o.level = level;
+    engine::RunOptions o = bench::botRun(level, "stackrun-bench-bot");
     o.fps = kFps;
-    o.contentDir = STACKRUN_SOURCE_DIR "/content";
-    o.dataDir = (std::filesystem::temp_directory_path() / "stackrun-bench-bot").string();
-    std::error_code ec;
-    std::filesystem::remove_all(o.dataDir, ec);
-    engine::RunHooks hooks;
-    hooks.registerTypes = [] { game::registerGameTypes(); };
-    hooks.setupGame = game::setupGame;
-    engine::Runner runner(o, hooks);
+    engine::Runner runner(o, bench::gameHooks());
     if (!runner.start()) return {};
     engine::Log::setEcho(false);
     const auto frames = static_cast<int>(kGameSeconds * kFps);
-    const double cpu0 = threadSeconds();
+    const double cpu0 = bench::threadCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames && !engine::stopRequested(); ++i) runner.frame();
     Played p;
     p.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    p.cpu = threadSeconds() - cpu0;
+    p.cpu = bench::threadCpuSeconds() - cpu0;
     runner.finish();
     engine::Log::setEcho(true);
     return p;

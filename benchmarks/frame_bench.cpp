@@ -7,17 +7,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "benchmarks/LevelRun.h"
 #include "engine/app/FrameProfile.h"
 #include "engine/app/Runner.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
-#include "game/GameTypes.h"
-#include "game/flow/GameSetup.h"
 #include "game/flow/gameManager.h"
 #include "game/hero/hero.h"
 
@@ -43,28 +41,10 @@ int stack() {
     return h ? h->count() : 0;
 }
 
-engine::RunOptions levelRun(const std::string& level) {
-    engine::RunOptions o;
-    o.headless = true;
-    o.bot = true;
-    o.level = level;
-    o.contentDir = STACKRUN_SOURCE_DIR "/content";
-    o.dataDir = (std::filesystem::temp_directory_path() / "stackrun-bench-frames").string();
-    std::error_code ec;
-    std::filesystem::remove_all(o.dataDir, ec);
-    return o;
-}
-
-engine::RunHooks gameHooks() {
-    engine::RunHooks hooks;
-    hooks.registerTypes = [] { game::registerGameTypes(); };
-    hooks.setupGame = game::setupGame;
-    return hooks;
-}
-
 // A bot run of the level, started and quiet; none (and the benchmark skipped) if it fails.
 std::unique_ptr<engine::Runner> startLevel(const std::string& level, benchmark::State& state) {
-    auto runner = std::make_unique<engine::Runner>(levelRun(level), gameHooks());
+    auto runner = std::make_unique<engine::Runner>(bench::botRun(level, "stackrun-bench-frames"),
+                                                   bench::gameHooks());
     if (!runner->start()) {
         state.SkipWithError((level + " did not start").c_str());
         return nullptr;

@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "benchmarks/LevelRun.h"
 #include "engine/app/EngineTypes.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
@@ -29,11 +29,7 @@ void BM_StartupFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(dataDir, ec);
     engine::Log::setEcho(false);
     double buildMs = 0.0, mainCpuMs = 0.0;
-    const auto threadMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-    };
+    const auto threadMs = [] { return bench::threadCpuSeconds() * 1e3; };
     for (auto _ : state) {
         const double c0 = threadMs();
         const auto t0 = std::chrono::steady_clock::now();
