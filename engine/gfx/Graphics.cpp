@@ -21,15 +21,12 @@
 namespace engine::gfx {
 namespace {
 
-glm::mat4 affineProduct(const glm::mat4& a, const glm::mat4& b) {
-    // Node matrices keep (0, 0, 0, 1) as their last row, which saves a quarter of the product.
-    glm::mat4 m;
-    for (int c = 0; c < 4; ++c) {
-        const glm::vec3 v =
-            glm::vec3(a[0]) * b[c][0] + glm::vec3(a[1]) * b[c][1] + glm::vec3(a[2]) * b[c][2];
-        m[c] = glm::vec4(c == 3 ? v + glm::vec3(a[3]) : v, c == 3 ? 1.f : 0.f);
-    }
-    return m;
+// The walk and the lists reach objects and components through pointers, which the hardware
+// cannot guess: their cache lines are asked for a few items ahead of need.
+constexpr std::size_t kAhead = 8;
+void prefetchLines(const void* at, std::size_t lines) {
+    const char* p = static_cast<const char*>(at);
+    for (std::size_t i = 0; i < lines; ++i) __builtin_prefetch(p + 64 * i);
 }
 
 constexpr glm::vec3 kLightDir{-0.35f, -1.f, 0.45f};
@@ -161,7 +158,7 @@ std::string Graphics::defaultFontPath() {
 #endif
 }
 
-GLuint Graphics::texture(int index) {
+GLuint Graphics::makeTextureAt(int index) {
     const auto i = static_cast<std::size_t>(std::max(index, 0));
     if (i >= textures_.size()) textures_.resize(i + 1, 0);
     if (!textures_[i]) textures_[i] = makeTexture(textureName(index));
@@ -176,11 +173,13 @@ GLuint Graphics::texture(const Material* m) {
     return texture(m->drawCache.texture);
 }
 
-void Graphics::gatherNode(Node& node, const glm::mat4& parent, const Outline* outline) {
-    Object& o = node.object();
+// World matrices are the nodes' kept ones: what has not moved since the last frame costs no
+// product here.
+void Graphics::gatherNode(const Node& node, const Outline* outline) {
+    const Object& o = node.object();
     if (!o.activeSelf()) return;
-    const glm::mat4 m = affineProduct(parent, node.localMatrix());
     if (const std::uint32_t tags = o.drawTags()) {
+        const glm::mat4 m = node.worldMatrix();
         if (tags & (1u << static_cast<unsigned>(DrawTag::Outline)))
             for (const auto& c : o.components())
                 if (c->drawTag() == DrawTag::Outline && c->enabled())
@@ -193,20 +192,22 @@ void Graphics::gatherNode(Node& node, const glm::mat4& parent, const Outline* ou
                 if (!camera_) camera_ = static_cast<const Camera*>(comp);
                 continue;
             }
-            Drawable& d = drawables_.emplace_back();
-            d.component = comp;
-            d.tag = tag;
-            d.outline = outline;
-            d.world = m;
+            drawables_.emplace_back(comp, tag, outline, m);
         }
     }
-    for (Node* child : node.children()) gatherNode(*child, m, outline);
+    // The next sibling is asked for while this one is walked.
+    const std::vector<Node*>& kids = node.children();
+    const std::size_t n = kids.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) prefetchLines(&kids[i + 1]->object(), (sizeof(Object) + 63) / 64);
+        gatherNode(*kids[i], outline);
+    }
 }
 
 void Graphics::gather(World& world) {
     drawables_.clear();
     camera_ = nullptr;
-    for (Object* root : world.scene.roots()) gatherNode(root->node(), glm::mat4(1.f), nullptr);
+    for (Object* root : world.scene.roots()) gatherNode(root->node(), nullptr);
     gatheredWorld_ = &world;
     gatheredFrame_ = world.time.frameCount;
 }
@@ -235,18 +236,11 @@ void Graphics::addMesh(const Drawable& d, const CameraView& cam, float outlineSc
         return;
     }
     if (r.meshIndex < 0) r.meshIndex = static_cast<int>(meshKindNamed(r.mesh.name));
-    DrawItem item;
+    const Look& look = lookOf(r.material.get());
+    const float depth = glm::dot(glm::vec3(d.world[3]) - cam.position, cam.forward);
+    DrawItem& item = (look.state.blend ? transparent_ : opaque_)
+                         .add(look.state, look.queue, depth, d.world, look.color);
     item.state.mesh = static_cast<MeshKind>(r.meshIndex);
-    const Material* mat = r.material.get();
-    if (mat) {
-        applyMaterialCached(*mat, item.state, item.queue);
-        item.state.texture = texture(mat->drawCache.texture);
-    } else {
-        item.state.texture = texture(0);
-    }
-    item.instance = {d.world, mat ? mat->color.vec4() : glm::vec4(1.f)};
-    item.depth = glm::dot(glm::vec3(d.world[3]) - cam.position, cam.forward);
-    (item.state.blend ? transparent_ : opaque_).add(item);
     const Outline* outline = d.outline;
     if (outline && outline->color.a > 0.f && outline->width > 0.f) {
         DrawItem h = item;
@@ -254,6 +248,20 @@ void Graphics::addMesh(const Drawable& d, const CameraView& cam, float outlineSc
         h.outlinePx = outline->width * outlineScale;
         hulls_.add(h);
     }
+}
+
+// Neighbours in a stack share their material: what it draws with is worked out once a run of
+// them. Kept for one build of the lists only, as materials may go between frames.
+const Graphics::Look& Graphics::lookOf(const Material* m) {
+    if (look_.valid && look_.material == m) return look_;
+    look_.valid = true;
+    look_.material = m;
+    look_.state = RenderState{};
+    look_.queue = DrawItem().queue;
+    if (m) applyMaterialCached(*m, look_.state, look_.queue);
+    look_.state.texture = texture(m ? m->drawCache.texture : 0);
+    look_.color = m ? m->color.vec4() : glm::vec4(1.f);
+    return look_;
 }
 
 void Graphics::addSprite(const Drawable& d, const CameraView& cam) {
@@ -328,6 +336,7 @@ void Graphics::collect(World& world, const CameraView& cam, glm::vec2 size) {
     transparent_.clear();
     hulls_.clear();
     models_->clear();
+    look_.valid = false;
     worldText_->clear();
     screen_->clear();
     Walk walk;
@@ -336,7 +345,11 @@ void Graphics::collect(World& world, const CameraView& cam, glm::vec2 size) {
     walk.outlineScale = Canvas::scaleFactor(size);
     walk.world = &world;
     const glm::vec2 screen = world.input.screenSize();
-    for (const Drawable& d : drawables_) {
+    const std::size_t count = drawables_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The components were last read on the walk, thousands of objects ago.
+        if (i + kAhead < count) prefetchLines(drawables_[i + kAhead].component, 2);
+        const Drawable& d = drawables_[i];
         switch (d.tag) {
             case DrawTag::Mesh:
                 addMesh(d, cam, walk.outlineScale);

@@ -45,6 +45,10 @@ CameraView cameraViewOf(const Camera* camera, glm::vec2 size);
 // One drawable component met on the frame's walk of the scene, in scene order (parents before
 // their children), with its node's world matrix.
 struct Drawable {
+    Drawable() = default;
+    // Built in place in the frame's list, field by field.
+    Drawable(Component* c, DrawTag t, const Outline* o, const glm::mat4& m)
+        : component(c), tag(t), outline(o), world(m) {}
     Component* component = nullptr;
     DrawTag tag = DrawTag::None;
     const Outline* outline = nullptr;  // the nearest enabled outline on the way down
@@ -83,8 +87,16 @@ public:
 private:
     struct Walk;
     void gather(World& world);
-    void gatherNode(Node& node, const glm::mat4& parent, const Outline* outline);
+    void gatherNode(const Node& node, const Outline* outline);
     void collect(World& world, const CameraView& cam, glm::vec2 size);
+    struct Look {
+        bool valid = false;
+        const Material* material = nullptr;
+        RenderState state;
+        int queue = 0;
+        glm::vec4 color{1.f};
+    };
+    const Look& lookOf(const Material* m);
     void addMesh(const Drawable& d, const CameraView& cam, float outlineScale);
     void addSprite(const Drawable& d, const CameraView& cam);
     void addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk);
@@ -96,7 +108,13 @@ private:
     void drawMeshes(const CameraView& cam, glm::vec2 size);
     void drawFlat(FlatBatch& batch, const glm::mat4& viewProjection);
     void uploadAtlas();
-    GLuint texture(int index);
+    // A texture by index, made the first time it is asked for.
+    GLuint texture(int index) {
+        const auto i = static_cast<std::size_t>(index);
+        if (index >= 0 && i < textures_.size() && textures_[i]) return textures_[i];
+        return makeTextureAt(index);
+    }
+    GLuint makeTextureAt(int index);
     GLuint texture(const Material* m);
 
     std::string error_;
@@ -117,6 +135,7 @@ private:
     Particles particles_;
     DrawStats stats_;
     std::vector<Drawable> drawables_;
+    Look look_;  // of the last mesh added
     const Camera* camera_ = nullptr;
     CameraView view_;  // the first enabled camera of the walk
     const World* gatheredWorld_ = nullptr;

@@ -35,6 +35,9 @@ struct RenderState {
 };
 
 struct DrawItem {
+    DrawItem() = default;
+    DrawItem(const RenderState& s, int q, float d, const glm::mat4& model, const glm::vec4& color)
+        : state(s), queue(q), depth(d), instance{model, color} {}
     RenderState state;
     int queue = 2000;
     float depth = 0.f;  // distance along the view, for transparent sorting
@@ -63,6 +66,11 @@ public:
         prepared_ = false;
     }
     void add(const DrawItem& item) { items_.push_back(item); }
+    // Built in place: a frame adds thousands.
+    DrawItem& add(const RenderState& s, int queue, float depth, const glm::mat4& model,
+                  const glm::vec4& color) {
+        return items_.emplace_back(s, queue, depth, model, color);
+    }
     std::size_t size() const { return items_.size(); }
 
     // The mesh program's per-batch switches.

@@ -259,6 +259,11 @@ TEST_F(GfxDraw, TheWalkFindsDrawablesByTagInSceneOrderAndSkipsHiddenOnes) {
     ol.setEnabled(false);
     graphics->buildDrawLists(*world, kSize);
     EXPECT_EQ(graphics->drawables()[0].outline, nullptr);
+
+    // The walk reads the kept world matrices: a parent moved since the last walk moves them.
+    outlined.node().setLocalPosition({10, 0, 0});
+    graphics->buildDrawLists(*world, kSize);
+    EXPECT_EQ(glm::vec3(graphics->drawables()[0].world[3]), glm::vec3(11, 2, 3));
 }
 
 TEST_F(GfxDraw, AMaterialReadOnceIsReadAgainAfterItChanges) {
