@@ -1,11 +1,15 @@
 // Headless play with the bot, as `stackrun --headless --bot --level NAME` runs it: game seconds
 // played per second of wall time, start-up left out (only the frames are timed); beside it the
-// same per second of the game thread's CPU time, which a busy machine disturbs less.
+// same per second of the game thread's CPU time, which a busy machine disturbs less. Each
+// figure is the median of five runs, so one run that a busy machine slows down does not decide
+// it.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "benchmarks/LevelRun.h"
 #include "engine/app/Runner.h"
@@ -42,20 +46,23 @@ Played playLevel(const std::string& level) {
 
 void BM_BotRealTime(benchmark::State& state) {
     const std::string level = fmt::format("level{}", state.range(0));
-    double wall = 0.0, cpu = 0.0;
+    std::vector<double> wall, cpu;
     for (auto _ : state) {
         const Played p = playLevel(level);
         if (p.wall < 0.0) {
             state.SkipWithError((level + " did not start").c_str());
             return;
         }
-        wall += p.wall;
-        cpu += p.cpu;
+        wall.push_back(kGameSeconds / p.wall);
+        cpu.push_back(kGameSeconds / p.cpu);
     }
-    const double played = kGameSeconds * static_cast<double>(state.iterations());
-    state.counters["realtime_x"] = played / wall;
-    state.counters["cpu_x"] = played / cpu;
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["realtime_x"] = median(wall);
+    state.counters["cpu_x"] = median(cpu);
 }
-BENCHMARK(BM_BotRealTime)->DenseRange(1, 7)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BotRealTime)->DenseRange(1, 7)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

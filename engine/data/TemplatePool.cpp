@@ -50,11 +50,15 @@ Object& TemplatePool::make(Scene& scene, Node* parent, const glm::vec3* position
     if (!root) return scene.create(t_->path, parent);
     if (!poolable_) return *root;
     std::size_t n = copies_.size();
-    for (std::size_t i = 0; i < copies_.size(); ++i)
-        if (copies_[i].objects.empty()) {
-            n = i;  // the place of a copy that went
-            break;
-        }
+    // The lowest place of a copy that went; looked for only when there is one, as a pool grows
+    // by hundreds of copies.
+    if (holes_ > 0)
+        for (std::size_t i = 0; i < copies_.size(); ++i)
+            if (copies_[i].objects.empty()) {
+                n = i;
+                --holes_;
+                break;
+            }
     if (n == copies_.size()) copies_.emplace_back();
     Copy& c = copies_[n];
     const std::size_t count = t_->objects.size();
@@ -88,6 +92,7 @@ Object& TemplatePool::make(Scene& scene, Node* parent, const glm::vec3* position
 void TemplatePool::drop(Copy& c) {
     if (c.kept) --copiesKept_;
     c.kept = false;
+    if (!c.objects.empty()) ++holes_;
     // A copy that is out may have lost objects of its own: those still there are reached
     // through their handles.
     const bool out = c.live.size() == c.objects.size();

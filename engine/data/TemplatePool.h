@@ -62,6 +62,7 @@ private:
     std::vector<Copy> copies_;           // by copy number
     std::vector<std::size_t> free_;      // copy numbers of the copies waiting
     std::size_t copiesKept_ = 0;
+    std::size_t holes_ = 0;  // places in copies_ of copies that went
     CopyContext ctx_;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -124,6 +125,7 @@ void Physics::add(Rigidbody& b) {
     b.physicsIndex_ = bodies_.size();
     bodies_.push_back(&b);
     bodiesDirty_ = true;
+    ++bodyEpoch_;
 }
 
 void Physics::remove(Rigidbody& b) {
@@ -134,6 +136,7 @@ void Physics::remove(Rigidbody& b) {
     bodies_.pop_back();
     b.physicsIndex_ = std::numeric_limits<std::size_t>::max();
     bodiesDirty_ = true;
+    ++bodyEpoch_;
 }
 
 void Physics::reserve(std::size_t colliders) {
@@ -206,13 +209,10 @@ void Physics::resolve(Proxy& p) const {
     p.body = -1;
     p.bodyObject = nullptr;
     p.nextInBody = -1;
-    p.active = c.enabled();
-    for (const Node* n = &p.object->node(); n && p.active; n = n->parent()) {
-        const Object& o = n->object();
-        if (!o.activeSelf()) p.active = false;
-        if (p.body < 0) p.body = bodyOf(o);
-    }
+    // Every object up the chain switched on is what the object keeps as active in the hierarchy.
+    p.active = c.enabled() && p.object->activeInHierarchy();
     if (!p.active) return;
+    p.body = bodyFor(c);
     if (p.body >= 0) p.bodyObject = &bodies_[p.body]->object();
     p.box = c.worldBounds();
     p.active = finite(p.box);
@@ -221,6 +221,19 @@ void Physics::resolve(Proxy& p) const {
         const glm::vec3 d = p.box.min - c.lastBounds_.min;
         if (glm::dot(d, d) <= kMaxSweep * kMaxSweep) p.moved = d;
     }
+}
+
+int Physics::bodyFor(BoxCollider& c) const {
+    // The nearest enabled body up the chain, kept until a parent changes anywhere (the scene's
+    // activity count) or a body comes, goes or is switched on or off.
+    const std::uint64_t seen = c.object().scene().activityCount();
+    if (c.bodySeen_ != seen || c.bodyEpoch_ != bodyEpoch_) {
+        c.body_ = -1;
+        for (const Node* n = &c.node(); n && c.body_ < 0; n = n->parent()) c.body_ = bodyOf(n->object());
+        c.bodySeen_ = seen;
+        c.bodyEpoch_ = bodyEpoch_;
+    }
+    return c.body_;
 }
 
 void Physics::keepBounds() {

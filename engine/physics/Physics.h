@@ -47,6 +47,10 @@ private:
     // Where the box was at the end of the last step, for sweeping a body's motion.
     Aabb lastBounds_;
     bool hasLastBounds_ = false;
+    // The body it belongs to, kept (see Physics::bodyFor).
+    std::uint64_t bodySeen_ = 0;
+    std::uint64_t bodyEpoch_ = 0;
+    int body_ = -1;
 };
 
 // A body with a mass. Colliders on its object and below it make the body; bodies are what
@@ -61,6 +65,7 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    void enabledChanged() override;
 
 private:
     friend class Physics;
@@ -98,6 +103,8 @@ public:
     void enabledChanged(BoxCollider& c);
     void add(Rigidbody& b);
     void remove(Rigidbody& b);
+    // A body switched on or off: the colliders below it look for theirs again.
+    void bodiesChanged() { ++bodyEpoch_; }
 
     std::size_t colliderCount() const;
     // Room for n colliders, so that many joining (a pool's copies waking) allocates nothing.
@@ -141,6 +148,7 @@ private:
     void leave(BoxCollider& c);
     void gatherColliders();
     void resolve(Proxy& p) const;
+    int bodyFor(BoxCollider& c) const;
     int bodyOf(const Object& o) const;
     void moveBodies(float dt);
     void shiftBody(int body, const glm::vec3& d);
@@ -162,6 +170,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<std::pair<const Object*, int>> bodyOwners_;  // sorted by object
     bool bodiesDirty_ = false;
+    std::uint64_t bodyEpoch_ = 1;  // moves on whenever a body comes, goes or is switched on or off
     std::vector<Pair> pairs_;  // sorted by (trigger, other)
 
     // Scratch, kept between steps so that a step allocates nothing once warm.

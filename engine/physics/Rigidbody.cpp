@@ -9,5 +9,8 @@ void Rigidbody::awake() {
 void Rigidbody::onDestroy() {
     World::current().physics.remove(*this);
 }
+void Rigidbody::enabledChanged() {
+    World::current().physics.bodiesChanged();
+}
 
 }  // namespace engine

@@ -243,14 +243,18 @@ void bot::Collect(const engine::Object& level) {
             out.push_back(t);
         }
         void visit(const engine::Object& o) {
+            // By the component's own type name (none of these types has a derived type): a level
+            // holds hundreds of objects, and a cast per kind and component cost more than all
+            // the rest of the bot.
             for (const auto& comp : o.components()) {
                 const engine::Component* c = comp.get();
-                if (dynamic_cast<const moneyStack*>(c)) add(Thing::Kind::pile, *c, false);
-                else if (dynamic_cast<const arkaMain*>(c)) add(Thing::Kind::gate, *c, true);
-                else if (dynamic_cast<const obstacleTrigger*>(c)) add(Thing::Kind::obstacle, *c, false);
-                else if (dynamic_cast<const shredder*>(c)) add(Thing::Kind::shredder, *c, false);
-                else if (dynamic_cast<const countryZone*>(c)) add(Thing::Kind::zone, *c, false);
-                else if (dynamic_cast<const currencyChangeTrigger*>(c)) add(Thing::Kind::currencyGate, *c, false);
+                const std::string_view type = c->typeName();
+                if (type == moneyStack::kTypeName) add(Thing::Kind::pile, *c, false);
+                else if (type == arkaMain::kTypeName) add(Thing::Kind::gate, *c, true);
+                else if (type == obstacleTrigger::kTypeName) add(Thing::Kind::obstacle, *c, false);
+                else if (type == shredder::kTypeName) add(Thing::Kind::shredder, *c, false);
+                else if (type == countryZone::kTypeName) add(Thing::Kind::zone, *c, false);
+                else if (type == currencyChangeTrigger::kTypeName) add(Thing::Kind::currencyGate, *c, false);
             }
             for (const engine::Node* child : o.node().children()) visit(child->object());
         }

@@ -60,6 +60,8 @@ void hero::awake() {
     myBanknots.reserve(kStackReserve);
     heroXFlyPoints.clear();
     heroXFlyPoints.reserve(11);
+    leanMain_.at.reserve(kStackReserve);
+    leanSecond_.at.reserve(kStackReserve);
 }
 
 void hero::start() {

@@ -256,6 +256,14 @@ public:
     glm::quat TurnedBy(const glm::quat& r, const glm::vec3& eulerBy);  // heroStack.cpp
 
     static void reflect(engine::Reflector<hero>& r);  // hero.cpp
+
+    // The bend curve's share at each height of a stack leaning with the steering, for one
+    // divisor (heroBend.cpp): the main stack's and the second stacks'.
+    struct LeanShares {
+        int divisor = -1;
+        std::vector<float> at;
+    };
+    LeanShares leanMain_, leanSecond_;
 };
 
 ENGINE_ENUM_NAMES(hero::State, "wait", "move", "finish", "loose", "finishMove", "inJump",

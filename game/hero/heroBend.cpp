@@ -22,15 +22,24 @@ constexpr float kTrailFlatten = -0.01f;
 constexpr std::size_t kFlyPoints = 10;
 
 // Leans one stack: the offset grows with the banknote's relative height along the bend curve.
+// The curve's share at each height is kept for the divisor it was worked out for: a stack keeps
+// its count for most frames, and the curve gives the same share for the same height.
 void leanStack(std::vector<engine::Ref<banknot>>& stack, int divisor, float bend,
-               const engine::Curve& curve, float banknotHeight) {
+               const engine::Curve& curve, float banknotHeight, hero::LeanShares& shares) {
+    if (shares.divisor != divisor) {
+        shares.divisor = divisor;
+        shares.at.clear();
+    }
     const int n = static_cast<int>(stack.size());
     for (int i = 0; i < n; ++i) {
         banknot* b = stack[i].get();
         if (!b || b->inMove) continue;
-        const float t =
-            engine::inverseLerp(0.f, static_cast<float>(divisor), static_cast<float>(i));
-        const float offset = engine::lerp(0.f, bend, engine::clamp01(curve.evaluate(t)));
+        while (shares.at.size() <= static_cast<std::size_t>(i)) {
+            const float t = engine::inverseLerp(0.f, static_cast<float>(divisor),
+                                                static_cast<float>(shares.at.size()));
+            shares.at.push_back(engine::clamp01(curve.evaluate(t)));
+        }
+        const float offset = engine::lerp(0.f, bend, shares.at[static_cast<std::size_t>(i)]);
         b->node().setLocalPosition(
             {offset, banknotHeight * static_cast<float>(b->myStackNumb), 0.f});
     }
@@ -56,11 +65,11 @@ void hero::BendUpdate() {
     if (x <= -s.xMoveLimit || x >= s.xMoveLimit)
         bend = engine::lerp(bend, 0.f, engine::time().deltaTime * kEdgeStraightenRate);
     const int n = count();
-    leanStack(myBanknots, n, bend, bendCurve, s.banknotHeight);
+    leanStack(myBanknots, n, bend, bendCurve, s.banknotHeight, leanMain_);
     for (auto& c : banknotsContainers) {
         if (c.mySecondBanknots.empty()) continue;
         leanStack(c.mySecondBanknots, std::max(n, static_cast<int>(c.mySecondBanknots.size())),
-                  bend, bendCurve, s.banknotHeight);
+                  bend, bendCurve, s.banknotHeight, leanSecond_);
     }
 }
 

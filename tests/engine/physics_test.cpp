@@ -185,6 +185,21 @@ TEST_F(PhysicsTriggers, OtherSideOfTheBodyIsTheCollidersObjectWithItsLayer) {
     EXPECT_EQ(rec(root).calls, (Calls{"enter gate 0"}));
 }
 
+// A box joins the body of whatever it is moved under, and leaves it when moved out again.
+TEST_F(PhysicsTriggers, AColliderBelongsToTheBodyOfItsParentOfTheMoment) {
+    Object& h = hero({0, 0, -10});
+    Object& crate = box("crate", {0, 0, 0}, false, 3);
+    Object& gate = volume("gate", {0, 0, 0});
+    steps(1);
+    EXPECT_TRUE(rec(gate).calls.empty()) << "no body, no report";
+    crate.node().setParent(&h.node());
+    steps(1);
+    crate.node().setParent(nullptr);
+    steps(1);
+    EXPECT_EQ(rec(gate).calls, (Calls{"enter crate 3", "exit crate 3"}));
+    EXPECT_EQ(rec(h).calls, (Calls{"enter gate 0", "exit gate 0"}));
+}
+
 struct PairCase {
     const char* name;
     bool volumeIsBody;
@@ -271,7 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"DeactivateBody",
                    [](Object&, Object& h, bool on) { h.setActive(on); },
                    kBothGateSide,
-                   {"enter gate 0", "enter gate 0"}}),
+                   {"enter gate 0", "enter gate 0"}},
+        // Without its body the hero's box is a plain solid, which no volume reports.
+        SwitchCase{"DisableRigidbody",
+                   [](Object&, Object& h, bool on) { h.get<Rigidbody>()->setEnabled(on); },
+                   kBothGateSide, kBothHeroSide}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTriggers, DeactivatingAParentTakesTheChildVolumeOut) {

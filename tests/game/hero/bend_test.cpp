@@ -48,6 +48,14 @@ TEST_F(BendFixture, TallStackLeansAgainstTheLeadMoreTowardsTheTop) {
     EXPECT_NEAR(note(199).node().localPosition().x, 0.5f * coef * 199.f / 200.f, 1e-5f);
 }
 
+TEST_F(BendFixture, TheLeanFollowsTheCountFromFrameToFrame) {
+    run(200, 1.f);
+    frames(1);
+    h->myBanknots.resize(180);  // twenty banknotes left the top
+    frames(1);
+    EXPECT_NEAR(note(179).node().localPosition().x, -settings->bendStackCoef * 179.f / 180.f, 1e-5f);
+}
+
 TEST_F(BendFixture, TheStackBendsFrom151BanknotesOn) {
     for (int n : {150, 151}) {
         SCOPED_TRACE(n);
