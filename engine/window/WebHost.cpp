@@ -341,6 +341,9 @@ void startGame() {
     // waits for what is left.
     app->graphics = std::make_unique<gfx::Graphics>(false);
     app->target.resize(app->canvas);
+    // WebGL holds calls back until its buffer fills or the page waits on it: sent now, the shaders
+    // compile while the scene loads rather than when the first frame is drawn.
+    glFlush();
     app->graphics->loadFont(gfx::Graphics::defaultFontPath());
     // The save directory is the browser's: every write goes back to its storage.
     auto game = app->hooks.setupGame;
