@@ -1,8 +1,6 @@
-// The one place the stb single-file libraries are compiled.
+// The one place the stb single-file libraries are compiled (stb_truetype in FontSdf.cpp).
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb/stb_truetype.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #ifdef __EMSCRIPTEN__

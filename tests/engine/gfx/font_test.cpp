@@ -1,7 +1,14 @@
 #include "engine/gfx/Font.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_truetype.h>
 
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "engine/gfx/FontSdf.h"
 #include "engine/gfx/Graphics.h"
 
 using namespace engine::gfx;
@@ -68,6 +75,53 @@ TEST_F(GfxFont, AFullAtlasStartsAgainAndLaysOutWhatIsAsked) {
         EXPECT_GE(q.uv0.y, 0.f);
         EXPECT_LE(q.uv1.y, 1.f);
     }
+}
+
+// The faster bake must not move a single level of any glyph: the pictures and what players see
+// stay as stb's own bake made them. Small to large sizes, straight and curved letters, with the
+// paddings and field scales the font uses.
+TEST(GfxFontField, EveryPixelIsStbsOwn) {
+    std::ifstream in(Graphics::defaultFontPath(), std::ios::binary);
+    if (!in) GTEST_SKIP() << "no DejaVu font";
+    const std::vector<unsigned char> ttf{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()};
+    stbtt_fontinfo info{};
+    ASSERT_TRUE(stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)));
+    struct Size {
+        float pixels;
+        int padding;
+    };
+    GlyphField field;
+    int compared = 0;
+    for (const Size size :
+         {Size{6.3f, 3}, Size{14.f, 3}, Size{32.f, 4}, Size{45.3f, 5}, Size{72.f, 9}}) {
+        const float scale = stbtt_ScaleForMappingEmToPixels(&info, size.pixels);
+        const float distanceScale = 127.f / static_cast<float>(size.padding);
+        for (const char32_t cp :
+             std::u32string_view(U"ABCDEGKMOQRSWXZ0123456789+-%$!?.,:@&gsx \u00D7\u20AC")) {
+            const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+            int w = 0, h = 0, xoff = 0, yoff = 0;
+            unsigned char* stb = stbtt_GetGlyphSDF(&info, scale, glyph, size.padding, 128,
+                                                   distanceScale, &w, &h, &xoff, &yoff);
+            const bool drawn =
+                glyphDistanceField(info, scale, glyph, size.padding, 128, distanceScale, field);
+            ASSERT_EQ(drawn, stb != nullptr) << "U+" << std::hex << static_cast<unsigned>(cp);
+            if (!stb) continue;
+            EXPECT_EQ(field.width, w);
+            EXPECT_EQ(field.height, h);
+            EXPECT_EQ(field.xoff, xoff);
+            EXPECT_EQ(field.yoff, yoff);
+            ASSERT_EQ(field.pixels.size(), static_cast<std::size_t>(w * h));
+            int differ = 0;
+            for (int i = 0; i < w * h; ++i)
+                differ += field.pixels[static_cast<std::size_t>(i)] != stb[i];
+            EXPECT_EQ(differ, 0) << "U+" << std::hex << static_cast<unsigned>(cp) << " at "
+                                 << size.pixels << " px";
+            stbtt_FreeSDF(stb, nullptr);
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 150);
 }
 
 TEST(GfxText, Utf8DecodesAndBadBytesBecomeReplacements) {
