@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/app/World.h"
@@ -20,13 +21,23 @@ void BoxCollider::enabledChanged() {
 }
 
 Aabb BoxCollider::worldBounds() const {
-    const glm::mat4 w = node().worldMatrix();
+    const Node& n = node();
+    const std::uint64_t matrix = n.matrixVersion();
+    // Bit for bit the same centre and size: the kept bounds are the ones working them out gives.
+    if (matrix == boundsMatrix_ && std::memcmp(&center, &boundsCenter_, sizeof center) == 0 &&
+        std::memcmp(&size, &boundsSize_, sizeof size) == 0)
+        return bounds_;
+    const glm::mat4 w = n.worldMatrix();
     const glm::vec3 c(w * glm::vec4(center, 1.f));
     const glm::vec3 h = glm::abs(size) * 0.5f;
     glm::vec3 e;
     for (int i = 0; i < 3; ++i)
         e[i] = std::fabs(w[0][i]) * h.x + std::fabs(w[1][i]) * h.y + std::fabs(w[2][i]) * h.z;
-    return {c - e, c + e};
+    bounds_ = {c - e, c + e};
+    boundsCenter_ = center;
+    boundsSize_ = size;
+    boundsMatrix_ = matrix;
+    return bounds_;
 }
 
 bool BoxCollider::intersectRay(const glm::vec3& origin, const glm::vec3& unitDirection,

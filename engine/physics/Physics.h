@@ -47,6 +47,12 @@ private:
     // Where the box was at the end of the last step, for sweeping a body's motion.
     Aabb lastBounds_;
     bool hasLastBounds_ = false;
+    // The world bounds, kept for the node's world matrix, centre and size they were worked out
+    // from: most boxes stand still, and physics and the game ask for them every step.
+    mutable Aabb bounds_;
+    mutable glm::vec3 boundsCenter_{0.f};
+    mutable glm::vec3 boundsSize_{0.f};
+    mutable std::uint64_t boundsMatrix_ = 0;
     // The body it belongs to, kept (see Physics::bodyFor).
     std::uint64_t bodySeen_ = 0;
     std::uint64_t bodyEpoch_ = 0;

@@ -22,6 +22,7 @@ void Node::markMoved() {
 void Node::keepMatrix() const {
     world_ = parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
     stale_ &= static_cast<unsigned char>(~kMatrix);
+    ++matrixVersion_;
 }
 
 void Node::keepRotation() const {

@@ -2,6 +2,7 @@
 // The pose of a scene object: local position, rotation and scale under an ordered parent chain.
 // World values are derived on demand and kept until the pose of the node or of one above it
 // changes; writing a world value converts it into the parent's space.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -65,6 +66,12 @@ public:
         if (stale_ & kMatrix) keepMatrix();
         return world_;
     }
+    // Which world matrix the node has: it moves on each time the matrix is worked out again, so
+    // what was derived from one (a collider's bounds) can be kept while it stays (never 0).
+    std::uint64_t matrixVersion() const {
+        if (stale_ & kMatrix) keepMatrix();
+        return matrixVersion_;
+    }
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -107,6 +114,7 @@ private:
     glm::quat rot_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 scale_{1.f};
     mutable unsigned char stale_ = kAll;
+    mutable std::uint64_t matrixVersion_ = 0;
     mutable glm::quat worldRot_{1.f, 0.f, 0.f, 0.f};
     mutable glm::vec3 worldScale_{1.f};
     mutable glm::mat4 world_{1.f};

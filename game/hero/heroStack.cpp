@@ -28,16 +28,19 @@ constexpr float kDeleteUnlockDelay = 0.1f;
 constexpr float kRangeCutUnlockDelay = 1.f;
 constexpr int kHandOpenBelow = 90;
 // Banknotes, floating numbers and effects come from pools that grow ahead of need, a few copies
-// a frame, so the frame of a gate that adds hundreds of banknotes makes none. A multiplying gate
-// or a finish gate may add a few times what the hero carries.
+// a frame, so the frame of a gate that adds hundreds of banknotes makes none. The largest bursts
+// add twice what the hero carries: a x2 gate adds two banknotes per banknote carried, and a
+// finish gate's x2 doubles the stack. A larger multiplier still works, its frame making the
+// copies the pool lacks.
 constexpr std::size_t kSpareBanknotsMin = 256;
-constexpr std::size_t kSpareBanknotsPerCarried = 3;
+constexpr std::size_t kSpareBanknotsPerCarried = 2;
 constexpr std::size_t kSpareGrowthPerFrame = 32;
 constexpr std::size_t kSpareNumbers = 4;
 constexpr std::size_t kSpareEffects = 3;
-// A banknote in motion runs up to three tweens at once (a delayed start, then a move and a turn),
-// so the tween pool keeps room for three per pooled banknote, with some for everything else. It
-// grows when the banknote pool does, so the frame of a burst finds the room made.
+// A banknote in motion runs up to three tweens at once (a delayed start, then a move and a turn).
+// The most that set off at once are the spare copies a burst takes, or the stack a cut moves: the
+// tween pool keeps room for three tweens each of those beyond the tweens running, with some for
+// everything else. The frame of a burst finds the room made.
 constexpr std::size_t kTweensPerBanknot = 3;
 constexpr std::size_t kTweensBesideBanknots = 256;
 
@@ -404,7 +407,8 @@ void hero::KeepSpareCopies() {
         s.numbEffPrefab.reserve(kSpareNumbers);
         s.buffEffectPrefab.reserve(kSpareEffects);
         s.buff2EffectPrefab.reserve(kSpareEffects);
-        engine::tweens().reserve(kTweensPerBanknot * s.banknotPrefab.pooled() +
+        const std::size_t moving = std::max(s.banknotPrefab.spare(), carried);
+        engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * moving +
                                  kTweensBesideBanknots);
     }
     spareSeen_ = spares();

@@ -200,6 +200,26 @@ TEST_F(PhysicsTriggers, AColliderBelongsToTheBodyOfItsParentOfTheMoment) {
     EXPECT_EQ(rec(h).calls, (Calls{"enter gate 0", "exit gate 0"}));
 }
 
+// The bounds follow every change they are made of, however often they were asked for before.
+TEST_F(PhysicsTriggers, WorldBoundsFollowThePoseTheParentTheCentreAndTheSize) {
+    Object& parent = world.scene.create("parent");
+    Object& o = box("box", {0, 0, 0}, true, 0, &parent.node());
+    BoxCollider& c = *o.get<BoxCollider>();
+    auto expect = [&](glm::vec3 lo, glm::vec3 hi, const char* after) {
+        const Aabb b = c.worldBounds();
+        EXPECT_TRUE(glm::all(glm::equal(b.min, lo)) && glm::all(glm::equal(b.max, hi))) << after;
+    };
+    expect({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, "made");
+    o.node().setLocalPosition({1, 0, 0});
+    expect({0.5f, -0.5f, -0.5f}, {1.5f, 0.5f, 0.5f}, "moved");
+    parent.node().setLocalScale({2, 2, 2});
+    expect({1.f, -1.f, -1.f}, {3.f, 1.f, 1.f}, "parent scaled");
+    c.size = {1, 2, 1};
+    expect({1.f, -2.f, -1.f}, {3.f, 2.f, 1.f}, "resized");
+    c.center = {0, 0, 1};
+    expect({1.f, -2.f, 1.f}, {3.f, 2.f, 3.f}, "centre moved");
+}
+
 struct PairCase {
     const char* name;
     bool volumeIsBody;
