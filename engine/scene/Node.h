@@ -2,6 +2,7 @@
 // The pose of a scene object: local position, rotation and scale under an ordered parent chain.
 // World values are derived on demand and kept until the pose of the node or of one above it
 // changes; writing a world value converts it into the parent's space.
+#include <algorithm>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -83,8 +84,11 @@ public:
     Node* parent() const { return parent_; }
     const std::vector<Node*>& children() const { return children_; }
     std::size_t childCount() const { return children_.size(); }
-    // Room for n children, so adding that many allocates nothing.
-    void reserveChildren(std::size_t n) { children_.reserve(n); }
+    // Room for n children, so adding that many allocates nothing. Asked for a few more at a time
+    // (a pool growing), the room grows by half at least, not by each few.
+    void reserveChildren(std::size_t n) {
+        if (n > children_.capacity()) children_.reserve(std::max(n, children_.capacity() * 3 / 2));
+    }
     std::size_t childRoom() const { return children_.capacity(); }
     Node* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     int siblingIndex() const;

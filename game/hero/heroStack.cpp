@@ -407,7 +407,9 @@ void hero::KeepSpareCopies() {
         s.numbEffPrefab.reserve(kSpareNumbers);
         s.buffEffectPrefab.reserve(kSpareEffects);
         s.buff2EffectPrefab.reserve(kSpareEffects);
-        const std::size_t moving = std::max(s.banknotPrefab.spare(), carried);
+        // For the spare copies the pool is growing to, not those made so far: the room comes in
+        // one step per growth of the stack, not in many as the copies are made.
+        const std::size_t moving = std::max(want, carried);
         engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * moving +
                                  kTweensBesideBanknots);
     }
