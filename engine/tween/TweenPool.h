@@ -3,8 +3,7 @@
 //
 // A running tween reads one cache line a frame: its hot record holds the target, the clock and
 // the two ends of a vector, rotation or float tween. What only starts, ends, rotations and paths
-// need (the callback, the creation frame, the slerp angle, the waypoints) lives in a parallel
-// array, touched rarely.
+// need (the callback; the slerp angle and the waypoints) lives in parallel arrays, touched rarely.
 #include <vector>
 
 #include "engine/tween/Tweens.h"
@@ -18,12 +17,14 @@ struct TweenVectors {
     glm::vec4 to;
 };
 // A plain float tween writes through `value`. It multiplies by 1 / duration where the others
-// divide: the division is the slowest step of the cheapest kind of tween.
+// divide: the division is the slowest step of the cheapest kind of tween. `endRun` is the first
+// run time at which it ends, the same test as the others' in one comparison.
 struct TweenScalar {
     float from;
     float to;
     float* value;
     double invDuration;
+    double endRun;
 };
 
 struct alignas(64) Tweens::Tween {
@@ -41,7 +42,10 @@ struct alignas(64) Tweens::Tween {
         TweenScalar f;
     };
     Handle<Object> target;
-    double elapsed = 0.0;
+    union {
+        std::uint64_t born;  // while kFresh: the frame it was created in
+        double elapsed = 0.0;  // then: the seconds it has run, its delay included
+    };
     float delay = 0.f;
     float duration = 0.f;
     std::uint32_t gen = 1;
@@ -57,10 +61,14 @@ struct alignas(64) Tweens::Tween {
     void set(Flag f, bool on) { flags = static_cast<std::uint8_t>(on ? flags | f : flags & ~f); }
 };
 
-// The rest of a tween, beside its hot record at the same slot.
-struct Tweens::TweenExtra {
+// The callback of a tween, beside its hot record at the same slot: one cache line each, the two
+// lines a new tween writes.
+struct alignas(64) Tweens::TweenExtra {
     Callback done;
-    std::uint64_t born = 0;  // the frame it was created in
+};
+
+// How a rotation or a path tween moves, at the same slot.
+struct TweenRoute {
     std::uint32_t path = 0;
     float angle = 0.f;  // between the two rotations; 0 blends them linearly
     float invSinAngle = 0.f;
@@ -71,6 +79,7 @@ struct Tweens::Impl {
 
     std::vector<Tween> pool;
     std::vector<TweenExtra> extra;
+    std::vector<TweenRoute> routes;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> order;  // slots of live (and freshly killed) tweens, oldest first
     // Waypoints of path tweens; w is the distance along the path. Recycled with their room.
@@ -88,6 +97,7 @@ struct Tweens::Impl {
     bool safeMode = true;
     bool advancing = false;
 
+    static constexpr std::size_t kWarmAhead = 12;
     // Slots for n tweens at once, built now and waiting in the free list.
     void makeRoom(std::size_t n);
     std::uint32_t acquire() {
@@ -98,6 +108,13 @@ struct Tweens::Impl {
             return grow();
         const std::uint32_t s = freeSlots.back();
         freeSlots.pop_back();
+        // Bursts start tweens by the hundred: the lines of those a few further on are asked for
+        // now, to be written.
+        if (freeSlots.size() >= kWarmAhead) {
+            const std::uint32_t next = freeSlots[freeSlots.size() - kWarmAhead];
+            __builtin_prefetch(&pool[next], 1);
+            __builtin_prefetch(&extra[next], 1);
+        }
         return s;
     }
     void passCapacity();
@@ -121,7 +138,7 @@ struct Tweens::Impl {
 
     // The tween stops being live; its slot stays in the order until the next pass sweeps it.
     void end(Tween& tw) {
-        if (tw.property == TweenProperty::Path) freePaths.push_back(extra[slotOf(tw)].path);
+        if (tw.property == TweenProperty::Path) freePaths.push_back(routes[slotOf(tw)].path);
         if (++tw.gen == 0) tw.gen = 1;
         tw.state = Tween::State::Dead;
         --live;
@@ -149,7 +166,7 @@ struct Tweens::Impl {
     void pass(const Time& t);
     void complete(Tween& tw, Object* obj);
     // Only TweenRun.cpp calls these; inline lets the pass fold them in.
-    inline bool stepFloat(Tween& tw, const FrameClock& clock);
+    inline bool stepFloat(Tween& tw, const FrameClock& clock, bool targetsKnown);
     bool step(std::uint32_t slot, const FrameClock& clock);
     inline void advanceTo(Tween& tw, Object& obj, double run);
     void advanceVector(Tween& tw, Object& obj, double run);

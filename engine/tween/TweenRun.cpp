@@ -13,6 +13,18 @@ constexpr double kTimeEpsilon = 1e-6;
 // Closer than this, two rotations are blended linearly (the slerp divisor would vanish).
 constexpr float kSlerpLinearDot = 0.9995f;
 
+// The smallest run time that passes the end test `run + kTimeEpsilon >= duration`. Adding a
+// constant rounds monotonically, so `run >= endRunOf(duration)` is that test, exactly.
+double endRunOf(float duration) {
+    const double d = duration;
+    if (!std::isfinite(d)) return d;  // infinite: never; NaN: never passes either
+    double x = d - kTimeEpsilon;
+    while (x + kTimeEpsilon >= d) x = std::nextafter(x, -HUGE_VAL);
+    for (double up = std::nextafter(x, HUGE_VAL); up + kTimeEpsilon < d; up = std::nextafter(x, HUGE_VAL))
+        x = up;
+    return std::nextafter(x, HUGE_VAL);
+}
+
 glm::vec4 toVec(const glm::quat& q) {
     return {q.x, q.y, q.z, q.w};
 }
@@ -32,13 +44,23 @@ void Tweens::Impl::pass(const Time& t) {
     // removed since that pass began, those objects are all still there.
     const FrameClock clock{t.deltaTime, t.unscaledDeltaTime, t.frameCount, removalsAtLastPass};
     removalsAtLastPass = Registry::removals();
+    // Objects are removed only by callbacks, which run in step(): the removal count is read
+    // again after each, and so is where the pool and the order are (new tweens may move them).
+    bool targetsKnown = Registry::removals() == clock.removals;
+    Tween* tweens = pool.data();
+    std::uint32_t* slots = order.data();
     const std::size_t n = order.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t slot = order[i];
-        if (!stepFloat(pool[slot], clock) && !step(slot, clock)) continue;
-        if (kept != i) order[kept] = slot;  // until the first tween leaves, nothing moves
-        ++kept;
+        const std::uint32_t slot = slots[i];
+        if (!stepFloat(tweens[slot], clock, targetsKnown)) [[unlikely]] {
+            const bool stays = step(slot, clock);
+            targetsKnown = Registry::removals() == clock.removals;
+            tweens = pool.data();
+            slots = order.data();
+            if (!stays) continue;
+        }
+        slots[kept++] = slot;  // the same place until the first tween leaves
     }
     // Tweens started by this pass's callbacks wait for the next pass, behind the older ones.
     for (std::size_t i = n; i < order.size(); ++i) order[kept++] = order[i];
@@ -48,12 +70,12 @@ void Tweens::Impl::pass(const Time& t) {
 
 // The common case in a few instructions: a playing float tween whose object is there and which
 // does not end this frame. Anything else is left untouched for step().
-bool Tweens::Impl::stepFloat(Tween& tw, const FrameClock& clock) {
+bool Tweens::Impl::stepFloat(Tween& tw, const FrameClock& clock, bool targetsKnown) {
     if (tw.state != Tween::State::FloatPlaying) return false;
-    if (Registry::removals() != clock.removals && !tw.target.get()) return false;
+    if (!targetsKnown && !tw.target.get()) return false;
     const double elapsed = tw.elapsed + (tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled);
     const double run = elapsed - tw.delay;
-    if (run + kTimeEpsilon >= tw.duration) return false;
+    if (run >= tw.f.endRun) return false;
     tw.elapsed = elapsed;
     const float e = ease(tw.ease, clamp01(static_cast<float>(run * tw.f.invDuration)));
     *tw.f.value = tw.f.from + (tw.f.to - tw.f.from) * e;  // eases may overshoot: unclamped
@@ -78,8 +100,9 @@ bool Tweens::Impl::step(std::uint32_t slot, const FrameClock& clock) {
     }
     if (tw.has(Tween::kFresh)) [[unlikely]] {
         tw.set(Tween::kFresh, false);
-        if (extra[slot].born != clock.frame)
-            tw.elapsed += tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled;
+        const bool bornThisFrame = tw.born == clock.frame;
+        tw.elapsed = 0.0;
+        if (!bornThisFrame) tw.elapsed += tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled;
     } else {
         tw.elapsed += tw.has(Tween::kRealTime) ? clock.unscaled : clock.scaled;
     }
@@ -123,7 +146,7 @@ void Tweens::Impl::advanceVector(Tween& tw, Object& obj, double run) {
             write(tw, obj, slerp(tw, e));
             break;
         case TweenProperty::Path:
-            write(tw, obj, pathPoint(paths[extra[slotOf(tw)].path], e));
+            write(tw, obj, pathPoint(paths[routes[slotOf(tw)].path], e));
             break;
         default:
             write(tw, obj, tw.v.from + (tw.v.to - tw.v.from) * e);
@@ -135,7 +158,7 @@ void Tweens::Impl::advanceVector(Tween& tw, Object& obj, double run) {
 // that grow the pool under it.
 void Tweens::Impl::complete(Tween& tw, Object* obj) {
     if (tw.state == Tween::State::Waiting) begin(tw, obj);
-    TweenExtra& x = extra[slotOf(tw)];
+    const std::uint32_t slot = slotOf(tw);
     if (obj) {
         switch (tw.property) {
             case TweenProperty::None:
@@ -144,14 +167,14 @@ void Tweens::Impl::complete(Tween& tw, Object* obj) {
                 *tw.f.value = tw.f.to;
                 break;
             case TweenProperty::Path:
-                write(tw, *obj, paths[x.path].back());
+                write(tw, *obj, paths[routes[slot].path].back());
                 break;
             default:
                 write(tw, *obj, tw.v.to);
                 break;
         }
     }
-    Callback cb = std::move(x.done);
+    Callback cb = std::move(extra[slot].done);
     end(tw);
     if (cb) cb();
 }
@@ -186,6 +209,7 @@ void Tweens::Impl::begin(Tween& tw, Object* obj) {
         case TweenProperty::Float:
             tw.f.from = *tw.f.value;
             tw.f.invDuration = tw.duration > 0.f ? 1.0 / tw.duration : 0.0;  // 0 s never divides
+            tw.f.endRun = endRunOf(tw.duration);
             break;
         case TweenProperty::Rotation:
             beginRotation(tw, n.rotation());
@@ -200,7 +224,7 @@ void Tweens::Impl::begin(Tween& tw, Object* obj) {
 }
 
 void Tweens::Impl::beginRotation(Tween& tw, const glm::quat& start) {
-    TweenExtra& x = extra[slotOf(tw)];
+    TweenRoute& x = routes[slotOf(tw)];
     tw.v.from = toVec(start);
     float d = glm::dot(tw.v.from, tw.v.to);
     if (d < 0.f) {  // the short way round
@@ -216,7 +240,7 @@ void Tweens::Impl::beginRotation(Tween& tw, const glm::quat& start) {
 }
 
 void Tweens::Impl::beginPath(Tween& tw, const glm::vec3& start) {
-    auto& pts = paths[extra[slotOf(tw)].path];
+    auto& pts = paths[routes[slotOf(tw)].path];
     pts[0] = glm::vec4(start, 0.f);
     float total = 0.f;
     for (std::size_t k = 1; k < pts.size(); ++k) {
@@ -226,7 +250,7 @@ void Tweens::Impl::beginPath(Tween& tw, const glm::vec3& start) {
 }
 
 glm::vec4 Tweens::Impl::slerp(const Tween& tw, float e) const {
-    const TweenExtra& x = extra[slotOf(tw)];
+    const TweenRoute& x = routes[slotOf(tw)];
     if (x.angle == 0.f) return glm::normalize(tw.v.from + (tw.v.to - tw.v.from) * e);
     const float a = std::sin((1.f - e) * x.angle) * x.invSinAngle;
     const float b = std::sin(e * x.angle) * x.invSinAngle;

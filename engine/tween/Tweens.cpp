@@ -32,6 +32,7 @@ void Tweens::Impl::makeRoom(std::size_t n) {
     n = std::max(n, had + had / 2);
     pool.reserve(n);
     extra.reserve(n);
+    routes.reserve(n);
     freeSlots.reserve(n);
     // A pass keeps the slots it began with and appends those its callbacks take: at most twice
     // the slots there are.
@@ -40,6 +41,7 @@ void Tweens::Impl::makeRoom(std::size_t n) {
     freePaths.reserve(n);
     pool.resize(n);
     extra.resize(n);
+    routes.resize(n);
     // The lowest new slot is handed out first.
     for (std::size_t s = n; s > had; --s) freeSlots.push_back(static_cast<std::uint32_t>(s - 1));
 }
@@ -52,6 +54,7 @@ void Tweens::Impl::passCapacity() {
 std::uint32_t Tweens::Impl::grow() {
     pool.emplace_back();
     extra.emplace_back();
+    routes.emplace_back();
     if (order.capacity() < 2 * pool.size()) order.reserve(2 * pool.capacity());
     return static_cast<std::uint32_t>(pool.size() - 1);
 }
@@ -101,9 +104,8 @@ TweenRef& TweenRef::setRealTime(bool ignoreTimeScale) {
     return *this;
 }
 
-TweenRef& TweenRef::onComplete(Callback cb) {
-    if (owner_ && owner_->at(slot_, gen_)) owner_->impl_->extra[slot_].done = std::move(cb);
-    return *this;
+Callback* TweenRef::doneCallback() const {
+    return owner_ && owner_->at(slot_, gen_) ? &owner_->impl_->extra[slot_].done : nullptr;
 }
 
 void TweenRef::kill(bool complete) {
@@ -198,7 +200,7 @@ TweenRef Tweens::path(Object& target, const glm::vec3* points, int count, float 
                       bool local) {
     TweenRef r = spawn(TweenProperty::Path, &target, duration);
     const std::uint32_t idx = impl_->acquirePath(points, std::max(count, 0));
-    impl_->extra[r.slot_].path = idx;
+    impl_->routes[r.slot_].path = idx;
     impl_->pool[r.slot_].set(Tween::kLocal, local);
     return r;
 }
@@ -260,8 +262,7 @@ TweenRef Tweens::spawn(TweenProperty p, Object* target, float duration) {
     tw.set(Tween::kHasTarget, target != nullptr);
     tw.delay = 0.f;
     tw.duration = std::max(duration, 0.f);
-    tw.elapsed = 0.0;
-    m.extra[slot].born = creationFrame();
+    tw.born = creationFrame();
     m.order.push_back(slot);
     ++m.live;
     return TweenRef(this, slot, tw.gen);

@@ -42,7 +42,12 @@ public:
     TweenRef& setEase(Ease e);
     TweenRef& setDelay(float seconds);
     TweenRef& setRealTime(bool ignoreTimeScale = true);
-    TweenRef& onComplete(Callback cb);
+    // The callback is built straight into the tween's room.
+    template <class F>
+    TweenRef& onComplete(F&& f) {
+        if (Callback* done = doneCallback()) done->emplace(std::forward<F>(f));
+        return *this;
+    }
     void kill(bool complete = false);
     bool active() const;
     explicit operator bool() const { return active(); }
@@ -50,6 +55,7 @@ public:
 private:
     friend class Tweens;
     TweenRef(Tweens* t, std::uint32_t slot, std::uint32_t gen) : owner_(t), slot_(slot), gen_(gen) {}
+    Callback* doneCallback() const;  // null once the tween is over
     Tweens* owner_ = nullptr;
     std::uint32_t slot_ = 0;
     std::uint32_t gen_ = 0;
