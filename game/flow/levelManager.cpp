@@ -27,8 +27,11 @@ void levelManager::update() {
 }
 
 void levelManager::SetValues() {
-    curLevel = debugMode ? BuildLevel(_debugLevel) : ChooseLevel();
-    const engine::Prefab prefab = LoadLevel();
+    // An empty entry is no level to play; one whose data or template does not build is
+    // replaced (LoadLevel).
+    const engine::DeferredAsset<levelSO>* chosen = debugMode ? &_debugLevel : ChooseLevel();
+    curLevel = chosen ? BuildLevel(*chosen) : nullptr;
+    const engine::Prefab prefab = chosen && *chosen ? LoadLevel() : engine::Prefab();
     if (!prefab) {
         engine::logError("NO LEVEL TO PLAY");
         return;
@@ -69,7 +72,7 @@ void levelManager::LooseLevelFunc() {
     gameManager::Instance->SetState(gameManager::State::loose);
 }
 
-engine::Asset<levelSO> levelManager::ChooseLevel() {
+const engine::DeferredAsset<levelSO>* levelManager::ChooseLevel() {
     if (!_levelProgression) return nullptr;
     const auto& main = _levelProgression->allLevelsMain;
     const auto& pool = _levelProgression->levelsRandom;
@@ -80,14 +83,14 @@ engine::Asset<levelSO> levelManager::ChooseLevel() {
         pm.mainLevel = 0;
     }
     if (pm.mainLevel < static_cast<int>(main.size()))
-        return BuildLevel(main[static_cast<std::size_t>(pm.mainLevel)]);
+        return &main[static_cast<std::size_t>(pm.mainLevel)];
     if (pool.empty()) {
         engine::logWarning("RANDOM LEVEL POOL IS EMPTY, PLAYING THE LAST MAIN LEVEL");
-        return main.empty() ? nullptr : BuildLevel(main.back());
+        return main.empty() ? nullptr : &main.back();
     }
     inRandom = true;
     originalLevelNumb = engine::Random::range(0, static_cast<int>(pool.size()));
-    return BuildLevel(pool[static_cast<std::size_t>(originalLevelNumb)]);
+    return &pool[static_cast<std::size_t>(originalLevelNumb)];
 }
 
 // A level's data is built when the level is chosen. One that does not build is logged (file,

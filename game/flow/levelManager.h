@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    engine::Asset<levelSO> ChooseLevel();
+    const engine::DeferredAsset<levelSO>* ChooseLevel();  // null when there is none to choose
     static engine::Asset<levelSO> BuildLevel(const engine::DeferredAsset<levelSO>& level);
     engine::Prefab LoadLevel();
     engine::Node* FindFinishPoint() const;

@@ -236,6 +236,20 @@ TEST_F(BrokenLevelTest, ABrokenDebugLevelIsNotReplaced) {
     EXPECT_EQ(find("broken"), nullptr);
 }
 
+// An empty entry names no level: nothing is played in its place (only a level that does not
+// build is replaced).
+TEST_F(LevelChoiceTest, AnEmptyMainEntryIsNoLevelToPlay) {
+    loadWithLevel(1);
+    replaceMainLevel(1, nullptr);
+    engine::Log::startCapture();
+    frames(1);
+    EXPECT_TRUE(engine::Log::contains("NO LEVEL TO PLAY"));
+    EXPECT_FALSE(engine::Log::contains("INSTEAD"));
+    engine::Log::stopCapture();
+    EXPECT_FALSE(lm().curLevel);
+    EXPECT_FALSE(lm()._levelPrefab);
+}
+
 TEST_F(LevelChoiceTest, ProgressBarFillsWithTheDistanceToTheFinishPoint) {
     loadMain(0);
     playDebugLevel(level("straight"));
