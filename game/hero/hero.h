@@ -258,9 +258,10 @@ public:
     static void reflect(engine::Reflector<hero>& r);  // hero.cpp
 
     // The bend curve's share at each height of a stack leaning with the steering, for one
-    // divisor (heroBend.cpp): the main stack's and the second stacks'.
+    // divisor and curve (heroBend.cpp): the main stack's and the second stacks'.
     struct LeanShares {
         int divisor = -1;
+        engine::Curve curve;
         std::vector<float> at;
     };
     LeanShares leanMain_, leanSecond_;

@@ -22,12 +22,13 @@ constexpr float kTrailFlatten = -0.01f;
 constexpr std::size_t kFlyPoints = 10;
 
 // Leans one stack: the offset grows with the banknote's relative height along the bend curve.
-// The curve's share at each height is kept for the divisor it was worked out for: a stack keeps
-// its count for most frames, and the curve gives the same share for the same height.
+// The curve's share at each height is kept for the divisor and curve it was worked out for: a
+// stack keeps its count for most frames, and the curve gives the same share for the same height.
 void leanStack(std::vector<engine::Ref<banknot>>& stack, int divisor, float bend,
                const engine::Curve& curve, float banknotHeight, hero::LeanShares& shares) {
-    if (shares.divisor != divisor) {
+    if (shares.divisor != divisor || !(shares.curve == curve)) {
         shares.divisor = divisor;
+        shares.curve = curve;
         shares.at.clear();
     }
     const int n = static_cast<int>(stack.size());

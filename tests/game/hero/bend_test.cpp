@@ -56,6 +56,14 @@ TEST_F(BendFixture, TheLeanFollowsTheCountFromFrameToFrame) {
     EXPECT_NEAR(note(179).node().localPosition().x, -settings->bendStackCoef * 179.f / 180.f, 1e-5f);
 }
 
+TEST_F(BendFixture, TheLeanFollowsANewBendCurve) {
+    run(200, 1.f);
+    frames(1);
+    h->bendCurve = engine::Curve::linear(0.f, 1.f, 1.f, 1.f);  // the whole stack leans fully
+    frames(1);
+    EXPECT_NEAR(note(100).node().localPosition().x, -settings->bendStackCoef, 1e-5f);
+}
+
 TEST_F(BendFixture, TheStackBendsFrom151BanknotesOn) {
     for (int n : {150, 151}) {
         SCOPED_TRACE(n);
