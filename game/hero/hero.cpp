@@ -62,6 +62,7 @@ void hero::awake() {
     heroXFlyPoints.reserve(11);
     leanMain_.at.reserve(kStackReserve);
     leanSecond_.at.reserve(kStackReserve);
+    leanMain_.curve = leanSecond_.curve = bendCurve;
 }
 
 void hero::start() {

@@ -26,9 +26,10 @@ constexpr std::size_t kFlyPoints = 10;
 // stack keeps its count for most frames, and the curve gives the same share for the same height.
 void leanStack(std::vector<engine::Ref<banknot>>& stack, int divisor, float bend,
                const engine::Curve& curve, float banknotHeight, hero::LeanShares& shares) {
-    if (shares.divisor != divisor || !(shares.curve == curve)) {
+    const bool newCurve = !(shares.curve == curve);
+    if (newCurve) shares.curve = curve;  // hero::awake copies the authored one, out of the frame
+    if (newCurve || shares.divisor != divisor) {
         shares.divisor = divisor;
-        shares.curve = curve;
         shares.at.clear();
     }
     const int n = static_cast<int>(stack.size());
