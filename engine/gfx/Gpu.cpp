@@ -127,9 +127,8 @@ void MultisampleTarget::reset() {
 void MultisampleTarget::resize(glm::ivec2 size, int samples) {
     reset();
     size_ = size;
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = std::min(samples, static_cast<int>(maxSamples));
+    if (maxSamples_ == 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    samples = std::min(samples, static_cast<int>(maxSamples_));
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glGenRenderbuffers(1, &color_);

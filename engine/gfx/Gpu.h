@@ -42,7 +42,8 @@ public:
     MultisampleTarget(const MultisampleTarget&) = delete;
     MultisampleTarget& operator=(const MultisampleTarget&) = delete;
     // (Re)makes the target at `size` with up to `samples` samples a pixel. Asks the driver for
-    // nothing back, so a driver with threads of its own allocates it while the caller goes on.
+    // nothing back after the first time (the most samples it takes), so a driver with threads of
+    // its own allocates it while the caller goes on.
     void resize(glm::ivec2 size, int samples = 4);
     // Whether the driver can draw into it (waits for the driver).
     bool complete() const;
@@ -60,6 +61,7 @@ public:
 private:
     glm::ivec2 size_{0};
     GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+    GLint maxSamples_ = 0;  // asked for once
 };
 
 // One instance of an instanced mesh: a model matrix and a colour (80 bytes).

@@ -190,12 +190,14 @@ void ModelDraw::prepare() {
     // From the second frame on, one named model a frame is read (or taken from the background
     // read) and uploaded before anything draws it, so the frame that first shows it mid-play
     // does no such work; the first frame only does what it draws.
-    if (preparedFrames_++ > 0)
+    if (preparedOnce_) {
         if (const auto file = ModelFile::nextNamed())
             if (const auto& m = file->model()) gpu(m);
+    }
+    preparedOnce_ = true;
     // Opaque first, grouped by part, state and palette (flat ones share one instanced draw);
-    // transparent ones by queue, then far to near. Parts go in the order their models were
-    // first drawn, so surfaces at equal depth cover each other the same way in every run.
+    // transparent ones by queue, then far to near. Model parts go in the order their models
+    // were first drawn, so surfaces at equal depth cover each other the same way in every run.
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         const bool ta = transparent(a.state), tb = transparent(b.state);
         if (ta != tb) return !ta;

@@ -81,7 +81,7 @@ private:
     std::vector<glm::mat4> palettes_;  // kMaxJoints per slot
     GLuint instanceBuffer_ = 0, hullBuffer_ = 0, jointBuffer_ = 0;
     GLint slotBytes_ = 0;
-    int preparedFrames_ = 0;
+    bool preparedOnce_ = false;  // the first frame reads ahead nothing
     std::uint32_t drawnModels_ = 0;
 };
 

@@ -24,9 +24,11 @@ public:
     // built-in mesh.
     const ModelFile* modelFile() const { return static_cast<const ModelFile*>(mesh.data.get()); }
     // Its model, read now if it was not yet; null for a built-in mesh or a file that does not read.
-    std::shared_ptr<const Model> model() const {
+    // Handed out by reference: animators and the draw lists ask for it every frame.
+    const std::shared_ptr<const Model>& model() const {
+        static const std::shared_ptr<const Model> kNone;
         const ModelFile* f = modelFile();
-        return f ? f->model() : nullptr;
+        return f ? f->model() : kNone;
     }
 
     // The renderer turns `mesh` into its mesh index the first time it draws it; code that

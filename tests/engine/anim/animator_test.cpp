@@ -185,7 +185,10 @@ TEST_F(AnimatorTest, TheFramesAfterTheFirstAllocateNothing) {
     anim.setAnimInt(1);
     frames(2);
     engine_test::AllocCounter::start();
-    for (int i = 0; i < 20; ++i) anim.advance(kDt);
+    for (int i = 0; i < 20; ++i) {
+        anim.advance(kDt);
+        (void)anim.palette().data();  // the pose is worked out when it is read
+    }
     EXPECT_EQ(engine_test::AllocCounter::stop(), 0u);
     const Model* m = anim.model();
     const glm::vec3 wrist(
