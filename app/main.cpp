@@ -10,9 +10,7 @@
 int main(int argc, char** argv) {
     engine::RunOptions defaults;
     defaults.contentDir = STACKRUN_CONTENT_DIR;
-    engine::RunHooks hooks;
-    hooks.registerTypes = [] { game::registerGameTypes(); };
-    hooks.setupGame = game::setupGame;
+    engine::RunHooks hooks = game::runHooks();
     hooks.validateGame = game::checkLevels;
 #ifdef __EMSCRIPTEN__
     return engine::window::runWebMain(argc, argv, std::move(defaults), std::move(hooks));

@@ -25,13 +25,6 @@ inline engine::RunOptions botRun(const std::string& level, const char* dataFolde
     return o;
 }
 
-inline engine::RunHooks gameHooks() {
-    engine::RunHooks hooks;
-    hooks.registerTypes = [] { game::registerGameTypes(); };
-    hooks.setupGame = game::setupGame;
-    return hooks;
-}
-
 inline double threadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

@@ -29,7 +29,7 @@ struct Played {
 Played playLevel(const std::string& level) {
     engine::RunOptions o = bench::botRun(level, "stackrun-bench-bot");
     o.fps = kFps;
-    engine::Runner runner(o, bench::gameHooks());
+    engine::Runner runner(o, game::runHooks());
     if (!runner.start()) return {};
     engine::Log::setEcho(false);
     const auto frames = static_cast<int>(kGameSeconds * kFps);

@@ -44,7 +44,7 @@ int stack() {
 // A bot run of the level, started and quiet; none (and the benchmark skipped) if it fails.
 std::unique_ptr<engine::Runner> startLevel(const std::string& level, benchmark::State& state) {
     auto runner = std::make_unique<engine::Runner>(bench::botRun(level, "stackrun-bench-frames"),
-                                                   bench::gameHooks());
+                                                   game::runHooks());
     if (!runner->start()) {
         state.SkipWithError((level + " did not start").c_str());
         return nullptr;

@@ -420,6 +420,17 @@ const std::string* templatePath(const Json& j, LoadContext& ctx) {
     }
     return &j.get_ref<const std::string&>();
 }
+
+// The path of a data asset field; null for none (an empty path names no asset, as null does)
+// and for a value that is no path, with an error.
+const std::string* namedAssetPath(const Json& j, LoadContext& ctx) {
+    if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return nullptr;
+    if (!j.is_string()) {
+        ctx.typeError("a data asset path", j);
+        return nullptr;
+    }
+    return &j.get_ref<const std::string&>();
+}
 }  // namespace
 
 Prefab loadPrefab(const Json& j, LoadContext& ctx) {
@@ -433,22 +444,13 @@ DeferredPrefab loadDeferredPrefab(const Json& j, LoadContext& ctx) {
 }
 
 std::shared_ptr<void> loadAsset(const Json& j, const TypeInfo& type, LoadContext& ctx) {
-    // An empty path names no asset, as null does.
-    if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return nullptr;
-    if (!j.is_string()) {
-        ctx.typeError("a data asset path", j);
-        return nullptr;
-    }
-    return ctx.asset(j.get<std::string>(), type);
+    const std::string* path = namedAssetPath(j, ctx);
+    return path ? ctx.asset(*path, type) : nullptr;
 }
 
 DeferredAssetRef loadDeferredAsset(const Json& j, const TypeInfo& type, LoadContext& ctx) {
-    if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return {};
-    if (!j.is_string()) {
-        ctx.typeError("a data asset path", j);
-        return {};
-    }
-    return ctx.deferredAsset(j.get_ref<const std::string&>(), type);
+    const std::string* path = namedAssetPath(j, ctx);
+    return path ? ctx.deferredAsset(*path, type) : DeferredAssetRef();
 }
 
 Json dumpAsset(const void* p, const TypeInfo& type) {

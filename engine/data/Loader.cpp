@@ -82,9 +82,9 @@ public:
         return false;
     }
 
-    // A template reference that stays inside the content and names a file there.
-    bool templateFileNamed(const std::string& path) {
-        if (const std::string why = Content::refusedReference(path, Content::Kind::Template); !why.empty()) {
+    // A template or data asset reference that stays inside the content and names a file there.
+    bool fileNamed(const std::string& path, Content::Kind kind) {
+        if (const std::string why = Content::refusedReference(path, kind); !why.empty()) {
             error(why);
             return false;
         }
@@ -96,7 +96,7 @@ public:
     }
 
     Prefab prefab(const std::string& path) override {
-        if (!templateFileNamed(path)) return {};
+        if (!fileNamed(path, Content::Kind::Template)) return {};
         Content::FileEntry& e = content_.loadTemplateFile(path, false);
         absorb(e);
         if (!e.tpl) return {};
@@ -108,19 +108,12 @@ public:
     }
 
     DeferredPrefab deferredPrefab(const std::string& path) override {
-        if (!templateFileNamed(path)) return {};
+        if (!fileNamed(path, Content::Kind::Template)) return {};
         return DeferredPrefab(content_.weak(), path);
     }
 
     std::shared_ptr<void> asset(const std::string& path, const TypeInfo& type) override {
-        if (const std::string why = Content::refusedReference(path, Content::Kind::Asset); !why.empty()) {
-            error(why);
-            return nullptr;
-        }
-        if (!content_.fileExists(path)) {
-            error(fmt::format("missing file {}", path));
-            return nullptr;
-        }
+        if (!fileNamed(path, Content::Kind::Asset)) return nullptr;
         Content::FileEntry& e = content_.loadAssetFile(path);
         absorb(e);
         if (!e.asset || !e.type) return nullptr;
@@ -133,14 +126,7 @@ public:
 
     DeferredAssetRef deferredAsset(const std::string& path, const TypeInfo& type) override {
         if (content_.validating()) return DeferredAssetRef::loaded(asset(path, type));
-        if (const std::string why = Content::refusedReference(path, Content::Kind::Asset); !why.empty()) {
-            error(why);
-            return {};
-        }
-        if (!content_.fileExists(path)) {
-            error(fmt::format("missing file {}", path));
-            return {};
-        }
+        if (!fileNamed(path, Content::Kind::Asset)) return {};
         return DeferredAssetRef(content_.weak(), path);
     }
 

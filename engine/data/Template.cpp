@@ -86,6 +86,28 @@ const std::string& Prefab::name() const {
     return t_ ? t_->path : none;
 }
 
+namespace {
+// Builds the file a deferred reference names from the content it was named in; empty, with the
+// errors, when that content is gone or the file does not build.
+template <class T, class Build>
+T buildDeferred(const std::weak_ptr<Content>& from, const std::string& path, std::vector<std::string>* errors,
+                Build build) {
+    const std::shared_ptr<Content> content = from.lock();
+    if (!content) {
+        if (errors) errors->push_back(path + ": the content it was named in is gone");
+        return {};
+    }
+    std::vector<std::string> found;
+    T built = build(*content, found);
+    if (!built || !found.empty()) {
+        content->countDeferredFailure();
+        if (errors) errors->insert(errors->end(), found.begin(), found.end());
+        return {};
+    }
+    return built;
+}
+}  // namespace
+
 DeferredPrefab::DeferredPrefab(std::weak_ptr<Content> content, std::string path)
     : s_(std::make_shared<const Source>(Source{std::move(content), std::move(path), {}})) {}
 
@@ -101,19 +123,9 @@ const std::string& DeferredPrefab::name() const {
 Prefab DeferredPrefab::load(std::vector<std::string>* errors) const {
     if (!s_) return {};
     if (s_->loaded) return s_->loaded;
-    const std::shared_ptr<Content> content = s_->content.lock();
-    if (!content) {
-        if (errors) errors->push_back(s_->path + ": the content it was named in is gone");
-        return {};
-    }
-    std::vector<std::string> found;
-    Prefab p = content->prefab(s_->path, &found);
-    if (!p || !found.empty()) {
-        content->countDeferredFailure();
-        if (errors) errors->insert(errors->end(), found.begin(), found.end());
-        return {};
-    }
-    return p;
+    return buildDeferred<Prefab>(s_->content, s_->path, errors, [this](Content& content, std::vector<std::string>& found) {
+        return content.prefab(s_->path, &found);
+    });
 }
 
 DeferredAssetRef::DeferredAssetRef(std::weak_ptr<Content> content, std::string path)
@@ -136,20 +148,10 @@ const std::string& DeferredAssetRef::name() const {
 std::shared_ptr<void> DeferredAssetRef::loadAs(const TypeInfo& type, std::vector<std::string>* errors) const {
     if (!s_) return nullptr;
     if (s_->built) return s_->built;
-    const std::shared_ptr<Content> content = s_->content.lock();
-    if (!content) {
-        if (errors) errors->push_back(s_->path + ": the content it was named in is gone");
-        return nullptr;
-    }
-    std::vector<std::string> found;
-    std::shared_ptr<void> a = content->assetOf(s_->path, &type, &found);
-    if (!a || !found.empty()) {
-        content->countDeferredFailure();
-        if (errors) errors->insert(errors->end(), found.begin(), found.end());
-        return nullptr;
-    }
-    s_->built = a;
-    return a;
+    s_->built = buildDeferred<std::shared_ptr<void>>(
+        s_->content, s_->path, errors,
+        [&](Content& content, std::vector<std::string>& found) { return content.assetOf(s_->path, &type, &found); });
+    return s_->built;
 }
 
 namespace {

@@ -10,11 +10,20 @@
 #include <memory>
 
 #include "engine/app/Options.h"
+#include "engine/app/Runner.h"
 #include "engine/core/Log.h"
+#include "game/GameTypes.h"
 #include "engine/data/Content.h"
 #include "game/flow/bot.h"
 
 namespace game {
+
+engine::RunHooks runHooks() {
+    engine::RunHooks hooks;
+    hooks.registerTypes = [] { registerGameTypes(); };
+    hooks.setupGame = setupGame;
+    return hooks;
+}
 
 namespace {
 std::weak_ptr<levelSO>& forcedSlot() {

@@ -9,9 +9,14 @@
 namespace engine {
 class World;
 struct RunOptions;
+struct RunHooks;
 }  // namespace engine
 
 namespace game {
+
+// What a run of the game needs of it: its types registered, and setupGame. The executable adds
+// its window, pictures and content checks.
+engine::RunHooks runHooks();
 
 // `--level NAME`: every scene load plays that level as the debug level. An unknown name prints
 // the levels there are and ends the run with status 2.

@@ -78,9 +78,7 @@ TEST(BotRun, PlaysLevelAfterLevelThroughTheReloads) {
     o.contentDir = STACKRUN_SOURCE_DIR "/content";
     o.dataDir = (dir / "data").string();
     o.logFile = (dir / "run.log").string();
-    engine::RunHooks hooks;
-    hooks.registerTypes = [] { game::registerGameTypes(); };
-    hooks.setupGame = game::setupGame;
+    const engine::RunHooks hooks = game::runHooks();
     EXPECT_EQ(engine::Runner(o, hooks).run(), 0);
     std::ifstream in(o.logFile);
     int levels = 0;
@@ -120,9 +118,7 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     o.seconds = 900;
     o.contentDir = (dir / "content").string();
     o.dataDir = (dir / "data").string();
-    engine::RunHooks hooks;
-    hooks.registerTypes = [] { game::registerGameTypes(); };
-    hooks.setupGame = game::setupGame;
+    const engine::RunHooks hooks = game::runHooks();
     ::testing::internal::CaptureStdout();
     engine::Runner runner(o, hooks);
     const int rc = runner.run();
@@ -154,9 +150,7 @@ TEST(BotRun, TheReportOfALevelGivesItsStackTimesAndFinaleAndEndsTheRun) {
     engine::RunOptions o = engine::parseOptions({"--headless", "--bot", "--report", "--level", "level1"}).options;
     o.contentDir = STACKRUN_SOURCE_DIR "/content";
     o.dataDir = (dir / "data").string();
-    engine::RunHooks hooks;
-    hooks.registerTypes = [] { game::registerGameTypes(); };
-    hooks.setupGame = game::setupGame;
+    const engine::RunHooks hooks = game::runHooks();
     ::testing::internal::CaptureStdout();
     engine::Runner runner(o, hooks);
     const int rc = runner.run();

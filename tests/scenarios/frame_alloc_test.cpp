@@ -48,9 +48,7 @@ public:
         o.level = level;
         o.contentDir = STACKRUN_SOURCE_DIR "/content";
         o.dataDir = (dir_ / "data").string();
-        engine::RunHooks hooks;
-        hooks.registerTypes = [] { game::registerGameTypes(); };
-        hooks.setupGame = game::setupGame;
+        const engine::RunHooks hooks = game::runHooks();
         runner_ = std::make_unique<engine::Runner>(o, hooks);
         started_ = runner_->start();
     }

@@ -101,9 +101,7 @@ TEST(BrokenLevelRun, FailsTheRunButNotThePlayerAndIsNamedByTheCheckAndByLevel) {
         std::ofstream(dataDir + "/myData.json") << R"({"mainLevel":2})";  // level1
         engine::RunOptions defaults;
         defaults.contentDir = contentDir;
-        engine::RunHooks hooks;
-        hooks.registerTypes = [] { game::registerGameTypes(); };
-        hooks.setupGame = game::setupGame;
+        const engine::RunHooks hooks = game::runHooks();
         const std::string log = root + "/run.log";
         const std::vector<std::string> args = {"stackrun", "--headless", "--seconds", "0.5",
                                                "--data-dir", dataDir, "--log", log};

@@ -252,9 +252,7 @@ TEST(SoundAudioOut, TheSameRunWritesTheSameWaveFile) {
         o.contentDir = STACKRUN_SOURCE_DIR "/content";
         o.dataDir = (dir / "data").string();
         o.audioOutFile = (dir / name).string();
-        engine::RunHooks hooks;
-        hooks.registerTypes = [] { game::registerGameTypes(); };
-        hooks.setupGame = game::setupGame;
+        const engine::RunHooks hooks = game::runHooks();
         EXPECT_EQ(engine::Runner(o, hooks).run(), 0);
         std::ifstream in(o.audioOutFile, std::ios::binary);
         std::stringstream bytes;
