@@ -26,7 +26,7 @@ self.addEventListener("fetch", event => {
     // The page names the build's files: ask the network first so a new build is seen at once;
     // start from the cached page (whatever the address options) when there is no network, or
     // when it is too slow to answer.
-    const cached = () => caches.open(CACHE).then(cache => cache.match("./", { ignoreSearch: true }));
+    const cached = () => caches.match("./", { cacheName: CACHE, ignoreSearch: true });
     event.respondWith(new Promise(resolve => {
       const slow = setTimeout(() => cached().then(page => page && resolve(page)), 4000);
       fetch(request).then(response => { clearTimeout(slow); resolve(response); },
@@ -35,7 +35,9 @@ self.addEventListener("fetch", event => {
     return;
   }
   // Everything else has its content hash in its name, or changes only with the page.
-  event.respondWith(caches.open(CACHE)
-    .then(cache => cache.match(request, { ignoreSearch: true }))
+  // Looked up by the cache's name, never opened: opening makes the cache anew, and an old worker
+  // still answering the page while a new build activates would bring back the cache it just
+  // dropped, for good.
+  event.respondWith(caches.match(request, { cacheName: CACHE, ignoreSearch: true })
     .then(cached => cached || fetch(request)));
 });

@@ -143,6 +143,13 @@ async function canvasColours(page) {
   }, dataUrl);
 }
 
+// The service worker registration's workers, for a failure's message.
+const workerStates = page => page.evaluate(async () => {
+  const r = await navigator.serviceWorker.getRegistration();
+  const state = w => w ? w.state : "none";
+  return r ? `installing ${state(r.installing)}, waiting ${state(r.waiting)}, active ${state(r.active)}` : "no worker";
+});
+
 const levelLabels = async page => {
   const scene = JSON.parse(await page.evaluate(() => Module.ccall("stackrun_dump_scene", "string")));
   const labels = [];
@@ -334,7 +341,17 @@ try {
     return caches.keys();
   }, oldBuild + "n");
   check(build === oldBuild + "n" && replaced.length === 1 && replaced[0] === "stackrun-" + oldBuild + "n",
-        `the next visit after a new build runs it and replaces the cached one (${build}; ${replaced.join(", ")})`);
+        `the next visit after a new build runs it and replaces the cached one (${build}; ${replaced.join(", ")}; ${
+          await workerStates(page)})`);
+  // While a new build activates, the old worker may still be answering the page's requests after
+  // its cache was dropped: answering must not make that cache anew. Shown here by dropping the
+  // running worker's own cache and asking for a file through it.
+  const remade = await page.evaluate(async () => {
+    for (const key of await caches.keys()) await caches.delete(key);
+    await fetch("favicon.ico");
+    return caches.keys();
+  });
+  check(remade.length === 0, `a worker whose cache is gone does not make it anew (${remade.join(", ") || "none"})`);
 
   // Other screens: a desktop window and a phone held sideways.
   const shot = async (name, options, look) => {
