@@ -188,6 +188,7 @@ try {
       return ask.apply(this, a);
     };
   });
+  const firstVisit = Date.now();
   await page.goto(url);
 
   check(await waitForLog(/WEB STARTED/, 90000), "the page starts the game");
@@ -332,14 +333,21 @@ try {
   await context.setOffline(false);
   await page.goto(url);
   const build = await page.evaluate(() => document.querySelector('meta[name="stackrun-build"]').content);
+  // Waited for by the clock, not by a count of polls (the game keeps the page busy). The headless
+  // browser here holds the game page's update check for about a minute before it asks the server
+  // (a small page with the same worker is not held), so the new build comes a minute into the visit.
+  const visited = Date.now();
   const replaced = await page.evaluate(async want => {
-    for (let i = 0; i < 300; i++) {
+    const end = Date.now() + 150000;
+    while (Date.now() < end) {
       const keys = await caches.keys();
       if (keys.length === 1 && keys[0] === "stackrun-" + want) return keys;
       await new Promise(r => setTimeout(r, 100));
     }
     return caches.keys();
   }, oldBuild + "n");
+  console.log(`web test: the new build took over ${((Date.now() - visited) / 1000).toFixed(1)} s after the visit, ${
+    ((Date.now() - firstVisit) / 1000).toFixed(1)} s after the first one`);
   check(build === oldBuild + "n" && replaced.length === 1 && replaced[0] === "stackrun-" + oldBuild + "n",
         `the next visit after a new build runs it and replaces the cached one (${build}; ${replaced.join(", ")}; ${
           await workerStates(page)})`);
