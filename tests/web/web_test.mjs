@@ -334,8 +334,8 @@ try {
   await page.goto(url);
   const build = await page.evaluate(() => document.querySelector('meta[name="stackrun-build"]').content);
   // Waited for by the clock, not by a count of polls (the game keeps the page busy). The headless
-  // browser here holds the game page's update check for about a minute before it asks the server
-  // (a small page with the same worker is not held), so the new build comes a minute into the visit.
+  // browser here can hold the game page's update check for up to about a minute before it asks the
+  // server (a small page with the same worker is not held), so the new build may come that late.
   const visited = Date.now();
   const replaced = await page.evaluate(async want => {
     const end = Date.now() + 150000;
