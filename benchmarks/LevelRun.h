@@ -1,11 +1,14 @@
 #pragma once
 // What the benchmarks that play real levels share: a headless bot run of a level as
 // `stackrun --headless --bot --level NAME` starts it, in a data folder of its own made empty, and
-// the calling thread's CPU time, which a machine busy with builds disturbs less than wall time.
+// the calling thread's CPU time, which a machine busy with builds disturbs less than wall time,
+// and the median of repeated figures, which one slowed run does not move.
 #include <time.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/app/Runner.h"
 #include "game/GameTypes.h"
@@ -23,6 +26,12 @@ inline engine::RunOptions botRun(const std::string& level, const char* dataFolde
     std::error_code ec;
     std::filesystem::remove_all(o.dataDir, ec);
     return o;
+}
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 inline double threadCpuSeconds() {

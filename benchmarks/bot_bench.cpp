@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -56,12 +55,8 @@ void BM_BotRealTime(benchmark::State& state) {
         wall.push_back(kGameSeconds / p.wall);
         cpu.push_back(kGameSeconds / p.cpu);
     }
-    auto median = [](std::vector<double>& v) {
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["realtime_x"] = median(wall);
-    state.counters["cpu_x"] = median(cpu);
+    state.counters["realtime_x"] = bench::median(wall);
+    state.counters["cpu_x"] = bench::median(cpu);
 }
 BENCHMARK(BM_BotRealTime)->DenseRange(1, 7)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -53,12 +53,6 @@ std::unique_ptr<engine::Runner> startLevel(const std::string& level, benchmark::
     return runner;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_BigGateFrameLevel6(benchmark::State& state) {
     std::vector<double> us;
     std::size_t worstAllocations = 0;
@@ -86,7 +80,7 @@ void BM_BigGateFrameLevel6(benchmark::State& state) {
         runner.finish();
         engine::Log::setEcho(true);
     }
-    state.counters["gate_frame_us"] = median(us);
+    state.counters["gate_frame_us"] = bench::median(us);
     state.counters["gate_frame_allocations"] = static_cast<double>(worstAllocations);
     state.counters["banknotes_added"] = added;
 }
