@@ -54,7 +54,8 @@ public:
             *this = std::forward<F>(f);
         } else {
             reset();
-            if constexpr (!std::is_same_v<std::decay_t<F>, std::nullptr_t>) build(std::forward<F>(f));
+            if constexpr (!std::is_same_v<std::decay_t<F>, std::nullptr_t>)
+                build(std::forward<F>(f));
         }
     }
     explicit operator bool() const { return call_ != nullptr; }
@@ -67,7 +68,9 @@ private:
         static_assert(sizeof(T) <= Size, "callback captures too much for inline storage");
         static_assert(alignof(T) <= alignof(std::max_align_t));
         new (buf_) T(std::forward<F>(f));
-        call_ = [](void* p, Args... a) -> R { return (*static_cast<T*>(p))(std::forward<Args>(a)...); };
+        call_ = [](void* p, Args... a) -> R {
+            return (*static_cast<T*>(p))(std::forward<Args>(a)...);
+        };
         // Most callbacks capture a few pointers and numbers: those are copied as bytes and need
         // no destruction, so they have no operations to call.
         if constexpr (!std::is_trivially_copyable_v<T> || !std::is_trivially_destructible_v<T>) {
@@ -103,7 +106,8 @@ private:
         o.reset();
     }
 
-    alignas(std::max_align_t) unsigned char buf_[Size];  // not cleared: only what is built in it is read
+    // Not cleared: only what is built in it is read.
+    alignas(std::max_align_t) unsigned char buf_[Size];
     R (*call_)(void*, Args...) = nullptr;
     void (*ops_)(void*, void*, bool) = nullptr;
 };

@@ -90,8 +90,8 @@ namespace {
 // Builds the file a deferred reference names from the content it was named in; empty, with the
 // errors, when that content is gone or the file does not build.
 template <class T, class Build>
-T buildDeferred(const std::weak_ptr<Content>& from, const std::string& path, std::vector<std::string>* errors,
-                Build build) {
+T buildDeferred(const std::weak_ptr<Content>& from, const std::string& path,
+                std::vector<std::string>* errors, Build build) {
     const std::shared_ptr<Content> content = from.lock();
     if (!content) {
         if (errors) errors->push_back(path + ": the content it was named in is gone");
@@ -123,9 +123,10 @@ const std::string& DeferredPrefab::name() const {
 Prefab DeferredPrefab::load(std::vector<std::string>* errors) const {
     if (!s_) return {};
     if (s_->loaded) return s_->loaded;
-    return buildDeferred<Prefab>(s_->content, s_->path, errors, [this](Content& content, std::vector<std::string>& found) {
-        return content.prefab(s_->path, &found);
-    });
+    return buildDeferred<Prefab>(s_->content, s_->path, errors,
+                                 [this](Content& content, std::vector<std::string>& found) {
+                                     return content.prefab(s_->path, &found);
+                                 });
 }
 
 DeferredAssetRef::DeferredAssetRef(std::weak_ptr<Content> content, std::string path)
@@ -149,8 +150,9 @@ std::shared_ptr<void> DeferredAssetRef::loadAs(const TypeInfo& type, std::vector
     if (!s_) return nullptr;
     if (s_->built) return s_->built;
     s_->built = buildDeferred<std::shared_ptr<void>>(
-        s_->content, s_->path, errors,
-        [&](Content& content, std::vector<std::string>& found) { return content.assetOf(s_->path, &type, &found); });
+        s_->content, s_->path, errors, [&](Content& content, std::vector<std::string>& found) {
+            return content.assetOf(s_->path, &type, &found);
+        });
     return s_->built;
 }
 

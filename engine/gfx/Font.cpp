@@ -104,7 +104,8 @@ Font::Glyph Font::bake(int step, char32_t cp) {
     const int pad = paddingOf(step);
     GlyphField& f = stb_->field;
     const int glyph = stbtt_FindGlyphIndex(&stb_->info, static_cast<int>(cp));
-    if (!glyphDistanceField(stb_->info, scale, glyph, pad, 128, 127.f / static_cast<float>(pad), f)) {
+    if (!glyphDistanceField(stb_->info, scale, glyph, pad, 128, 127.f / static_cast<float>(pad),
+                            f)) {
         g.valid = true;  // nothing to draw (a space): only the advance
         return g;
     }

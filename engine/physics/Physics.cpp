@@ -229,7 +229,8 @@ int Physics::bodyFor(BoxCollider& c) const {
     const std::uint64_t seen = c.object().scene().activityCount();
     if (c.bodySeen_ != seen || c.bodyEpoch_ != bodyEpoch_) {
         c.body_ = -1;
-        for (const Node* n = &c.node(); n && c.body_ < 0; n = n->parent()) c.body_ = bodyOf(n->object());
+        for (const Node* n = &c.node(); n && c.body_ < 0; n = n->parent())
+            c.body_ = bodyOf(n->object());
         c.bodySeen_ = seen;
         c.bodyEpoch_ = bodyEpoch_;
     }

@@ -43,7 +43,7 @@ struct alignas(64) Tweens::Tween {
     };
     Handle<Object> target;
     union {
-        std::uint64_t born;  // while kFresh: the frame it was created in
+        std::uint64_t born;    // while kFresh: the frame it was created in
         double elapsed = 0.0;  // then: the seconds it has run, its delay included
     };
     float delay = 0.f;

@@ -20,7 +20,8 @@ double endRunOf(float duration) {
     if (!std::isfinite(d)) return d;  // infinite: never; NaN: never passes either
     double x = d - kTimeEpsilon;
     while (x + kTimeEpsilon >= d) x = std::nextafter(x, -HUGE_VAL);
-    for (double up = std::nextafter(x, HUGE_VAL); up + kTimeEpsilon < d; up = std::nextafter(x, HUGE_VAL))
+    for (double up = std::nextafter(x, HUGE_VAL); up + kTimeEpsilon < d;
+         up = std::nextafter(x, HUGE_VAL))
         x = up;
     return std::nextafter(x, HUGE_VAL);
 }

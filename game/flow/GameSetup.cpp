@@ -12,8 +12,8 @@
 #include "engine/app/Options.h"
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
-#include "game/GameTypes.h"
 #include "engine/data/Content.h"
+#include "game/GameTypes.h"
 #include "game/flow/bot.h"
 
 namespace game {

@@ -249,12 +249,18 @@ void bot::Collect(const engine::Object& level) {
             for (const auto& comp : o.components()) {
                 const engine::Component* c = comp.get();
                 const std::string_view type = c->typeName();
-                if (type == moneyStack::kTypeName) add(Thing::Kind::pile, *c, false);
-                else if (type == arkaMain::kTypeName) add(Thing::Kind::gate, *c, true);
-                else if (type == obstacleTrigger::kTypeName) add(Thing::Kind::obstacle, *c, false);
-                else if (type == shredder::kTypeName) add(Thing::Kind::shredder, *c, false);
-                else if (type == countryZone::kTypeName) add(Thing::Kind::zone, *c, false);
-                else if (type == currencyChangeTrigger::kTypeName) add(Thing::Kind::currencyGate, *c, false);
+                if (type == moneyStack::kTypeName)
+                    add(Thing::Kind::pile, *c, false);
+                else if (type == arkaMain::kTypeName)
+                    add(Thing::Kind::gate, *c, true);
+                else if (type == obstacleTrigger::kTypeName)
+                    add(Thing::Kind::obstacle, *c, false);
+                else if (type == shredder::kTypeName)
+                    add(Thing::Kind::shredder, *c, false);
+                else if (type == countryZone::kTypeName)
+                    add(Thing::Kind::zone, *c, false);
+                else if (type == currencyChangeTrigger::kTypeName)
+                    add(Thing::Kind::currencyGate, *c, false);
             }
             for (const engine::Node* child : o.node().children()) visit(child->object());
         }

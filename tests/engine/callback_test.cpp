@@ -1,9 +1,9 @@
+#include "engine/core/Callback.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-
-#include "engine/core/Callback.h"
 
 using engine::Callback;
 

@@ -53,7 +53,8 @@ TEST_F(BendFixture, TheLeanFollowsTheCountFromFrameToFrame) {
     frames(1);
     h->myBanknots.resize(180);  // twenty banknotes left the top
     frames(1);
-    EXPECT_NEAR(note(179).node().localPosition().x, -settings->bendStackCoef * 179.f / 180.f, 1e-5f);
+    EXPECT_NEAR(note(179).node().localPosition().x, -settings->bendStackCoef * 179.f / 180.f,
+                1e-5f);
 }
 
 TEST_F(BendFixture, TheLeanFollowsANewBendCurve) {
