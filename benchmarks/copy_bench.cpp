@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/app/EngineTypes.h"
 #include "engine/app/World.h"
 #include "engine/data/Content.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/physics/Physics.h"
 
 using namespace engine;
@@ -71,7 +71,8 @@ void BM_BanknoteCopy(benchmark::State& state) {
     std::vector<Object*> copies(kCopies);
     Object& stack = world.scene.create("stack");
     for (auto _ : state) {
-        for (int i = 0; i < kCopies; ++i) copies[static_cast<std::size_t>(i)] = &note.spawn(&stack.node());
+        for (int i = 0; i < kCopies; ++i)
+            copies[static_cast<std::size_t>(i)] = &note.spawn(&stack.node());
         benchmark::DoNotOptimize(copies.data());
         state.PauseTiming();
         for (Object* o : copies) world.scene.destroy(*o);
@@ -79,7 +80,8 @@ void BM_BanknoteCopy(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["us_per_copy"] =
-        benchmark::Counter(1e-6 * kCopies, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        benchmark::Counter(1e-6 * kCopies, benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BanknoteCopy)->Unit(benchmark::kMillisecond);
 

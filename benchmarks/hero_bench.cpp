@@ -6,10 +6,10 @@
 #include <chrono>
 #include <memory>
 
+#include "engine/app/EngineTypes.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
-#include "engine/app/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/hapticManager.h"
@@ -86,7 +86,8 @@ struct Stage {
             const auto t0 = Clock::now();
             if (i == 0) burst();
             world.frame(kFrame);
-            worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            worst = std::max(worst,
+                             std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
         return worst;
     }
@@ -97,7 +98,8 @@ struct Stage {
 static void BM_RangeAdd500(benchmark::State& state) {
     engine::Log::setEcho(false);
     Stage s;
-    // The app's first burst of this size grows the pools once (about 2 ms); measured is every one after.
+    // The app's first burst of this size grows the pools once (about 2 ms); measured is every one
+    // after.
     s.freshHero(500);
     s.worstFrame([&] { s.h->AddRangeBanknots(499, 500, "+500"); }, 60);
     double worst = 0.0;
@@ -125,17 +127,20 @@ static void BM_CurrencyMotion1000(benchmark::State& state) {
         s.freshHero(1000);
         state.ResumeTiming();
         // Each banknote: a delayed start, a hop path and a half turn, the colour change by name.
-        worst = std::max(worst, s.worstFrame(
-                                    [&] {
-                                        const int n = s.h->count();
-                                        s.h->inCarusel = true;
-                                        for (int i = 0; i < n; ++i)
-                                            s.h->myBanknots[static_cast<std::size_t>(n - 1 - i)]->MakeCurrencyVisualChange(
+        worst =
+            std::max(worst, s.worstFrame(
+                                [&] {
+                                    const int n = s.h->count();
+                                    s.h->inCarusel = true;
+                                    for (int i = 0; i < n; ++i)
+                                        s.h->myBanknots[static_cast<std::size_t>(n - 1 - i)]
+                                            ->MakeCurrencyVisualChange(
                                                 euro, static_cast<float>(i) * 0.001f, 1.f);
-                                        std::reverse(s.h->myBanknots.begin(), s.h->myBanknots.end());
-                                    },
-                                    50));
-        if (s.h->inCarusel || s.world.tweens.activeCount() != 0) state.SkipWithError("the flip did not end");
+                                    std::reverse(s.h->myBanknots.begin(), s.h->myBanknots.end());
+                                },
+                                50));
+        if (s.h->inCarusel || s.world.tweens.activeCount() != 0)
+            state.SkipWithError("the flip did not end");
     }
     state.counters["worst_frame_ms"] = worst;
 }

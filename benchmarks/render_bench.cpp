@@ -31,7 +31,8 @@ void buildStacks(World& w) {
     cam.node().setLocalPosition({0.f, 14.f, -16.f});
     cam.node().setLocalEuler({32.f, 0.f, 0.f});
     cam.add<Camera>();
-    const MaterialRef currencies[] = {cash({0.45f, 0.8f, 0.45f}), cash({0.4f, 0.6f, 1.f}), cash({0.9f, 0.55f, 0.3f})};
+    const MaterialRef currencies[] = {cash({0.45f, 0.8f, 0.45f}), cash({0.4f, 0.6f, 1.f}),
+                                      cash({0.9f, 0.55f, 0.3f})};
     for (int s = 0; s < 4; ++s) {
         Object& stack = w.scene.create("stack");
         stack.node().setLocalPosition({-3.f + 2.f * static_cast<float>(s), 0.f, 0.f});

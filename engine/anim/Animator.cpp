@@ -50,13 +50,18 @@ int Animator::getInteger(const std::string& name) const {
 }
 
 const std::string& Animator::stateName() const {
-    if (!controller || state_ < 0 || state_ >= static_cast<int>(controller->states.size())) return kNoState;
+    if (!controller || state_ < 0 || state_ >= static_cast<int>(controller->states.size()))
+        return kNoState;
     return controller->states[static_cast<std::size_t>(state_)].name;
 }
 
-const Renderer* Animator::drivenRenderer() const { return renderer_.get(); }
+const Renderer* Animator::drivenRenderer() const {
+    return renderer_.get();
+}
 
-void Animator::lateUpdate() { advance(time().deltaTime); }
+void Animator::lateUpdate() {
+    advance(time().deltaTime);
+}
 
 // Finds the model once it is there (a renderer may get its model after the animator starts)
 // and sizes every buffer then, so the frames after allocate nothing.
@@ -81,13 +86,15 @@ void Animator::bind() {
         const AnimState& s = controller->states[i];
         clips_[i] = model_->clip(s.clip);
         if (!clips_[i] && !s.clip.empty())
-            logError(fmt::format("{}: animator state \"{}\": {} has no clip \"{}\"", object().name(), s.name,
-                                 r->mesh.name, s.clip));
+            logError(fmt::format("{}: animator state \"{}\": {} has no clip \"{}\"",
+                                 object().name(), s.name, r->mesh.name, s.clip));
     }
 }
 
 float Animator::clipLength(int state) const {
-    const Clip* c = state >= 0 && static_cast<std::size_t>(state) < clips_.size() ? clips_[static_cast<std::size_t>(state)] : nullptr;
+    const Clip* c = state >= 0 && static_cast<std::size_t>(state) < clips_.size()
+                        ? clips_[static_cast<std::size_t>(state)]
+                        : nullptr;
     if (c) return c->duration;
     return controller->states[static_cast<std::size_t>(state)].length;
 }
@@ -266,7 +273,8 @@ void Animator::fireEvents(float from, float to, float length, bool loop) {
         for (int i = 0; i < passes; ++i) {
             Component* target = withOp(object(), e.op);
             if (!target) {
-                logWarning(fmt::format("{}: clip event \"{}\": no component has it", object().name(), e.op));
+                logWarning(fmt::format("{}: clip event \"{}\": no component has it",
+                                       object().name(), e.op));
                 break;
             }
             const Handle<Object> self(&object());
@@ -330,7 +338,8 @@ int AnimatorController::stateIndex(const std::string& name) const {
 std::vector<std::string> AnimatorController::problems() const {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < states.size(); ++i) {
-        if (states[i].name.empty()) out.push_back(fmt::format("states[{}]: a state needs a name", i));
+        if (states[i].name.empty())
+            out.push_back(fmt::format("states[{}]: a state needs a name", i));
         if (stateIndex(states[i].name) != static_cast<int>(i))
             out.push_back(fmt::format("states[{}]: a second state \"{}\"", i, states[i].name));
         if (states[i].speed < 0.f) out.push_back(fmt::format("states[{}]: speed below 0", i));
@@ -348,7 +357,8 @@ std::vector<std::string> AnimatorController::problems() const {
     }
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         const AnimTransition& t = transitions[i];
-        if (stateIndex(t.to) < 0) out.push_back(fmt::format("transitions[{}]: no state \"{}\"", i, t.to));
+        if (stateIndex(t.to) < 0)
+            out.push_back(fmt::format("transitions[{}]: no state \"{}\"", i, t.to));
         if (!t.from.empty() && stateIndex(t.from) < 0)
             out.push_back(fmt::format("transitions[{}]: no state \"{}\"", i, t.from));
         if (t.crossfade < 0.f) out.push_back(fmt::format("transitions[{}]: crossfade below 0", i));
@@ -356,7 +366,8 @@ std::vector<std::string> AnimatorController::problems() const {
     for (std::size_t i = 0; i < events.size(); ++i) {
         bool played = false;
         for (const AnimState& s : states) played = played || s.clip == events[i].clip;
-        if (!played) out.push_back(fmt::format("events[{}]: no state plays clip \"{}\"", i, events[i].clip));
+        if (!played)
+            out.push_back(fmt::format("events[{}]: no state plays clip \"{}\"", i, events[i].clip));
         if (events[i].op.empty()) out.push_back(fmt::format("events[{}]: an event needs an op", i));
     }
     return out;

@@ -5,7 +5,6 @@
 // IK chains of an IkSolver on its object and leaves the joint matrices of the model it drives
 // (the first model renderer on its object or below) for the renderer to read.
 #include <glm/glm.hpp>
-
 #include <map>
 #include <memory>
 #include <span>
@@ -42,7 +41,9 @@ public:
     // and the weight of the new state while a crossfade runs (1 when none).
     const std::string& stateName() const;
     float stateTime() const { return time_; }
-    float fadeWeight() const { return fadeLength_ > 0.f ? std::min(fadeTime_ / fadeLength_, 1.f) : 1.f; }
+    float fadeWeight() const {
+        return fadeLength_ > 0.f ? std::min(fadeTime_ / fadeLength_, 1.f) : 1.f;
+    }
 
     // The model it drives (null until it finds one), its joints in model space and the skinning
     // palette the renderer reads (empty for a model drawn flat).
@@ -90,8 +91,8 @@ private:
     std::shared_ptr<const Model> model_;
     std::vector<const Clip*> clips_;  // per state, null when the model lacks it
     int state_ = -1;
-    float time_ = 0.f;        // unwrapped play time of the state
-    bool entered_ = false;    // the state began this frame: an event at 0 is due
+    float time_ = 0.f;      // unwrapped play time of the state
+    bool entered_ = false;  // the state began this frame: an event at 0 is due
     float fadeTime_ = 0.f, fadeLength_ = 0.f;
     std::vector<JointPose> fadeFrom_;
     mutable std::vector<JointPose> local_;

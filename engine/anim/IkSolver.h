@@ -5,7 +5,6 @@
 // chain (shoulder, elbow, wrist) to reach the target, towards the pole object when there is one;
 // the Animator on the same object runs it after the clips.
 #include <glm/glm.hpp>
-
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,8 +53,12 @@ public:
     std::vector<IkEffector> effectors;
 
     // Setting a weight of an effector not listed yet adds it.
-    void setPositionWeight(std::string_view effector, float w) { effectorNamed(effector).positionWeight = w; }
-    void setRotationWeight(std::string_view effector, float w) { effectorNamed(effector).rotationWeight = w; }
+    void setPositionWeight(std::string_view effector, float w) {
+        effectorNamed(effector).positionWeight = w;
+    }
+    void setRotationWeight(std::string_view effector, float w) {
+        effectorNamed(effector).rotationWeight = w;
+    }
     float positionWeight(std::string_view effector) const;  // 0 for an unknown effector
     float rotationWeight(std::string_view effector) const;
     const IkEffector* find(std::string_view effector) const;
@@ -74,7 +77,9 @@ public:
     static std::vector<std::string> problemsIn(const Template& t, int object, const IkSolver& ik);
 
     template <class R>
-    static void reflect(R& r) { r.field("effectors", &IkSolver::effectors); }
+    static void reflect(R& r) {
+        r.field("effectors", &IkSolver::effectors);
+    }
 
 private:
     IkEffector& effectorNamed(std::string_view effector);

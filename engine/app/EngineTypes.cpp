@@ -20,7 +20,9 @@ namespace engine {
 
 namespace {
 void reflectBoxCollider(Reflector<BoxCollider>& r) {
-    r.field("center", &BoxCollider::center).field("size", &BoxCollider::size).field("isTrigger", &BoxCollider::isTrigger);
+    r.field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size)
+        .field("isTrigger", &BoxCollider::isTrigger);
 }
 void reflectRigidbody(Reflector<Rigidbody>& r) {
     r.field("mass", &Rigidbody::mass)

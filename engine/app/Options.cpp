@@ -63,61 +63,88 @@ struct Flag {
 
 const std::vector<Flag>& flags() {
     static const std::vector<Flag> table = {
-        {"--headless", false, [](RunOptions& o, const std::string&) { return o.headless = true; }, ""},
-        {"--content", true, [](RunOptions& o, const std::string& v) {
+        {"--headless", false, [](RunOptions& o, const std::string&) { return o.headless = true; },
+         ""},
+        {"--content", true,
+         [](RunOptions& o, const std::string& v) {
              o.contentDir = v;
              return !v.empty();
-         }, "a directory"},
-        {"--data-dir", true, [](RunOptions& o, const std::string& v) {
+         },
+         "a directory"},
+        {"--data-dir", true,
+         [](RunOptions& o, const std::string& v) {
              o.dataDir = v;
              return !v.empty();
-         }, "a directory"},
-        {"--fps", true, [](RunOptions& o, const std::string& v) {
+         },
+         "a directory"},
+        {"--fps", true,
+         [](RunOptions& o, const std::string& v) {
              long long n = 0;
              if (!parseInteger(v, 1, 10000, n)) return false;
              o.fps = static_cast<int>(n);
              return true;
-         }, "a whole number from 1 to 10000"},
-        {"--seconds", true, [](RunOptions& o, const std::string& v) { return parseSeconds(v, o.seconds); },
+         },
+         "a whole number from 1 to 10000"},
+        {"--seconds", true,
+         [](RunOptions& o, const std::string& v) { return parseSeconds(v, o.seconds); },
          "a number of seconds, 0 or more"},
-        {"--input", true, [](RunOptions& o, const std::string& v) {
+        {"--input", true,
+         [](RunOptions& o, const std::string& v) {
              o.inputFile = v;
              return !v.empty();
-         }, "a file"},
-        {"--screen", true, [](RunOptions& o, const std::string& v) {
+         },
+         "a file"},
+        {"--screen", true,
+         [](RunOptions& o, const std::string& v) {
              return parseScreen(v, o.screenWidth, o.screenHeight);
-         }, "WIDTHxHEIGHT in pixels, e.g. 1080x1920"},
-        {"--seed", true, [](RunOptions& o, const std::string& v) { return parseUnsigned(v, o.seed); },
+         },
+         "WIDTHxHEIGHT in pixels, e.g. 1080x1920"},
+        {"--seed", true,
+         [](RunOptions& o, const std::string& v) { return parseUnsigned(v, o.seed); },
          "a whole number, 0 or more"},
-        {"--log", true, [](RunOptions& o, const std::string& v) {
+        {"--log", true,
+         [](RunOptions& o, const std::string& v) {
              o.logFile = v;
              return !v.empty();
-         }, "a file"},
-        {"--validate", false, [](RunOptions& o, const std::string&) { return o.validate = true; }, ""},
-        {"--dump-scene", true, [](RunOptions& o, const std::string& v) {
+         },
+         "a file"},
+        {"--validate", false, [](RunOptions& o, const std::string&) { return o.validate = true; },
+         ""},
+        {"--dump-scene", true,
+         [](RunOptions& o, const std::string& v) {
              o.dumpSceneFile = v;
              return !v.empty();
-         }, "a file"},
-        {"--screenshot", true, [](RunOptions& o, const std::string& v) {
+         },
+         "a file"},
+        {"--screenshot", true,
+         [](RunOptions& o, const std::string& v) {
              o.screenshotFile = v;
              return !v.empty();
-         }, "a PNG file"},
-        {"--audio-out", true, [](RunOptions& o, const std::string& v) {
+         },
+         "a PNG file"},
+        {"--audio-out", true,
+         [](RunOptions& o, const std::string& v) {
              o.audioOutFile = v;
              return !v.empty();
-         }, "a WAV file"},
-        {"--at", true, [](RunOptions& o, const std::string& v) { return parseSeconds(v, o.screenshotAt); },
+         },
+         "a WAV file"},
+        {"--at", true,
+         [](RunOptions& o, const std::string& v) { return parseSeconds(v, o.screenshotAt); },
          "a number of seconds, 0 or more"},
-        {"--profile", false, [](RunOptions& o, const std::string&) { return o.profile = true; }, ""},
-        {"--level", true, [](RunOptions& o, const std::string& v) {
+        {"--profile", false, [](RunOptions& o, const std::string&) { return o.profile = true; },
+         ""},
+        {"--level", true,
+         [](RunOptions& o, const std::string& v) {
              o.level = v;
              return !v.empty();
-         }, "a level name"},
+         },
+         "a level name"},
         {"--bot", false, [](RunOptions& o, const std::string&) { return o.bot = true; }, ""},
         {"--demo", false, [](RunOptions& o, const std::string&) { return o.demo = true; }, ""},
         {"--report", false, [](RunOptions& o, const std::string&) { return o.report = true; }, ""},
         {"--help", false, [](RunOptions& o, const std::string&) { return o.help = true; }, ""},
-        {"--version", false, [](RunOptions& o, const std::string&) { return o.version = true; }, ""},
+        {"--version", false, [](RunOptions& o, const std::string&) { return o.version = true; },
+         ""},
     };
     return table;
 }
@@ -165,7 +192,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, RunOptions defa
         }
     }
     // A demo or a report stops by itself once it is done; an hour of game time is room for it.
-    if ((r.options.demo || r.options.report) && !secondsGiven) r.options.seconds = kSelfEndingSeconds;
+    if ((r.options.demo || r.options.report) && !secondsGiven)
+        r.options.seconds = kSelfEndingSeconds;
     return r;
 }
 

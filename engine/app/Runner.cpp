@@ -11,11 +11,11 @@
 #include <iostream>
 #include <optional>
 
+#include "engine/app/EngineTypes.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Content.h"
-#include "engine/app/EngineTypes.h"
 
 namespace engine {
 namespace {
@@ -85,8 +85,8 @@ bool Runner::start() {
     Log::setClock(0.0);
     g_stopCode.reset();
     if (!options_.logFile.empty() && !Log::setFile(options_.logFile)) {
-        std::cerr << "stackrun: cannot write the log to " << options_.logFile << ": " << std::strerror(errno)
-                  << "\n";
+        std::cerr << "stackrun: cannot write the log to " << options_.logFile << ": "
+                  << std::strerror(errno) << "\n";
         exitCode_ = 2;
         return false;
     }
@@ -155,7 +155,8 @@ void Runner::startAudio() {
 bool Runner::loadFirstScene() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path mainScene = fs::path(options_.contentDir) / "scenes" / (std::string(kMainScene) + ".json");
+    const fs::path mainScene =
+        fs::path(options_.contentDir) / "scenes" / (std::string(kMainScene) + ".json");
     // Said on stderr too: a demo run keeps its log off the terminal.
     auto refuse = [](const std::string& why) {
         logError(why);
@@ -224,7 +225,8 @@ int Runner::finish() {
         }
     }
     if (sceneErrors_ > 0 && exitCode_ == 0) exitCode_ = 1;  // a reload failed
-    if (content_ && content_->deferredFailures() > 0 && exitCode_ == 0) exitCode_ = 1;  // so did a level
+    if (content_ && content_->deferredFailures() > 0 && exitCode_ == 0)
+        exitCode_ = 1;  // so did a level
     logInfo(fmt::format("STACKRUN END frames={} time={:.3f}", frames_, world_->time.time));
     if (world_->profile.enabled()) std::cout << world_->profile.report() << std::flush;
     world_.reset();  // components torn down with the scene may still log

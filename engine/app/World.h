@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/audio/Audio.h"
 #include "engine/app/FrameProfile.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -56,13 +56,29 @@ private:
 };
 
 // Shortcuts for game code.
-inline Time& time() { return World::current().time; }
-inline Scene& scene() { return World::current().scene; }
-inline Tweens& tweens() { return World::current().tweens; }
-inline Physics& physics() { return World::current().physics; }
-inline Input& input() { return World::current().input; }
-inline Services& services() { return World::current().services; }
-inline Storage& storage() { return World::current().storage; }
-inline Audio& audio() { return World::current().audio; }
+inline Time& time() {
+    return World::current().time;
+}
+inline Scene& scene() {
+    return World::current().scene;
+}
+inline Tweens& tweens() {
+    return World::current().tweens;
+}
+inline Physics& physics() {
+    return World::current().physics;
+}
+inline Input& input() {
+    return World::current().input;
+}
+inline Services& services() {
+    return World::current().services;
+}
+inline Storage& storage() {
+    return World::current().storage;
+}
+inline Audio& audio() {
+    return World::current().audio;
+}
 
 }  // namespace engine

@@ -60,7 +60,8 @@ void Audio::add(SoundRef sound) {
     }
     k.sound = std::move(sound);
     sounds_.push_back(std::move(k));
-    if (sounds_.back().pcm) device_->upload(static_cast<int>(sounds_.size() - 1), *sounds_.back().pcm);
+    if (sounds_.back().pcm)
+        device_->upload(static_cast<int>(sounds_.size() - 1), *sounds_.back().pcm);
 }
 
 bool Audio::prepare(int sound) {
@@ -146,8 +147,8 @@ Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bu
     s.bus = bus;
     s.waiting = !ready(sounds_[static_cast<std::size_t>(sound)]);
     if (!s.waiting) device_->start(pick, sound, slotGain(s), s.pitch, loop);
-    played_.push_back(
-        {sounds_[static_cast<std::size_t>(sound)].sound.get(), clock_, s.volume, s.pitch, loop, bus});
+    played_.push_back({sounds_[static_cast<std::size_t>(sound)].sound.get(), clock_, s.volume,
+                       s.pitch, loop, bus});
     return {pick, s.generation};
 }
 

@@ -59,7 +59,9 @@ public:
         }
     }
     explicit operator bool() const { return call_ != nullptr; }
-    R operator()(Args... a) const { return call_(const_cast<unsigned char*>(buf_), std::forward<Args>(a)...); }
+    R operator()(Args... a) const {
+        return call_(const_cast<unsigned char*>(buf_), std::forward<Args>(a)...);
+    }
 
 private:
     template <class F>

@@ -22,7 +22,8 @@ public:
     }
     template <class T, void (T::*M)(Args...)>
     bool contains(T* obj) const {
-        return std::find(entries_.begin(), entries_.end(), Entry{obj, &thunk<T, M>}) != entries_.end();
+        return std::find(entries_.begin(), entries_.end(), Entry{obj, &thunk<T, M>}) !=
+               entries_.end();
     }
     // Plain functions (tests, tools).
     void subscribe(void (*fn)(void*, Args...), void* ctx) { entries_.push_back({ctx, fn}); }

@@ -1,17 +1,24 @@
 #pragma once
 // Small math shared by engine and game: clamped lerps, round half to even, and Euler angles in
 // degrees applied z, then x, then y.
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <cmath>
-
 namespace engine {
 
-inline float clamp01(float t) { return t < 0.f ? 0.f : (t > 1.f ? 1.f : t); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
-inline float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline glm::vec3 lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * clamp01(t); }
+inline float clamp01(float t) {
+    return t < 0.f ? 0.f : (t > 1.f ? 1.f : t);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
+inline float lerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline glm::vec3 lerp(const glm::vec3& a, const glm::vec3& b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 inline float inverseLerp(float a, float b, float v) {
     if (a == b) return 0.f;
     return clamp01((v - a) / (b - a));
@@ -28,7 +35,8 @@ inline int roundToInt(float v) {
 // a + b, stopping at the ends of the integer range: counters never wrap.
 inline int addClamped(int a, int b) {
     const long long s = static_cast<long long>(a) + b;
-    return s > 2147483647LL ? 2147483647 : (s < -2147483648LL ? -2147483647 - 1 : static_cast<int>(s));
+    return s > 2147483647LL ? 2147483647
+                            : (s < -2147483648LL ? -2147483647 - 1 : static_cast<int>(s));
 }
 inline float moveTowards(float cur, float target, float maxDelta) {
     if (std::fabs(target - cur) <= maxDelta) return target;

@@ -9,8 +9,8 @@ struct Time {
     float deltaTime = 0.f;          // scaled frame time
     float unscaledDeltaTime = 0.f;  // real frame time
     float timeScale = 1.f;
-    double time = 0.0;              // game time since the world started
-    double unscaledTime = 0.0;      // real time since the world started
+    double time = 0.0;          // game time since the world started
+    double unscaledTime = 0.0;  // real time since the world started
     float fixedDeltaTime = 0.02f;
     double fixedTime = 0.0;
     bool inFixedStep = false;

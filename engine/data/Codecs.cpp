@@ -113,7 +113,8 @@ bool loadInt(const Json& j, long long lo, long long hi, long long& out, LoadCont
     } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
         // Range-checked as a double first: a cast of 1e30 to an integer has no defined result.
         const double d = j.get<double>();
-        if (d < static_cast<double>(lo) || d > static_cast<double>(hi) || d >= 9223372036854775807.0) {
+        if (d < static_cast<double>(lo) || d > static_cast<double>(hi) ||
+            d >= 9223372036854775807.0) {
             ctx.error(fmt::format("{} is out of range", d));
             return false;
         }

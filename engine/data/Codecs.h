@@ -3,7 +3,6 @@
 // Reflect.h; add a specialisation of Codec<T> here for a new kind of field.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -97,7 +96,8 @@ struct Codec<bool> : PlainCodec<bool> {
 };
 
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCodec<T> {
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
+    : PlainCodec<T> {
     static const char* name() { return "int"; }
     static void load(const Json& j, T& v, LoadContext& ctx) {
         long long x = 0;
@@ -206,7 +206,9 @@ struct Codec<Curve> : PlainCodec<Curve> {
 template <>
 struct Codec<TrackPath> : PlainCodec<TrackPath> {
     static const char* name() { return "path"; }
-    static void load(const Json& j, TrackPath& v, LoadContext& ctx) { codec::loadTrackPath(j, v, ctx); }
+    static void load(const Json& j, TrackPath& v, LoadContext& ctx) {
+        codec::loadTrackPath(j, v, ctx);
+    }
     static Json dump(const TrackPath& p) { return codec::dumpTrackPath(p); }
 };
 
@@ -214,7 +216,9 @@ struct Codec<TrackPath> : PlainCodec<TrackPath> {
 template <>
 struct Codec<FileName> : PlainCodec<FileName> {
     static const char* name() { return "file"; }
-    static void load(const Json& j, FileName& v, LoadContext& ctx) { codec::loadFileName(j, v, ctx); }
+    static void load(const Json& j, FileName& v, LoadContext& ctx) {
+        codec::loadFileName(j, v, ctx);
+    }
     static Json dump(const FileName& f) { return f.name; }
 };
 
@@ -243,7 +247,9 @@ struct Codec<Prefab> : PlainCodec<Prefab> {
 template <>
 struct Codec<DeferredPrefab> : PlainCodec<DeferredPrefab> {
     static const char* name() { return "template"; }
-    static void load(const Json& j, DeferredPrefab& v, LoadContext& ctx) { v = codec::loadDeferredPrefab(j, ctx); }
+    static void load(const Json& j, DeferredPrefab& v, LoadContext& ctx) {
+        v = codec::loadDeferredPrefab(j, ctx);
+    }
     static Json dump(const DeferredPrefab& p) { return p ? Json(p.name()) : Json(); }
 };
 
@@ -307,8 +313,8 @@ struct IsRecord {
     static auto test(int) -> decltype(U::kTypeName, std::true_type{});
     template <class>
     static std::false_type test(...);
-    static constexpr bool value = decltype(test<T>(0))::value && !std::is_base_of_v<Component, T> &&
-                                  std::is_class_v<T>;
+    static constexpr bool value =
+        decltype(test<T>(0))::value && !std::is_base_of_v<Component, T> && std::is_class_v<T>;
 };
 
 // Plain records nest as JSON objects with their fields by name.
@@ -378,7 +384,8 @@ struct Codec<Ref<T>> {
             if (from.localObject >= 0 || from.path.empty()) return;
             LoadContext::Target t;
             const std::string path = from.path;
-            if (ctx.resolveIn->resolve(path, isComponent(), &matches, targetName(), t) && !t.external) {
+            if (ctx.resolveIn->resolve(path, isComponent(), &matches, targetName(), t) &&
+                !t.external) {
                 to.localObject = t.object;
                 to.localComponent = t.component;
                 to.path.clear();
@@ -419,7 +426,9 @@ struct Codec<EventHook> {
     static const char* name() { return "hook"; }
     static void load(const Json& j, EventHook& v, LoadContext& ctx) { codec::loadHook(j, v, ctx); }
     static Json dump(const EventHook& h) { return codec::dumpHook(h); }
-    static void copy(const EventHook& from, EventHook& to, CopyContext& ctx) { codec::copyHook(from, to, ctx); }
+    static void copy(const EventHook& from, EventHook& to, CopyContext& ctx) {
+        codec::copyHook(from, to, ctx);
+    }
 };
 
 }  // namespace engine

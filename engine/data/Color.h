@@ -1,5 +1,6 @@
 #pragma once
-// A colour with alpha, each channel in [0, 1]. Authored as [r, g, b], [r, g, b, a] or "#RRGGBB[AA]".
+// A colour with alpha, each channel in [0, 1]. Authored as [r, g, b], [r, g, b, a] or
+// "#RRGGBB[AA]".
 #include <glm/glm.hpp>
 
 namespace engine {
@@ -18,7 +19,8 @@ struct Color {
     static constexpr Color clear() { return {0.f, 0.f, 0.f, 0.f}; }
     static Color lerp(const Color& x, const Color& y, float t) {
         t = t < 0.f ? 0.f : (t > 1.f ? 1.f : t);
-        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+        return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
+                x.a + (y.a - x.a) * t};
     }
 };
 

@@ -38,7 +38,9 @@ struct CheckedSax {
     bool boolean(bool v) { return dom.boolean(v); }
     bool number_integer(Json::number_integer_t v) { return dom.number_integer(v); }
     bool number_unsigned(Json::number_unsigned_t v) { return dom.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom.number_float(v, s); }
+    bool number_float(Json::number_float_t v, const Json::string_t& s) {
+        return dom.number_float(v, s);
+    }
     bool string(Json::string_t& v) { return dom.string(v); }
     bool binary(Json::binary_t& v) { return dom.binary(v); }
     bool start_object(std::size_t n) {
@@ -60,15 +62,15 @@ struct CheckedSax {
     }
     bool start_array(std::size_t n) { return dom.start_array(n); }
     bool end_array() { return dom.end_array(); }
-    bool parse_error(std::size_t at, const std::string& token, const nlohmann::detail::exception& ex) {
+    bool parse_error(std::size_t at, const std::string& token,
+                     const nlohmann::detail::exception& ex) {
         message = ex.what();
         return dom.parse_error(at, token, ex);
     }
 };
 }  // namespace
 
-Content::Content(std::string rootDir)
-    : root_(std::move(rootDir)), self_(this, [](Content*) {}) {}
+Content::Content(std::string rootDir) : root_(std::move(rootDir)), self_(this, [](Content*) {}) {}
 
 Content::~Content() {
     for (auto& [path, e] : files_)
@@ -76,12 +78,18 @@ Content::~Content() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-Content* Content::current() { return gCurrent; }
-void Content::setCurrent(Content* c) { gCurrent = c; }
+Content* Content::current() {
+    return gCurrent;
+}
+void Content::setCurrent(Content* c) {
+    gCurrent = c;
+}
 
 std::string Content::refusedReference(const std::string& path, Kind want) {
     const std::string unsafe = unsafePathReason(path);
-    if (!unsafe.empty()) return fmt::format("path \"{}\" {}: it must stay inside the content directory", path, unsafe);
+    if (!unsafe.empty())
+        return fmt::format("path \"{}\" {}: it must stay inside the content directory", path,
+                           unsafe);
     const bool isTemplate = path.rfind("templates/", 0) == 0;
     const bool isAsset = path.rfind("data/", 0) == 0;
     if (want == Kind::Template && !isTemplate)
@@ -140,7 +148,8 @@ bool Content::readJson(const std::string& path, Json& out, std::string& problem)
     return true;
 }
 
-std::shared_ptr<const void> Content::file(const std::string& path, std::vector<std::string>* errors) {
+std::shared_ptr<const void> Content::file(const std::string& path,
+                                          std::vector<std::string>* errors) {
     auto it = loadedFiles_.find(path);
     if (it == loadedFiles_.end()) {
         LoadedFile f;
@@ -163,8 +172,10 @@ void checkComponents(const Template& t, std::vector<std::string>& errors) {
     for (std::size_t i = 0; i < t.objects.size(); ++i)
         for (const ProtoComponent& pc : t.objects[i].components)
             if (pc.type->templateProblems)
-                for (const std::string& m : pc.type->templateProblems(t, static_cast<int>(i), *pc.proto))
-                    loader::addError(errors, t.path + ": " + t.objectPath(static_cast<int>(i)) + ": " + m);
+                for (const std::string& m :
+                     pc.type->templateProblems(t, static_cast<int>(i), *pc.proto))
+                    loader::addError(errors,
+                                     t.path + ": " + t.objectPath(static_cast<int>(i)) + ": " + m);
 }
 }  // namespace
 
@@ -278,7 +289,9 @@ std::shared_ptr<void> Content::assetOf(const std::string& path, const TypeInfo* 
     copyErrors(e.errors, errors);
     if (!e.errors.empty()) return nullptr;
     if (type && e.type != type) {
-        copyErrors({fmt::format("{}: is a {}, not a {}", path, e.type ? e.type->name : "?", type->name)}, errors);
+        copyErrors(
+            {fmt::format("{}: is a {}, not a {}", path, e.type ? e.type->name : "?", type->name)},
+            errors);
         return nullptr;
     }
     return e.asset;
@@ -317,7 +330,8 @@ MaterialRef Content::material(const std::string& name, std::vector<std::string>*
 
 namespace {
 // Content paths of the JSON files below a folder, sorted.
-std::vector<std::string> jsonFiles(const std::string& root, const std::string& folder, bool recursive) {
+std::vector<std::string> jsonFiles(const std::string& root, const std::string& folder,
+                                   bool recursive) {
     namespace fs = std::filesystem;
     std::vector<std::string> out;
     std::error_code ec;
@@ -346,13 +360,17 @@ bool Content::validateAll(std::vector<std::string>& errors) {
     fileRead_ = FileRead::Whole;
     // The game starts in the main scene.
     if (!fileExists("scenes/main.json")) loader::addError(errors, "scenes/main.json: missing file");
-    for (const auto& p : jsonFiles(root_, "scenes", false)) copyErrors(loadTemplateFile(p, true).errors, &errors);
-    for (const auto& p : jsonFiles(root_, "templates", true)) copyErrors(loadTemplateFile(p, false).errors, &errors);
-    for (const auto& p : jsonFiles(root_, "data", true)) copyErrors(loadAssetFile(p).errors, &errors);
+    for (const auto& p : jsonFiles(root_, "scenes", false))
+        copyErrors(loadTemplateFile(p, true).errors, &errors);
+    for (const auto& p : jsonFiles(root_, "templates", true))
+        copyErrors(loadTemplateFile(p, false).errors, &errors);
+    for (const auto& p : jsonFiles(root_, "data", true))
+        copyErrors(loadAssetFile(p).errors, &errors);
     if (fileExists("materials.json")) loadMaterials(errors);
     // Sounds are decoded only when first played; the check decodes every one now.
     for (const auto& [path, sound] : sounds_)
-        if (std::string problem; !decodeSound(sound, problem)) loader::addError(errors, path + ": " + problem);
+        if (std::string problem; !decodeSound(sound, problem))
+            loader::addError(errors, path + ": " + problem);
     // Models no template names yet still have to load.
     std::vector<std::string> loadable;
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);

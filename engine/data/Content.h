@@ -69,7 +69,8 @@ public:
     SoundRef sound(const std::string& path, std::string* error = nullptr);
     // A loadable file (a model, by its registered extension), read once and shared; null (and
     // "<path>: <problem>" in errors) when missing or broken.
-    std::shared_ptr<const void> file(const std::string& path, std::vector<std::string>* errors = nullptr);
+    std::shared_ptr<const void> file(const std::string& path,
+                                     std::vector<std::string>* errors = nullptr);
 
     // Loads every content file; true when there is no error at all.
     bool validateAll(std::vector<std::string>& errors);

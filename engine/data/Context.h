@@ -1,9 +1,8 @@
 #pragma once
 // What field codecs see while loading and copying: error reporting with file, object path and
 // field; reference resolution; the shared content (templates, data assets, materials).
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

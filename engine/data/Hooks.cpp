@@ -7,7 +7,9 @@
 namespace engine::codec {
 
 namespace {
-bool objectMatch(const Component* c) { return c != nullptr; }
+bool objectMatch(const Component* c) {
+    return c != nullptr;
+}
 
 // The argument must suit the operation's parameter.
 bool loadArg(const Json& j, const OpInfo& op, HookCall& call, LoadContext& ctx) {
@@ -22,7 +24,9 @@ bool loadArg(const Json& j, const OpInfo& op, HookCall& call, LoadContext& ctx) 
         case 'i': {
             if (!j.is_number_integer()) break;
             long long v = 0;
-            if (!loadInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v, ctx)) return false;
+            if (!loadInt(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v,
+                         ctx))
+                return false;
             call.arg = static_cast<int>(v);
             return true;
         }
@@ -42,10 +46,14 @@ bool loadArg(const Json& j, const OpInfo& op, HookCall& call, LoadContext& ctx) 
             call.argObject.path = std::move(path);
             return true;
         }
-        default: break;
+        default:
+            break;
     }
     static const char* const kinds[] = {"a boolean", "an integer", "a number", "a string"};
-    const char* want = op.argKind == 'b' ? kinds[0] : op.argKind == 'i' ? kinds[1] : op.argKind == 'f' ? kinds[2] : kinds[3];
+    const char* want = op.argKind == 'b'   ? kinds[0]
+                       : op.argKind == 'i' ? kinds[1]
+                       : op.argKind == 'f' ? kinds[2]
+                                           : kinds[3];
     ctx.error(fmt::format("{} takes {} argument", op.name, want));
     return false;
 }
@@ -56,12 +64,14 @@ bool loadCall(const Json& e, HookCall& call, LoadContext& ctx) {
         return false;
     }
     for (auto it = e.begin(); it != e.end(); ++it)
-        if (it.key() != "target" && it.key() != "component" && it.key() != "op" && it.key() != "arg") {
+        if (it.key() != "target" && it.key() != "component" && it.key() != "op" &&
+            it.key() != "arg") {
             ctx.error(fmt::format("unknown key \"{}\" in a hook call", it.key()));
             return false;
         }
     auto target = e.find("target"), comp = e.find("component"), op = e.find("op");
-    if (target == e.end() || comp == e.end() || op == e.end() || !comp->is_string() || !op->is_string()) {
+    if (target == e.end() || comp == e.end() || op == e.end() || !comp->is_string() ||
+        !op->is_string()) {
         ctx.error("a hook call needs \"target\", \"component\" and \"op\"");
         return false;
     }
@@ -135,7 +145,8 @@ Json dumpHook(const EventHook& h) {
                     using V = std::decay_t<decltype(v)>;
                     if constexpr (std::is_same_v<V, float>)
                         e["arg"] = dumpFloat(v);
-                    else if constexpr (!std::is_same_v<V, std::monostate> && !std::is_same_v<V, Object*>)
+                    else if constexpr (!std::is_same_v<V, std::monostate> &&
+                                       !std::is_same_v<V, Object*>)
                         e["arg"] = v;
                 },
                 c.arg);

@@ -1,15 +1,16 @@
 #include "engine/data/Loader.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/core/Math.h"
 
 namespace engine::loader {
 
 void addError(std::vector<std::string>& errors, std::string message) {
-    if (std::find(errors.begin(), errors.end(), message) == errors.end()) errors.push_back(std::move(message));
+    if (std::find(errors.begin(), errors.end(), message) == errors.end())
+        errors.push_back(std::move(message));
 }
 
 namespace {
@@ -33,8 +34,8 @@ public:
         addError(entry_.errors, std::move(m));
     }
 
-    bool resolve(const std::string& path, bool wantComponent, ComponentMatch match, std::string_view typeName,
-                 Target& out) override {
+    bool resolve(const std::string& path, bool wantComponent, ComponentMatch match,
+                 std::string_view typeName, Target& out) override {
         out = {};
         const Template* t = entry_.tpl.get();
         if (!t) {
@@ -217,7 +218,7 @@ private:
         const Json* json;
     };
     struct PendingOverride {
-        int base;                          // the placed root in this file
+        int base;  // the placed root in this file
         std::shared_ptr<const Template> placed;
         const Json* json;
     };
@@ -241,7 +242,9 @@ private:
         }
         ctx_.setOwner({});
     }
-    ProtoComponent& component(int o, int c) { return object(o).components[static_cast<std::size_t>(c)]; }
+    ProtoComponent& component(int o, int c) {
+        return object(o).components[static_cast<std::size_t>(c)];
+    }
 
     void parseScene(const Json& j) {
         if (!j.is_object()) {
@@ -380,7 +383,8 @@ private:
                 ctx_.popField();
             }
             object(idx).components.push_back(std::move(pc));
-            pendingComponents_.push_back({idx, static_cast<int>(object(idx).components.size()) - 1, &c});
+            pendingComponents_.push_back(
+                {idx, static_cast<int>(object(idx).components.size()) - 1, &c});
         }
     }
 
@@ -392,7 +396,8 @@ private:
             return -1;
         }
         const std::string path = pathJson.get<std::string>();
-        if (const std::string why = Content::refusedReference(path, Content::Kind::Template); !why.empty()) {
+        if (const std::string why = Content::refusedReference(path, Content::Kind::Template);
+            !why.empty()) {
             ctx_.error(why);
             return -1;
         }
@@ -407,7 +412,8 @@ private:
         }
         ctx_.absorb(e);
         if (!e.tpl || e.tpl->objects.empty() || e.tpl->isScene) {
-            if (e.tpl && e.tpl->isScene) ctx_.error(fmt::format("{} is a scene, not a template", path));
+            if (e.tpl && e.tpl->isScene)
+                ctx_.error(fmt::format("{} is a scene, not a template", path));
             return -1;
         }
         const int base = flatten(*e.tpl, parent);
@@ -445,7 +451,8 @@ private:
                 c.type = pc.type;
                 c.enabled = pc.enabled;
                 c.proto = pc.type->create();
-                codec::copyFields(*pc.type, pc.type->self(pc.proto.get()), pc.type->self(c.proto.get()), copy);
+                codec::copyFields(*pc.type, pc.type->self(pc.proto.get()),
+                                  pc.type->self(c.proto.get()), copy);
                 o.components.push_back(std::move(c));
             }
             t_.objects.push_back(std::move(o));
@@ -487,7 +494,8 @@ private:
                 }
             ctx_.setOwner(it.key());
             if (!target) {
-                ctx_.error(Types::find(it.key()) ? "no such component on this object" : "unknown component type");
+                ctx_.error(Types::find(it.key()) ? "no such component on this object"
+                                                 : "unknown component type");
                 continue;
             }
             if (!it.value().is_object()) {
@@ -512,11 +520,13 @@ private:
 
 }  // namespace
 
-void parseTemplate(Content& content, Content::FileEntry& entry, const std::string& file, const Json& j) {
+void parseTemplate(Content& content, Content::FileEntry& entry, const std::string& file,
+                   const Json& j) {
     TemplateParser(content, entry, file).parse(j);
 }
 
-void parseAsset(Content& content, Content::FileEntry& entry, const std::string& file, const Json& j) {
+void parseAsset(Content& content, Content::FileEntry& entry, const std::string& file,
+                const Json& j) {
     FileContext ctx(content, entry, file);
     if (!j.is_object()) {
         ctx.typeError("a data asset {\"type\": ..., \"fields\": {...}}", j);
@@ -573,14 +583,17 @@ void parseAsset(Content& content, Content::FileEntry& entry, const std::string& 
 namespace {
 class MaterialContext : public LoadContext {
 public:
-    MaterialContext(std::vector<std::string>& errors, std::string file) : errors_(errors), file_(std::move(file)) {}
+    MaterialContext(std::vector<std::string>& errors, std::string file)
+        : errors_(errors), file_(std::move(file)) {}
     void error(std::string_view problem) override {
         std::string m = file_ + ": ";
         if (!where_.empty()) m += where_ + ": ";
         if (!fieldPath().empty()) m += fieldPath() + ": ";
         addError(errors_, m + std::string(problem));
     }
-    bool resolve(const std::string&, bool, ComponentMatch, std::string_view, Target&) override { return false; }
+    bool resolve(const std::string&, bool, ComponentMatch, std::string_view, Target&) override {
+        return false;
+    }
     bool hasComponent(int, std::string_view) const override { return false; }
     Prefab prefab(const std::string&) override { return {}; }
     std::shared_ptr<void> asset(const std::string&, const TypeInfo&) override { return nullptr; }

@@ -19,9 +19,11 @@ struct Content::FileEntry {
 
 namespace loader {
 // A scene ({"objects": [...]}) or a template (one root object) into entry.tpl.
-void parseTemplate(Content& content, Content::FileEntry& entry, const std::string& file, const Json& j);
+void parseTemplate(Content& content, Content::FileEntry& entry, const std::string& file,
+                   const Json& j);
 // A data asset ({"type": ..., "fields": {...}}) into entry.asset.
-void parseAsset(Content& content, Content::FileEntry& entry, const std::string& file, const Json& j);
+void parseAsset(Content& content, Content::FileEntry& entry, const std::string& file,
+                const Json& j);
 // The material library.
 void parseMaterials(const std::string& file, const Json& j, std::map<std::string, MaterialRef>& out,
                     std::vector<std::string>& errors);

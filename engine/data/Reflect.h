@@ -23,8 +23,6 @@
 //
 // The same declaration serves loading from JSON, copying templates and dumping a live scene.
 // Types are registered once at start-up with Types::component<T>() / Types::record<T>().
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,7 +147,8 @@ struct TypeInfo {
     std::vector<std::string> (*problems)(const void* record) = nullptr;
     // A component's checks against the rest of the template it is authored in (a component's
     // static `problemsIn(template, object index, proto)`), once the whole template has loaded.
-    std::vector<std::string> (*templateProblems)(const Template& t, int object, const Component& c) = nullptr;
+    std::vector<std::string> (*templateProblems)(const Template& t, int object,
+                                                 const Component& c) = nullptr;
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
 
@@ -241,9 +241,9 @@ class Ref {
 public:
     using Held = typename RefTarget<T>::Held;
     Ref() = default;
-    Ref(std::nullptr_t) {}                                  // NOLINT
-    Ref(T* p) : h_(RefTarget<T>::to(p)) {}                  // NOLINT
-    Ref(T& p) : h_(RefTarget<T>::to(&p)) {}                 // NOLINT
+    Ref(std::nullptr_t) {}                   // NOLINT
+    Ref(T* p) : h_(RefTarget<T>::to(p)) {}   // NOLINT
+    Ref(T& p) : h_(RefTarget<T>::to(&p)) {}  // NOLINT
     T* get() const { return RefTarget<T>::from(h_.get()); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
@@ -277,12 +277,14 @@ public:
     // A copy in the current world's scene (under parent when given), awake before this returns.
     Object& spawn(Node* parent = nullptr) const;
     // The root at this world pose.
-    Object& spawn(const glm::vec3& position, const glm::quat& rotation, Node* parent = nullptr) const;
+    Object& spawn(const glm::vec3& position, const glm::quat& rotation,
+                  Node* parent = nullptr) const;
     // The same copy, from the scene's pool of this template (TemplatePool): a copy the scene
     // deletes goes back there and is handed out again as new, so taking one while copies wait
     // allocates nothing. For what a level spawns and spends by the hundred.
     Object& take(Node* parent = nullptr) const;
-    Object& take(const glm::vec3& position, const glm::quat& rotation, Node* parent = nullptr) const;
+    Object& take(const glm::vec3& position, const glm::quat& rotation,
+                 Node* parent = nullptr) const;
     // Makes copies now, until `spare` wait in the pool; how many wait; how many the pool has
     // made and keeps (waiting or in use).
     void reserve(std::size_t spare) const;
@@ -353,7 +355,8 @@ public:
     DeferredAsset() = default;
     explicit DeferredAsset(DeferredAssetRef r) : DeferredAssetRef(std::move(r)) {}
     DeferredAsset(Asset<T> built)  // NOLINT: one built already, as code and tests make them
-        : DeferredAssetRef(built ? DeferredAssetRef::loaded(std::move(built)) : DeferredAssetRef()) {}
+        : DeferredAssetRef(built ? DeferredAssetRef::loaded(std::move(built))
+                                 : DeferredAssetRef()) {}
     Asset<T> load(std::vector<std::string>* errors = nullptr) const;
 };
 
@@ -399,7 +402,9 @@ template <class T>
 template <class F>
 Reflector<T>& Reflector<T>::positive(F T::*member) {
     static_assert(std::is_arithmetic_v<F>, "only numbers can be required above 0");
-    info_.fields.back().abovezero = [member](void* owner) { return static_cast<T*>(owner)->*member > F{0}; };
+    info_.fields.back().abovezero = [member](void* owner) {
+        return static_cast<T*>(owner)->*member > F{0};
+    };
     return *this;
 }
 
@@ -476,7 +481,7 @@ Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(Object*)) {
 
 template <class T>
 const TypeInfo& Types::component() {
-    if constexpr (requires(Reflector<T>& r) { T::reflect(r); })
+    if constexpr (requires(Reflector<T> & r) { T::reflect(r); })
         return component<T>(&T::reflect);
     else
         return component<T>(nullptr);
@@ -521,7 +526,7 @@ const TypeInfo& Types::record() {
     if constexpr (requires(const T& t) { t.problems(); })
         info.problems = [](const void* p) { return static_cast<const T*>(p)->problems(); };
     Reflector<T> r(info);
-    if constexpr (requires(Reflector<T>& rr) { T::reflect(rr); }) T::reflect(r);
+    if constexpr (requires(Reflector<T> & rr) { T::reflect(rr); }) T::reflect(r);
     return info;
 }
 

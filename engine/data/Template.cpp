@@ -20,7 +20,8 @@ void Template::finish() {
 std::string Template::objectPath(int index) const {
     if (index < 0 || index >= static_cast<int>(objects.size())) return {};
     std::string p = objects[static_cast<std::size_t>(index)].name;
-    for (int a = objects[static_cast<std::size_t>(index)].parent; a >= 0; a = objects[static_cast<std::size_t>(a)].parent)
+    for (int a = objects[static_cast<std::size_t>(index)].parent; a >= 0;
+         a = objects[static_cast<std::size_t>(a)].parent)
         p = objects[static_cast<std::size_t>(a)].name + "/" + p;
     return p;
 }
@@ -52,7 +53,8 @@ Object* Template::instantiate(Scene& scene, Node* parent, const glm::vec3* posit
     ctx.componentBase = componentBase_;
     scene.beginBatch();
     for (const ProtoObject& p : objects) {
-        Node* under = p.parent >= 0 ? &ctx.objects[static_cast<std::size_t>(p.parent)]->node() : parent;
+        Node* under =
+            p.parent >= 0 ? &ctx.objects[static_cast<std::size_t>(p.parent)]->node() : parent;
         Object& o = scene.create(p.name, under);
         o.node().setLocalPosition(p.position);
         o.node().setLocalRotation(p.rotation);
@@ -146,7 +148,8 @@ const std::string& DeferredAssetRef::name() const {
     return s_ ? s_->path : none;
 }
 
-std::shared_ptr<void> DeferredAssetRef::loadAs(const TypeInfo& type, std::vector<std::string>* errors) const {
+std::shared_ptr<void> DeferredAssetRef::loadAs(const TypeInfo& type,
+                                               std::vector<std::string>* errors) const {
     if (!s_) return nullptr;
     if (s_->built) return s_->built;
     s_->built = buildDeferred<std::shared_ptr<void>>(
@@ -157,7 +160,8 @@ std::shared_ptr<void> DeferredAssetRef::loadAs(const TypeInfo& type, std::vector
 }
 
 namespace {
-Object& spawnTemplate(const Template* t, Node* parent, const glm::vec3* position, const glm::quat* rotation) {
+Object& spawnTemplate(const Template* t, Node* parent, const glm::vec3* position,
+                      const glm::quat* rotation) {
     Scene& scene = World::current().scene;
     Object* o = nullptr;
     if (t && !t->failed) o = t->instantiate(scene, parent, position, rotation);
@@ -169,7 +173,9 @@ Object& spawnTemplate(const Template* t, Node* parent, const glm::vec3* position
 }
 }  // namespace
 
-Object& Prefab::spawn(Node* parent) const { return spawnTemplate(t_.get(), parent, nullptr, nullptr); }
+Object& Prefab::spawn(Node* parent) const {
+    return spawnTemplate(t_.get(), parent, nullptr, nullptr);
+}
 
 Object& Prefab::take(Node* parent) const {
     if (!t_ || t_->failed) return spawn(parent);

@@ -4,7 +4,6 @@
 // the objects and copies each prototype field by field; nothing is read from JSON again.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>

@@ -39,7 +39,8 @@ glm::quat TrackPath::rotationAt(float distance) const {
     if (!locate(distance, s, f)) return glm::quat(1.f, 0.f, 0.f, 0.f);
     // A zero-length segment faces like the nearest one that has a direction.
     glm::vec3 dir(0.f);
-    for (std::size_t i = s; i + 1 < points.size() && glm::length(dir) < 1e-6f; ++i) dir = points[i + 1] - points[i];
+    for (std::size_t i = s; i + 1 < points.size() && glm::length(dir) < 1e-6f; ++i)
+        dir = points[i + 1] - points[i];
     for (std::size_t i = s; i > 0 && glm::length(dir) < 1e-6f; --i) dir = points[i] - points[i - 1];
     if (glm::length(dir) < 1e-6f) return glm::quat(1.f, 0.f, 0.f, 0.f);
     dir = glm::normalize(dir);

@@ -3,7 +3,6 @@
 // world space, or (local) in the space of the object that owns the path.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
 #include <vector>
 
 namespace engine {

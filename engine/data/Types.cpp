@@ -51,7 +51,9 @@ const TypeInfo* Types::find(std::string_view name) {
     return it == r.byName.end() ? nullptr : it->second.get();
 }
 
-const std::vector<const TypeInfo*>& Types::all() { return registry().ordered; }
+const std::vector<const TypeInfo*>& Types::all() {
+    return registry().ordered;
+}
 
 namespace {
 bool callOp(Component& c, const TypeInfo* type, std::string_view op, const OpArg& arg) {

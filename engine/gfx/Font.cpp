@@ -19,7 +19,9 @@ int sizeStepFor(float pixels) {
     return static_cast<int>(std::ceil(std::log2(p) * kStepsPerOctave - 1e-4f));
 }
 
-float pixelsOfStep(int step) { return std::exp2(static_cast<float>(step) / kStepsPerOctave); }
+float pixelsOfStep(int step) {
+    return std::exp2(static_cast<float>(step) / kStepsPerOctave);
+}
 
 std::uint64_t glyphKey(int step, char32_t cp) {
     return (static_cast<std::uint64_t>(step) << 32) | static_cast<std::uint64_t>(cp);
@@ -70,7 +72,9 @@ bool Font::loadFromMemory(std::vector<unsigned char> ttf) {
     return true;
 }
 
-float Font::bakedSize(float pixels) { return pixelsOfStep(sizeStepFor(pixels)); }
+float Font::bakedSize(float pixels) {
+    return pixelsOfStep(sizeStepFor(pixels));
+}
 
 void Font::resetAtlas() {
     atlas_.assign(static_cast<std::size_t>(kAtlasSize * kAtlasSize), 0);
@@ -163,7 +167,9 @@ void Font::layoutOnce(std::string_view text, float pixels, float maxWidth, TextL
     std::size_t wordStart = 0;  // first quad of the current word
     float wordPen = 0.f;        // pen where the current word started
     float inkBeforeWord = 0.f;  // the line's width without the current word and its space
-    auto baseline = [&] { return m.ascent * k + out.lineHeight * static_cast<float>(out.lines.size()); };
+    auto baseline = [&] {
+        return m.ascent * k + out.lineHeight * static_cast<float>(out.lines.size());
+    };
     auto newLine = [&] {
         line.end = out.quads.size();
         out.lines.push_back(line);
@@ -226,10 +232,17 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
     if (b0 < 0x80) return b0;
     int extra = 0;
     char32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; }
-    else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; }
-    else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; }
-    else return 0xFFFD;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+    } else
+        return 0xFFFD;
     for (int n = 0; n < extra; ++n) {
         if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
         cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);

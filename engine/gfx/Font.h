@@ -4,9 +4,8 @@
 // stored as distance fields (the distance to the outline, 0.5 on it), so they stay sharp when
 // drawn a little smaller or larger and get an outline for free. Layout works in pixels of the
 // requested size, y down from the top of the text block.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -26,7 +26,9 @@ std::string compileError(GLuint s, const char* kind) {
 }
 
 std::uint32_t rgba(float r, float g, float b) {
-    auto c = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    auto c = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+    };
     return c(r) | (c(g) << 8) | (c(b) << 16) | (0xFFu << 24);
 }
 
@@ -40,8 +42,10 @@ std::vector<std::uint32_t> notePixels(int w, int h) {
             const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
             const float edge = std::min(std::min(u, 1.f - u) * 2.f, std::min(v, 1.f - v));
             float k = 1.f;
-            if (edge < 0.05f) k = 1.08f;
-            else if (edge < 0.09f) k = 0.72f;
+            if (edge < 0.05f)
+                k = 1.08f;
+            else if (edge < 0.09f)
+                k = 0.72f;
             const float ox = (u - 0.5f) / 0.2f, oy = (v - 0.5f) / 0.32f;
             const float oval = ox * ox + oy * oy;
             if (oval < 1.f) k = oval > 0.78f ? 0.7f : 1.12f;
@@ -59,7 +63,8 @@ std::vector<std::uint32_t> stripePixels(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool dark = ((x + y) / (w / 4)) % 2 == 0;
-            px[static_cast<std::size_t>(y * w + x)] = dark ? rgba(0.25f, 0.25f, 0.25f) : rgba(1.f, 1.f, 1.f);
+            px[static_cast<std::size_t>(y * w + x)] =
+                dark ? rgba(0.25f, 0.25f, 0.25f) : rgba(1.f, 1.f, 1.f);
         }
     return px;
 }
@@ -69,7 +74,8 @@ std::vector<std::uint32_t> checkerPixels(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool dark = ((x / (w / 8)) + (y / (h / 8))) % 2 == 0;
-            px[static_cast<std::size_t>(y * w + x)] = dark ? rgba(0.12f, 0.12f, 0.12f) : rgba(1.f, 1.f, 1.f);
+            px[static_cast<std::size_t>(y * w + x)] =
+                dark ? rgba(0.12f, 0.12f, 0.12f) : rgba(1.f, 1.f, 1.f);
         }
     return px;
 }
@@ -114,7 +120,9 @@ bool Program::finish(std::string& error) {
     return ok != 0;
 }
 
-MultisampleTarget::~MultisampleTarget() { reset(); }
+MultisampleTarget::~MultisampleTarget() {
+    reset();
+}
 
 void MultisampleTarget::reset() {
     for (GLuint* rb : {&color_, &depth_})
@@ -150,7 +158,8 @@ bool MultisampleTarget::complete() const {
 void MultisampleTarget::resolveInto(GLuint fbo) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
 }
 
@@ -172,18 +181,23 @@ GpuMesh uploadMesh(const MeshData& data, GLuint instanceBuffer) {
     glBindVertexArray(m.vao);
     glGenBuffers(1, &m.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
                  data.vertices.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     for (GLuint i = 3; i <= 7; ++i) {

@@ -1,7 +1,6 @@
 #pragma once
 // Thin owners of GL objects: programs, meshes with an instance stream, textures.
 #include <glm/glm.hpp>
-
 #include <string>
 #include <string_view>
 

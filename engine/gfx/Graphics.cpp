@@ -279,14 +279,17 @@ void Graphics::addSprite(const Drawable& d, const CameraView& cam) {
 }
 
 // A posed model takes its palette from the animator that drives it (on its object or above).
-void Graphics::addModel(const Renderer& r, const glm::mat4& m, const Outline* outline, const CameraView& cam,
-                        float outlineScale) {
+void Graphics::addModel(const Renderer& r, const glm::mat4& m, const Outline* outline,
+                        const CameraView& cam, float outlineScale) {
     std::span<const glm::mat4> palette;
     for (const Object* o = &r.object(); o && palette.empty(); o = o->parent())
-        if (const auto* a = o->get<Animator>(); a && a->drivenRenderer() == &r) palette = a->palette();
+        if (const auto* a = o->get<Animator>(); a && a->drivenRenderer() == &r)
+            palette = a->palette();
     const bool outlined = outline && outline->color.a > 0.f && outline->width > 0.f;
-    models_->add(r.model(), m, r.material.get(), palette, glm::dot(glm::vec3(m[3]) - cam.position, cam.forward),
-                 outlined ? outline->width * outlineScale : 0.f, outlined ? outline->color.vec4() : glm::vec4(0.f));
+    models_->add(r.model(), m, r.material.get(), palette,
+                 glm::dot(glm::vec3(m[3]) - cam.position, cam.forward),
+                 outlined ? outline->width * outlineScale : 0.f,
+                 outlined ? outline->color.vec4() : glm::vec4(0.f));
 }
 
 void Graphics::addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk) {

@@ -100,8 +100,8 @@ private:
     void addMesh(const Drawable& d, const CameraView& cam, float outlineScale);
     void addSprite(const Drawable& d, const CameraView& cam);
     void addWorldText(const WorldText& t, const glm::mat4& m, Walk& walk);
-    void addModel(const Renderer& r, const glm::mat4& m, const Outline* outline, const CameraView& cam,
-                  float outlineScale);
+    void addModel(const Renderer& r, const glm::mat4& m, const Outline* outline,
+                  const CameraView& cam, float outlineScale);
     void addParticles(const CameraView& cam);
     void drawBackground(const CameraView& cam);
     void drawShadows(const CameraView& cam);

@@ -26,15 +26,22 @@ namespace {
 // draw, until the process ends; the leak checker of sanitized builds is told not to count them.
 struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
 #endif
 };
 
 // One triangle into a one-pixel framebuffer, so the driver sets itself up now.
 void warmUp() {
-    static const char* vs = "#version 300 es\nvoid main() { gl_Position = vec4(float(gl_VertexID) - 1.0, 0.0, 0.0, 1.0); }\n";
-    static const char* fs = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    static const char* vs =
+        "#version 300 es\nvoid main() { gl_Position = vec4(float(gl_VertexID) - 1.0, 0.0, 0.0, "
+        "1.0); }\n";
+    static const char* fs =
+        "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
     std::string error;
     Program p;
     if (!p.build(vs, fs, error)) return;
@@ -69,7 +76,8 @@ HeadlessContext::~HeadlessContext() {
 
 bool HeadlessContext::create(std::string& error) {
     [[maybe_unused]] DriverAllocations quiet;
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) {
         error = "EGL has no eglGetPlatformDisplayEXT";
         return false;
@@ -85,8 +93,10 @@ bool HeadlessContext::create(std::string& error) {
     EGLint count = 0;
     eglChooseConfig(display, configAttribs, &config, 1, &count);
     eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    EGLContext ctx = eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
+    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0,
+                                     EGL_NONE};
+    EGLContext ctx = eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR,
+                                      EGL_NO_CONTEXT, contextAttribs);
     if (ctx == EGL_NO_CONTEXT) {
         error = "cannot create an OpenGL ES 3 context";
         return false;
@@ -119,7 +129,9 @@ bool RenderTarget::create(glm::ivec2 size, int samples) {
     return drawOk && readOk;
 }
 
-void RenderTarget::bind() const { draw_.bind(); }
+void RenderTarget::bind() const {
+    draw_.bind();
+}
 
 std::vector<std::uint8_t> RenderTarget::read() const {
     const glm::ivec2 size = draw_.size();
@@ -131,7 +143,8 @@ std::vector<std::uint8_t> RenderTarget::read() const {
     // GL reads bottom row first.
     std::vector<std::uint8_t> flipped(px.size());
     for (int y = 0; y < size.y; ++y)
-        std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &px[static_cast<std::size_t>(size.y - 1 - y) * row], row);
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                    &px[static_cast<std::size_t>(size.y - 1 - y) * row], row);
     bind();
     return flipped;
 }
@@ -173,9 +186,11 @@ std::function<bool()> headlessPicture(World& world, const RunOptions& options) {
         rig->target->bind();
         rig->graphics->draw(*w, size);
         const bool ok = writePng(file, size, rig->target->read());
-        if (ok) logInfo(fmt::format("GFX SCREENSHOT {} {}x{} draws={}", file, size.x, size.y,
-                                    rig->graphics->stats().drawCalls));
-        else logError("GFX CANNOT WRITE " + file);
+        if (ok)
+            logInfo(fmt::format("GFX SCREENSHOT {} {}x{} draws={}", file, size.x, size.y,
+                                rig->graphics->stats().drawCalls));
+        else
+            logError("GFX CANNOT WRITE " + file);
         return ok;
     };
 }

@@ -1,10 +1,9 @@
 #pragma once
 // Pictures without a display: an OpenGL ES context on Mesa's surfaceless EGL platform, an
 // off-screen framebuffer (multisampled, resolved before reading) and PNG files.
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -14,7 +13,7 @@
 namespace engine {
 class World;
 struct RunOptions;
-}
+}  // namespace engine
 
 namespace engine::gfx {
 

@@ -7,18 +7,30 @@ namespace engine::gfx {
 
 GLenum blendFactor(std::uint8_t f) {
     switch (f) {
-        case 0: return GL_ZERO;
-        case 1: return GL_ONE;
-        case 2: return GL_DST_COLOR;
-        case 3: return GL_SRC_COLOR;
-        case 4: return GL_ONE_MINUS_DST_COLOR;
-        case 5: return GL_SRC_ALPHA;
-        case 6: return GL_ONE_MINUS_SRC_COLOR;
-        case 7: return GL_DST_ALPHA;
-        case 8: return GL_ONE_MINUS_DST_ALPHA;
-        case 9: return GL_SRC_ALPHA_SATURATE;
-        case 10: return GL_ONE_MINUS_SRC_ALPHA;
-        default: return GL_ONE;
+        case 0:
+            return GL_ZERO;
+        case 1:
+            return GL_ONE;
+        case 2:
+            return GL_DST_COLOR;
+        case 3:
+            return GL_SRC_COLOR;
+        case 4:
+            return GL_ONE_MINUS_DST_COLOR;
+        case 5:
+            return GL_SRC_ALPHA;
+        case 6:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case 7:
+            return GL_DST_ALPHA;
+        case 8:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case 9:
+            return GL_SRC_ALPHA_SATURATE;
+        case 10:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        default:
+            return GL_ONE;
     }
 }
 
@@ -26,7 +38,9 @@ namespace {
 
 constexpr int kTransparentFrom = 2500;
 
-bool transparent(const DrawItem& d) { return d.queue >= kTransparentFrom; }
+bool transparent(const DrawItem& d) {
+    return d.queue >= kTransparentFrom;
+}
 
 auto opaqueKey(const DrawItem& d) {
     return std::make_tuple(d.queue, static_cast<int>(d.state.mesh), d.state.texture, d.state.lit,
@@ -104,7 +118,8 @@ void MeshBatcher::upload(GLuint instanceBuffer) {
     instances_.clear();
     instances_.reserve(items_.size());
     for (const auto& d : items_) instances_.push_back(d.instance);
-    streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instances_.size() * sizeof(MeshInstance), instances_.data());
+    streamBuffer(GL_ARRAY_BUFFER, instanceBuffer, instances_.size() * sizeof(MeshInstance),
+                 instances_.data());
 }
 
 void MeshBatcher::prepare(GLuint instanceBuffer) {
@@ -113,21 +128,26 @@ void MeshBatcher::prepare(GLuint instanceBuffer) {
     prepared_ = true;
 }
 
-void MeshBatcher::draw(const GpuMesh* meshes, GLuint instanceBuffer, const Uniforms& u, DrawStats& stats) {
+void MeshBatcher::draw(const GpuMesh* meshes, GLuint instanceBuffer, const Uniforms& u,
+                       DrawStats& stats) {
     if (items_.empty()) return;
     if (!prepared_) prepare(instanceBuffer);
     std::size_t i = 0;
     while (i < items_.size()) {
         const DrawItem& first = items_[i];
         std::size_t j = i + 1;
-        while (j < items_.size() && items_[j].state == first.state && items_[j].queue == first.queue) ++j;
+        while (j < items_.size() && items_[j].state == first.state &&
+               items_[j].queue == first.queue)
+            ++j;
         const RenderState& s = first.state;
         applyRenderState(s, u.lit, u.premultiply);
         // Boxes get darkened edges: the stack reads as separate notes, the track as a slab.
         glUniform1i(u.edges, s.lit && s.mesh == MeshKind::Box ? 1 : 0);
         // Flat meshes show from both sides.
-        if (s.mesh == MeshKind::Plane || s.mesh == MeshKind::Quad) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
+        if (s.mesh == MeshKind::Plane || s.mesh == MeshKind::Quad)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
         const GpuMesh& mesh = meshes[static_cast<int>(s.mesh)];
         glBindVertexArray(mesh.vao);
         pointInstances(instanceBuffer, i);
@@ -144,10 +164,14 @@ void MeshBatcher::draw(const GpuMesh* meshes, GLuint instanceBuffer, const Unifo
     glEnable(GL_CULL_FACE);
 }
 
-void MeshBatcher::drawHulls(const GpuMesh* meshes, GLuint instanceBuffer, GLint outlineUniform, DrawStats& stats) {
+void MeshBatcher::drawHulls(const GpuMesh* meshes, GLuint instanceBuffer, GLint outlineUniform,
+                            DrawStats& stats) {
     if (items_.empty()) return;
-    auto key = [](const DrawItem& d) { return std::make_pair(static_cast<int>(d.state.mesh), d.outlinePx); };
-    std::stable_sort(items_.begin(), items_.end(), [&](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });
+    auto key = [](const DrawItem& d) {
+        return std::make_pair(static_cast<int>(d.state.mesh), d.outlinePx);
+    };
+    std::stable_sort(items_.begin(), items_.end(),
+                     [&](const DrawItem& a, const DrawItem& b) { return key(a) < key(b); });
     upload(instanceBuffer);
     prepared_ = false;
     glCullFace(GL_FRONT);

@@ -3,9 +3,8 @@
 // by mesh, texture and render state, each group one instanced draw; transparent ones (render
 // queue 2500 and up) after them, by queue and then back to front, neighbours with the same state
 // merged into one draw.
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/data/Material.h"
@@ -29,7 +28,8 @@ struct RenderState {
     bool depthWrite = true;
     bool premultiply = false;
     bool lit = true;
-    std::uint8_t srcBlend = 5;  // blend factors numbered 0 zero, 1 one, ... 5 src alpha, 10 one minus src alpha
+    std::uint8_t srcBlend =
+        5;  // blend factors numbered 0 zero, 1 one, ... 5 src alpha, 10 one minus src alpha
     std::uint8_t dstBlend = 10;
     bool operator==(const RenderState&) const = default;
 };
@@ -40,7 +40,7 @@ struct DrawItem {
         : state(s), queue(q), depth(d), instance{model, color} {}
     RenderState state;
     int queue = 2000;
-    float depth = 0.f;  // distance along the view, for transparent sorting
+    float depth = 0.f;      // distance along the view, for transparent sorting
     float outlinePx = 0.f;  // outline hulls: width in pixels
     MeshInstance instance;
 };
@@ -84,7 +84,8 @@ public:
     // program are left at -1.
     void draw(const GpuMesh* meshes, GLuint instanceBuffer, const Uniforms& u, DrawStats& stats);
     // Draws every item as an outline hull (front faces culled, one flat colour per instance).
-    void drawHulls(const GpuMesh* meshes, GLuint instanceBuffer, GLint outlineUniform, DrawStats& stats);
+    void drawHulls(const GpuMesh* meshes, GLuint instanceBuffer, GLint outlineUniform,
+                   DrawStats& stats);
 
 private:
     void sortItems();

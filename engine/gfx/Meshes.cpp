@@ -12,7 +12,8 @@ void addQuadFace(MeshData& m, glm::vec3 center, glm::vec3 u, glm::vec3 v, glm::v
     m.vertices.push_back({center + u + v, n, {1.f, 1.f}});
     m.vertices.push_back({center - u + v, n, {0.f, 1.f}});
     // u x v points along n, so (0, 1, 2) winds counter-clockwise seen from outside.
-    for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<std::uint16_t>(base + i));
+    for (std::uint16_t i : {0, 1, 2, 0, 2, 3})
+        m.indices.push_back(static_cast<std::uint16_t>(base + i));
 }
 
 // A surface of revolution around y from a profile of (radius, y, normal radial part, normal y).
@@ -25,7 +26,8 @@ void addRevolution(MeshData& m, const std::vector<ProfilePoint>& profile, int se
     const int cols = segments + 1;
     for (const ProfilePoint& p : profile) {
         for (int s = 0; s <= segments; ++s) {
-            const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+            const float a =
+                glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
             const float c = std::cos(a), sn = std::sin(a);
             m.vertices.push_back({{p.radius * c, p.y, p.radius * sn},
                                   glm::normalize(glm::vec3(p.nr * c, p.ny, p.nr * sn)),
@@ -51,7 +53,8 @@ void addDisc(MeshData& m, float y, float radius, bool up, int segments) {
     for (int s = 0; s <= segments; ++s) {
         const float a = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
         const float c = std::cos(a), sn = std::sin(a);
-        m.vertices.push_back({{radius * c, y, radius * sn}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * sn}});
+        m.vertices.push_back(
+            {{radius * c, y, radius * sn}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * sn}});
     }
     for (int s = 0; s < segments; ++s) {
         const auto a = static_cast<std::uint16_t>(center + 1 + s);
@@ -68,7 +71,8 @@ void addCap(std::vector<ProfilePoint>& profile, float centerY, float radius, boo
     for (int r = 0; r <= rings; ++r) {
         const float t = static_cast<float>(r) / static_cast<float>(rings);
         // Bottom cap from the pole up to the equator, top cap from the equator to the pole.
-        const float phi = top ? t * glm::half_pi<float>() : -glm::half_pi<float>() + t * glm::half_pi<float>();
+        const float phi =
+            top ? t * glm::half_pi<float>() : -glm::half_pi<float>() + t * glm::half_pi<float>();
         const float nr = std::cos(phi), ny = std::sin(phi);
         profile.push_back({radius * nr, centerY + radius * ny, nr, ny, 0.f});
     }
@@ -121,8 +125,10 @@ MeshData makeSphere(int segments, int rings) {
     MeshData m;
     std::vector<ProfilePoint> profile;
     for (int r = 0; r <= rings; ++r) {
-        const float phi = -glm::half_pi<float>() + glm::pi<float>() * static_cast<float>(r) / static_cast<float>(rings);
-        profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi), 0.f});
+        const float phi = -glm::half_pi<float>() +
+                          glm::pi<float>() * static_cast<float>(r) / static_cast<float>(rings);
+        profile.push_back(
+            {0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi), 0.f});
     }
     fillV(profile);
     addRevolution(m, profile, segments);
@@ -145,13 +151,20 @@ MeshData makeQuad() {
 
 MeshData makeMesh(MeshKind kind) {
     switch (kind) {
-        case MeshKind::Box: return makeBox();
-        case MeshKind::Cylinder: return makeCylinder();
-        case MeshKind::Capsule: return makeCapsule();
-        case MeshKind::Sphere: return makeSphere();
-        case MeshKind::Plane: return makePlane();
-        case MeshKind::Quad: return makeQuad();
-        case MeshKind::Count: break;
+        case MeshKind::Box:
+            return makeBox();
+        case MeshKind::Cylinder:
+            return makeCylinder();
+        case MeshKind::Capsule:
+            return makeCapsule();
+        case MeshKind::Sphere:
+            return makeSphere();
+        case MeshKind::Plane:
+            return makePlane();
+        case MeshKind::Quad:
+            return makeQuad();
+        case MeshKind::Count:
+            break;
     }
     return makeBox();
 }

@@ -3,9 +3,8 @@
 // (a box of 1, a cylinder and a capsule 1 across and 1 tall along y, a sphere of diameter 1),
 // except the plane (1 x 1 in x and z, facing +y) and the quad (1 x 1 in x and y, facing -z,
 // towards a camera that looks along +z).
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
 

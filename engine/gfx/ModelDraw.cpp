@@ -208,7 +208,8 @@ void ModelDraw::prepare() {
     auto stream = [this](GLuint buffer, const std::vector<Item>& items) {
         instances_.clear();
         for (const Item& it : items) instances_.push_back(it.instance);
-        streamBuffer(GL_ARRAY_BUFFER, buffer, instances_.size() * sizeof(MeshInstance), instances_.data());
+        streamBuffer(GL_ARRAY_BUFFER, buffer, instances_.size() * sizeof(MeshInstance),
+                     instances_.data());
     };
     stream(instanceBuffer_, items_);
     stream(hullBuffer_, hulls_);

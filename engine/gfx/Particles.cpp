@@ -12,9 +12,10 @@ constexpr float kGravity = 9.8f;
 // A bright colour around the colour wheel, h in [0, 1).
 glm::vec3 hue(float h) {
     const glm::vec3 k(0.f, 2.f / 3.f, 1.f / 3.f);
-    return glm::clamp(glm::abs(glm::fract(glm::vec3(h) + k) * 6.f - 3.f) - 1.f, 0.f, 1.f) * 0.85f + 0.15f;
+    return glm::clamp(glm::abs(glm::fract(glm::vec3(h) + k) * 6.f - 3.f) - 1.f, 0.f, 1.f) * 0.85f +
+           0.15f;
 }
-}
+}  // namespace
 
 float Particles::random01() {
     // xorshift32: cheap, and independent of the game's random sequence.
@@ -31,13 +32,15 @@ Particles::EmitterState& Particles::stateOf(const ParticleEmitter& e) {
     return emitters_.back();
 }
 
-void Particles::emit(const ParticleEmitter& e, const EmitterPose& pose, float dt, std::uint32_t texture) {
+void Particles::emit(const ParticleEmitter& e, const EmitterPose& pose, float dt,
+                     std::uint32_t texture) {
     EmitterState& s = stateOf(e);
     s.seen = true;
     s.carry += std::max(e.rate, 0.f) * dt;
     const auto count = static_cast<int>(s.carry);
     s.carry -= static_cast<float>(count);
-    const glm::vec4 tint = e.color.vec4() * (e.material ? e.material->color.vec4() : glm::vec4(1.f));
+    const glm::vec4 tint =
+        e.color.vec4() * (e.material ? e.material->color.vec4() : glm::vec4(1.f));
     const bool confetti = e.material && e.material->isKeywordEnabled("_CONFETTI");
     glm::vec3 side = std::abs(pose.up.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     side = glm::normalize(glm::cross(pose.up, side));
@@ -46,11 +49,16 @@ void Particles::emit(const ParticleEmitter& e, const EmitterPose& pose, float dt
         Particle p;
         const float a = random01() * 6.2831853f;
         const float spread = 1.2f + 2.2f * random01();
-        p.position = pose.position + (side * std::cos(a) + side2 * std::sin(a)) * (0.15f * pose.scale * random01());
-        p.velocity = (pose.up * (4.5f + 3.f * random01()) + (side * std::cos(a) + side2 * std::sin(a)) * spread) *
+        p.position = pose.position +
+                     (side * std::cos(a) + side2 * std::sin(a)) * (0.15f * pose.scale * random01());
+        p.velocity = (pose.up * (4.5f + 3.f * random01()) +
+                      (side * std::cos(a) + side2 * std::sin(a)) * spread) *
                      std::max(pose.scale, 0.2f);
-        p.rotation = glm::angleAxis(random01() * 6.2831853f, glm::normalize(glm::vec3(random01() - 0.5f, 1.f, random01() - 0.5f)));
-        p.spinAxis = glm::normalize(glm::vec3(random01() - 0.5f, random01() - 0.5f, random01() - 0.5f) + glm::vec3(1e-3f));
+        p.rotation =
+            glm::angleAxis(random01() * 6.2831853f,
+                           glm::normalize(glm::vec3(random01() - 0.5f, 1.f, random01() - 0.5f)));
+        p.spinAxis = glm::normalize(
+            glm::vec3(random01() - 0.5f, random01() - 0.5f, random01() - 0.5f) + glm::vec3(1e-3f));
         p.spin = 4.f + 8.f * random01();
         p.life = 0.9f + 0.7f * random01();
         p.size = 0.32f * std::max(pose.scale, 0.2f) * (0.75f + 0.5f * random01());
@@ -78,7 +86,8 @@ void Particles::step(float dt) {
         p.rotation = glm::normalize(glm::angleAxis(p.spin * dt, p.spinAxis) * p.rotation);
         ++i;
     }
-    emitters_.erase(std::remove_if(emitters_.begin(), emitters_.end(), [](const EmitterState& s) { return !s.seen; }),
+    emitters_.erase(std::remove_if(emitters_.begin(), emitters_.end(),
+                                   [](const EmitterState& s) { return !s.seen; }),
                     emitters_.end());
     for (auto& s : emitters_) s.seen = false;
 }

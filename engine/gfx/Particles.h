@@ -4,10 +4,9 @@
 // random numbers, so a run's game log never depends on what is drawn. Their colour is the
 // emitter's times its material's; a material with the keyword "_CONFETTI" gives every particle
 // a bright colour of its own. The emitter node's scale scales their speed and size.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 #include <vector>
 
 #include "engine/data/Material.h"

@@ -1,15 +1,15 @@
 #include "engine/gfx/ShadowMap.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace engine::gfx {
 
 ShadowMap::ShadowMap() {
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSize, kSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kSize, kSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -42,7 +42,8 @@ const glm::mat4& ShadowMap::aim(glm::vec3 focus, glm::vec3 lightDirection) {
     f.x = std::floor(f.x / texel) * texel;
     f.y = std::floor(f.y / texel) * texel;
     const glm::mat4 projection =
-        glm::orthoRH_NO(f.x - kHalfWidth, f.x + kHalfWidth, f.y - kHalfWidth, f.y + kHalfWidth, -f.z - kDepth, -f.z + kDepth);
+        glm::orthoRH_NO(f.x - kHalfWidth, f.x + kHalfWidth, f.y - kHalfWidth, f.y + kHalfWidth,
+                        -f.z - kDepth, -f.z + kDepth);
     viewProjection_ = projection * view;
     return viewProjection_;
 }

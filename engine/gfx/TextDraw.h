@@ -11,7 +11,7 @@ namespace engine::gfx {
 // `toSpace` * (origin.x + x + shift, origin.y - y, 0), where each line is shifted by
 // (block width - line width) * hAlign (0 left, 0.5 centred, 1 right). Bright text gets an
 // outline in a deep shade of its own colour; dark text none.
-void emitText(FlatBatch& out, const TextLayout& layout, float hAlign, const glm::mat4& toSpace, glm::vec2 origin,
-              const glm::vec4& color);
+void emitText(FlatBatch& out, const TextLayout& layout, float hAlign, const glm::mat4& toSpace,
+              glm::vec2 origin, const glm::vec4& color);
 
 }  // namespace engine::gfx

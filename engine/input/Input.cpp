@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
@@ -120,7 +120,8 @@ std::unique_ptr<ScriptInput> ScriptInput::fromFile(const std::string& path, std:
 
 void ScriptInput::poll(double now, std::vector<InputEvent>& out) {
     // The small slack keeps an event written at 0.5 due on the frame whose clock sums to 0.49999.
-    while (next_ < events_.size() && now + 1e-6 >= events_[next_].at) out.push_back(events_[next_++]);
+    while (next_ < events_.size() && now + 1e-6 >= events_[next_].at)
+        out.push_back(events_[next_++]);
 }
 
 bool Input::keyDown(const std::string& name) const {
@@ -150,10 +151,12 @@ void Input::beginFrame(const Time& t) {
     // due_ keeps its room from frame to frame, so a frame's events allocate nothing once warm.
     std::vector<InputEvent>& due = due_;
     due.clear();
-    due.insert(due.end(), std::make_move_iterator(carried_.begin()), std::make_move_iterator(carried_.end()));
+    due.insert(due.end(), std::make_move_iterator(carried_.begin()),
+               std::make_move_iterator(carried_.end()));
     carried_.clear();
     if (source_) source_->poll(t.unscaledTime, due);
-    due.insert(due.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    due.insert(due.end(), std::make_move_iterator(queue_.begin()),
+               std::make_move_iterator(queue_.end()));
     queue_.clear();
     for (std::size_t i = 0; i < due.size(); ++i) {
         // The first event always applies, so held-back events drain one step per frame at least.
@@ -192,7 +195,8 @@ void Input::apply(const InputEvent& e) {
             heldKeys_.push_back(e.key);
             break;
         case InputEvent::Kind::KeyRelease:
-            heldKeys_.erase(std::remove(heldKeys_.begin(), heldKeys_.end(), e.key), heldKeys_.end());
+            heldKeys_.erase(std::remove(heldKeys_.begin(), heldKeys_.end(), e.key),
+                            heldKeys_.end());
             break;
     }
 }

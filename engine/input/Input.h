@@ -3,7 +3,6 @@
 // script file, or code (tests, bots). Pointer positions are pixels, x right, y up from the
 // bottom-left corner.
 #include <glm/glm.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +32,10 @@ public:
 // pointer last was. Events are kept in the order written and are due once their time is reached.
 class ScriptInput : public InputSource {
 public:
-    static std::unique_ptr<ScriptInput> fromText(const std::string& text, std::string* error = nullptr);
-    static std::unique_ptr<ScriptInput> fromFile(const std::string& path, std::string* error = nullptr);
+    static std::unique_ptr<ScriptInput> fromText(const std::string& text,
+                                                 std::string* error = nullptr);
+    static std::unique_ptr<ScriptInput> fromFile(const std::string& path,
+                                                 std::string* error = nullptr);
     void poll(double now, std::vector<InputEvent>& out) override;
 
 private:
@@ -63,8 +64,12 @@ public:
     // A tap of a key: down and held for one frame.
     void key(const std::string& name) { queue_.push_back({0, InputEvent::Kind::Key, {}, name}); }
     // A key going down and staying held until its release (what a keyboard reports).
-    void keyPress(const std::string& name) { queue_.push_back({0, InputEvent::Kind::KeyPress, {}, name}); }
-    void keyRelease(const std::string& name) { queue_.push_back({0, InputEvent::Kind::KeyRelease, {}, name}); }
+    void keyPress(const std::string& name) {
+        queue_.push_back({0, InputEvent::Kind::KeyPress, {}, name});
+    }
+    void keyRelease(const std::string& name) {
+        queue_.push_back({0, InputEvent::Kind::KeyRelease, {}, name});
+    }
 
     // The frame loop calls this first in every frame. A press and its release never share a
     // frame: a release, and whatever follows it, that arrives in the frame of its press (or after
@@ -75,8 +80,8 @@ private:
     void apply(const InputEvent& e);
     std::unique_ptr<InputSource> source_;
     std::vector<InputEvent> queue_;
-    std::vector<InputEvent> carried_;  // events held back to the next frame
-    std::vector<InputEvent> due_;      // this frame's events, in order
+    std::vector<InputEvent> carried_;    // events held back to the next frame
+    std::vector<InputEvent> due_;        // this frame's events, in order
     std::vector<std::string> keys_;      // down this frame
     std::vector<std::string> heldKeys_;  // pressed and not yet released
     std::vector<std::string> tapped_;    // taps of this frame, held for it only

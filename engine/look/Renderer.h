@@ -18,7 +18,8 @@ class Renderer : public Component {
 
 public:
     FileName mesh{"box"};  // "box", "cylinder", "capsule", "plane", "quad", ... or "models/x.glb"
-    MaterialRef material;  // shared with every renderer that names the same material; optional for a model
+    MaterialRef
+        material;  // shared with every renderer that names the same material; optional for a model
 
     // The model file named by `mesh` (".glb" files are the only loaded meshes); null for a
     // built-in mesh.

@@ -19,7 +19,9 @@ public:
 
     template <class R>
     static void reflect(R& r) {
-        r.field("text", &WorldText::text).field("color", &WorldText::color).field("fontSize", &WorldText::fontSize);
+        r.field("text", &WorldText::text)
+            .field("color", &WorldText::color)
+            .field("fontSize", &WorldText::fontSize);
     }
 };
 

@@ -425,7 +425,8 @@ void Physics::forget(Object& o) {
     if (pairs_.empty()) return;
     // Exit calls may destroy more objects and come back here: each depth has its own list, and
     // every list keeps its room.
-    if (forgetDepth_ == forgetting_.size()) forgetting_.push_back(std::make_unique<std::vector<Pair>>());
+    if (forgetDepth_ == forgetting_.size())
+        forgetting_.push_back(std::make_unique<std::vector<Pair>>());
     std::vector<Pair>& gone = *forgetting_[forgetDepth_++];
     gone.clear();
     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),

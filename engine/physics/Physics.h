@@ -177,7 +177,7 @@ private:
     std::vector<std::pair<const Object*, int>> bodyOwners_;  // sorted by object
     bool bodiesDirty_ = false;
     std::uint64_t bodyEpoch_ = 1;  // moves on whenever a body comes, goes or is switched on or off
-    std::vector<Pair> pairs_;  // sorted by (trigger, other)
+    std::vector<Pair> pairs_;      // sorted by (trigger, other)
 
     // Scratch, kept between steps so that a step allocates nothing once warm.
     std::vector<Proxy> proxies_;

@@ -12,9 +12,12 @@ using Json = nlohmann::ordered_json;
 
 const char* statusName(ProgressionStatus s) {
     switch (s) {
-        case ProgressionStatus::Start: return "start";
-        case ProgressionStatus::Complete: return "complete";
-        case ProgressionStatus::Fail: return "fail";
+        case ProgressionStatus::Start:
+            return "start";
+        case ProgressionStatus::Complete:
+            return "complete";
+        case ProgressionStatus::Fail:
+            return "fail";
     }
     return "start";
 }
@@ -23,7 +26,8 @@ const char* statusName(ProgressionStatus s) {
 
 void LocalAnalytics::report(const std::string& event, const AnalyticsParams& params) {
     Json values = Json::object();
-    for (const auto& [key, value] : params) std::visit([&values, &key = key](auto v) { values[key] = v; }, value);
+    for (const auto& [key, value] : params)
+        std::visit([&values, &key = key](auto v) { values[key] = v; }, value);
     Json line = Json::object();
     line["event"] = event;
     line["params"] = std::move(values);
@@ -41,7 +45,9 @@ void LocalAnalytics::progression(ProgressionStatus status, const std::string& le
     write(line.dump());
 }
 
-std::string LocalAnalytics::path() const { return Storage::join(storage_.directory(), "analytics.jsonl"); }
+std::string LocalAnalytics::path() const {
+    return Storage::join(storage_.directory(), "analytics.jsonl");
+}
 
 void LocalAnalytics::write(const std::string& line) {
     lines_.push_back(line);
@@ -52,7 +58,8 @@ void LocalAnalytics::write(const std::string& line) {
     failing_ = !ok;
 }
 
-void LocalSocialSdk::initialize(std::function<void(bool)> onInit, std::function<void(bool)> onHide) {
+void LocalSocialSdk::initialize(std::function<void(bool)> onInit,
+                                std::function<void(bool)> onHide) {
     onHide_ = std::move(onHide);
     const bool ok = !failNextInit;
     failNextInit = false;

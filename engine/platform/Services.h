@@ -38,7 +38,8 @@ class SocialSdk {
 public:
     virtual ~SocialSdk() = default;
     // onInit(ok), onHideUnity(show: false hides the game, true shows it again)
-    virtual void initialize(std::function<void(bool)> onInit, std::function<void(bool)> onHideUnity) = 0;
+    virtual void initialize(std::function<void(bool)> onInit,
+                            std::function<void(bool)> onHideUnity) = 0;
     virtual bool isInitialized() const = 0;
     virtual void activateApp() = 0;
 };

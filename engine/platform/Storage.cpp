@@ -359,7 +359,8 @@ bool Storage::rename(const std::string& from, const std::string& to, std::string
     return true;
 }
 
-bool Storage::append(const std::string& path, const std::string& text, std::uintmax_t rotateAt, std::string* error) {
+bool Storage::append(const std::string& path, const std::string& text, std::uintmax_t rotateAt,
+                     std::string* error) {
     int fd = openForAppend(path, error);
     if (fd < 0) return false;
     struct stat before {};

@@ -97,8 +97,8 @@ private:
     std::map<std::string, Held> held_;
     std::map<std::string, int> appends_;  // path -> descriptor kept open for appends
     std::uint64_t seq_ = 0;
-    std::size_t onItsWay_ = 0;  // saves handed to the writer and not yet delivered
-    std::vector<Outcome> ready_;  // outcomes of saves written at once (builds without threads)
+    std::size_t onItsWay_ = 0;        // saves handed to the writer and not yet delivered
+    std::vector<Outcome> ready_;      // outcomes of saves written at once (builds without threads)
     std::unique_ptr<Writer> writer_;  // started by the first replaceLater()
 };
 

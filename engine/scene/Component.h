@@ -32,14 +32,18 @@ enum class DrawTag : std::uint8_t {
     TextLabel,
     Toggle,
 };
-constexpr bool isWidgetTag(DrawTag t) { return t >= DrawTag::Widget; }
+constexpr bool isWidgetTag(DrawTag t) {
+    return t >= DrawTag::Widget;
+}
 
 // Declares a component's type name (as written in authored data) and, optionally, its place in
 // the execution order (lower runs first; the save file's component must start before all others).
-#define ENGINE_COMPONENT(T)                                   \
-public:                                                        \
-    static constexpr std::string_view kTypeName = #T;         \
-    std::string_view typeName() const override { return kTypeName; }
+#define ENGINE_COMPONENT(T)                           \
+public:                                               \
+    static constexpr std::string_view kTypeName = #T; \
+    std::string_view typeName() const override {      \
+        return kTypeName;                             \
+    }
 
 class Component : public Tracked {
 public:
@@ -60,7 +64,8 @@ public:
     template <class T>
     T* get() const;
 
-    // Timed routines: the first step runs now; they stop when the object is destroyed or deactivated.
+    // Timed routines: the first step runs now; they stop when the object is destroyed or
+    // deactivated.
     RoutineHandle startRoutine(Routine r);
     void stopRoutine(RoutineHandle h);
     void stopAllRoutines();
@@ -118,8 +123,10 @@ ComponentTraits traitsOf() {
     ComponentTraits t;
     t.order = T::kExecutionOrder;
     t.drawTag = T::kDrawTag;
-    if constexpr (!std::is_same_v<decltype(&T::start), void (Component::*)()>) t.flags |= kPhaseStart;
-    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) t.flags |= kPhaseUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::start), void (Component::*)()>)
+        t.flags |= kPhaseStart;
+    if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>)
+        t.flags |= kPhaseUpdate;
     if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>)
         t.flags |= kPhaseLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>)

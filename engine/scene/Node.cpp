@@ -8,8 +8,12 @@
 
 namespace engine {
 
-glm::vec3 Node::localEuler() const { return quatToEuler(rot_); }
-void Node::setLocalEuler(const glm::vec3& d) { setLocalRotation(eulerToQuat(d)); }
+glm::vec3 Node::localEuler() const {
+    return quatToEuler(rot_);
+}
+void Node::setLocalEuler(const glm::vec3& d) {
+    setLocalRotation(eulerToQuat(d));
+}
 
 void Node::markMoved() {
     stale_ = kAll;
@@ -49,8 +53,12 @@ void Node::setRotation(const glm::quat& q) {
     moved();
 }
 
-glm::vec3 Node::euler() const { return quatToEuler(rotation()); }
-void Node::setEuler(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
+glm::vec3 Node::euler() const {
+    return quatToEuler(rotation());
+}
+void Node::setEuler(const glm::vec3& d) {
+    setRotation(eulerToQuat(d));
+}
 
 glm::vec3 Node::transformPoint(const glm::vec3& l) const {
     return glm::vec3(worldMatrix() * glm::vec4(l, 1.f));

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
 #include <string_view>
 #include <vector>
 

@@ -83,7 +83,7 @@ private:
     friend class Scene;
     friend class TemplatePool;
     ObjectPool* pool_ = nullptr;
-    std::size_t poolCopy_ = 0;   // the copy's number in its pool
+    std::size_t poolCopy_ = 0;    // the copy's number in its pool
     std::size_t poolObject_ = 0;  // which object of the copy (0: its root)
     bool parked_ = false;
     Scene* scene_;
@@ -101,8 +101,12 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-inline Node& Component::node() const { return object_->node(); }
-inline bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+inline Node& Component::node() const {
+    return object_->node();
+}
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy();
+}
 template <class T>
 T* Component::get() const {
     return object_->get<T>();

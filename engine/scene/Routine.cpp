@@ -17,7 +17,9 @@ FreeBlock*& freeFrames(std::size_t cls) {
     static FreeBlock* lists[kLargestKept / kFrameStep + 1] = {};
     return lists[cls];
 }
-std::size_t frameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep; }
+std::size_t frameClass(std::size_t size) {
+    return (size + kFrameStep - 1) / kFrameStep;
+}
 }  // namespace
 
 void* Routine::allocateFrame(std::size_t size) {
@@ -28,7 +30,7 @@ void* Routine::allocateFrame(std::size_t size) {
         head = b->next;
         return b;
     }
-    return ::operator new(cls * kFrameStep);
+    return ::operator new(cls* kFrameStep);
 }
 
 void Routine::freeFrame(void* p, std::size_t size) {
@@ -147,8 +149,14 @@ std::size_t Routines::running() const {
     return n;
 }
 
-RoutineHandle Component::startRoutine(Routine r) { return World::current().routines.start(*this, std::move(r)); }
-void Component::stopRoutine(RoutineHandle h) { World::current().routines.stop(h); }
-void Component::stopAllRoutines() { World::current().routines.stopAll(*this); }
+RoutineHandle Component::startRoutine(Routine r) {
+    return World::current().routines.start(*this, std::move(r));
+}
+void Component::stopRoutine(RoutineHandle h) {
+    World::current().routines.stop(h);
+}
+void Component::stopAllRoutines() {
+    World::current().routines.stopAll(*this);
+}
 
 }  // namespace engine

@@ -83,8 +83,12 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
-inline NextFrame nextFrame() { return {}; }
-inline WaitSeconds seconds(float s) { return {s}; }
+inline NextFrame nextFrame() {
+    return {};
+}
+inline WaitSeconds seconds(float s) {
+    return {s};
+}
 
 // Runs all routines of the world; the frame loop advances it once per frame.
 class Routines {

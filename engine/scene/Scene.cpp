@@ -12,7 +12,9 @@ Scene::Scene() {
     flushing_.reserve(256);
 }
 
-Scene::~Scene() { clear(); }
+Scene::~Scene() {
+    clear();
+}
 
 void Scene::clear() {
     // All are doomed before any goes, so none hears another leave its trigger volume.
@@ -143,7 +145,8 @@ void Scene::endBatch() {
     if (--batch_ > 0) return;
     // An awake call may build more (a nested batch): each depth has its own list, and every
     // list keeps its room.
-    if (awakeDepth_ == awaking_.size()) awaking_.push_back(std::make_unique<std::vector<Component*>>());
+    if (awakeDepth_ == awaking_.size())
+        awaking_.push_back(std::make_unique<std::vector<Component*>>());
     std::vector<Component*>& list = *awaking_[awakeDepth_++];
     list.swap(pendingAwake_);
     for (Component* c : list) {
@@ -190,7 +193,9 @@ void Scene::runStart() {
 }
 
 namespace {
-bool ready(Component* c) { return c && c->isActiveAndEnabled(); }
+bool ready(Component* c) {
+    return c && c->isActiveAndEnabled();
+}
 }  // namespace
 
 void Scene::runUpdate() {
@@ -244,7 +249,8 @@ void Scene::compact(std::vector<Component*>& list) {
 void Scene::deleteObject(Object& root) {
     // A listener or onDestroy may delete another object at once: each depth has its own list,
     // and every list keeps its room, so deleting allocates nothing once warm.
-    if (deleteDepth_ == deleting_.size()) deleting_.push_back(std::make_unique<std::vector<Object*>>());
+    if (deleteDepth_ == deleting_.size())
+        deleting_.push_back(std::make_unique<std::vector<Object*>>());
     std::vector<Object*>& tree = *deleting_[deleteDepth_++];
     tree.clear();
     collect(root, tree);
@@ -262,7 +268,8 @@ void Scene::deleteObject(Object& root) {
             if (p->flags_ & kPhaseUpdate) drop(updates_);
             if (p->flags_ & kPhaseLateUpdate) drop(lates_);
             if (p->flags_ & kPhaseFixedUpdate) drop(fixeds_);
-            std::replace(pendingAwake_.begin(), pendingAwake_.end(), p, static_cast<Component*>(nullptr));
+            std::replace(pendingAwake_.begin(), pendingAwake_.end(), p,
+                         static_cast<Component*>(nullptr));
         }
     // Copies made and deleted within one batch leave no trail of holes behind.
     while (!pendingAwake_.empty() && !pendingAwake_.back()) pendingAwake_.pop_back();

@@ -100,7 +100,8 @@ TweenRef& TweenRef::setDelay(float seconds) {
 }
 
 TweenRef& TweenRef::setRealTime(bool ignoreTimeScale) {
-    if (auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr) tw->set(Tweens::Tween::kRealTime, ignoreTimeScale);
+    if (auto* tw = owner_ ? owner_->at(slot_, gen_) : nullptr)
+        tw->set(Tweens::Tween::kRealTime, ignoreTimeScale);
     return *this;
 }
 

@@ -5,10 +5,9 @@
 // creation: the tween phase of the frame a tween was made in advances it by 0, and one made by a
 // completion callback waits for the next frame. Tweens on the same property all run, in creation
 // order, so the one started last wins.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,10 +28,10 @@ enum class TweenProperty : std::uint8_t {
     Rotation,       // world, from Euler degrees, the short way
     LocalRotation,  // local, from Euler degrees, the short way
     LocalScale,
-    Euler,          // world Euler angles, component by component (no short way)
+    Euler,  // world Euler angles, component by component (no short way)
     LocalEuler,
-    Float,          // a plain float owned by the target object
-    Path,           // local or world path through waypoints
+    Float,  // a plain float owned by the target object
+    Path,   // local or world path through waypoints
 };
 
 // A reference to a running tween; stale once it completes or is killed.
@@ -54,7 +53,8 @@ public:
 
 private:
     friend class Tweens;
-    TweenRef(Tweens* t, std::uint32_t slot, std::uint32_t gen) : owner_(t), slot_(slot), gen_(gen) {}
+    TweenRef(Tweens* t, std::uint32_t slot, std::uint32_t gen)
+        : owner_(t), slot_(slot), gen_(gen) {}
     Callback* doneCallback() const;  // null once the tween is over
     Tweens* owner_ = nullptr;
     std::uint32_t slot_ = 0;
@@ -69,7 +69,8 @@ public:
     ~Tweens();
     // Library set-up: recycling, safe mode, log level, and capacity reserved up front. Tweens
     // are always pooled and always hold their targets by handle, whatever the first two say; the
-    // verbose log reports each growth of the pool. There are no sequences: their count is kept only.
+    // verbose log reports each growth of the pool. There are no sequences: their count is kept
+    // only.
     void setup(bool recycle, bool safeMode, TweenLog log, int tweenCapacity, int sequenceCapacity);
     int capacity() const;
     // Room for `running` tweens and delayed calls at once, made now: until more than that run,

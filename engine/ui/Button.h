@@ -42,7 +42,9 @@ public:
     template <class R>
     static void reflect(R& r) {
         layoutFields(r);
-        r.field("isOn", &Toggle::isOn).field("onValueChanged", &Toggle::onValueChanged).op("setIsOn", &Toggle::setIsOn);
+        r.field("isOn", &Toggle::isOn)
+            .field("onValueChanged", &Toggle::onValueChanged)
+            .op("setIsOn", &Toggle::setIsOn);
     }
 };
 

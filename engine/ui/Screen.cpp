@@ -24,12 +24,15 @@ DrawOrder drawOrder(const Widget& w) {
     const Node* n = &o.node();
     for (; n->parent(); n = n->parent()) key.first.push_back(n->siblingIndex());
     const auto& roots = o.scene().roots();
-    key.first.push_back(static_cast<int>(std::find(roots.begin(), roots.end(), &n->object()) - roots.begin()));
+    key.first.push_back(
+        static_cast<int>(std::find(roots.begin(), roots.end(), &n->object()) - roots.begin()));
     std::reverse(key.first.begin(), key.first.end());
     return key;
 }
 
-bool takesTaps(const Widget& w) { return w.clickable() && w.isActiveAndEnabled(); }
+bool takesTaps(const Widget& w) {
+    return w.clickable() && w.isActiveAndEnabled();
+}
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 // rectangles against a portrait reference of 1080x1920 scaled to the screen. Buttons and
 // toggles react to a tap of the primary pointer (down and up inside the rectangle).
 #include <glm/glm.hpp>
-
 #include <vector>
 
 namespace engine {

@@ -26,7 +26,9 @@ glm::vec2 Canvas::sizeFor(glm::vec2 screen) {
     return s > 0.f ? screen / s : Screen::kReference;
 }
 
-glm::vec2 Canvas::size() const { return sizeFor(World::current().input.screenSize()); }
+glm::vec2 Canvas::size() const {
+    return sizeFor(World::current().input.screenSize());
+}
 
 namespace ui {
 namespace {
@@ -42,7 +44,9 @@ const Widget* parentWidget(const Widget& w) {
     return nullptr;
 }
 
-Layout screenLayout(glm::vec2 screen) { return {{{0.f, 0.f}, screen}, glm::vec2(Canvas::scaleFactor(screen))}; }
+Layout screenLayout(glm::vec2 screen) {
+    return {{{0.f, 0.f}, screen}, glm::vec2(Canvas::scaleFactor(screen))};
+}
 
 Layout layoutOf(const Widget& w, glm::vec2 screen) {
     if (dynamic_cast<const Canvas*>(&w)) return screenLayout(screen);
@@ -54,8 +58,8 @@ Layout layoutOf(const Widget& w, glm::vec2 screen) {
     const glm::vec2 aMax = parent.rect.min + w.anchorMax * psize;
     const glm::vec2 size = (aMax - aMin) + w.sizeDelta * parent.unit;
     const glm::vec3& local = w.node().localPosition();
-    const glm::vec2 pivotAt =
-        aMin + (aMax - aMin) * w.pivot + (w.anchoredPosition + glm::vec2(local.x, local.y)) * parent.unit;
+    const glm::vec2 pivotAt = aMin + (aMax - aMin) * w.pivot +
+                              (w.anchoredPosition + glm::vec2(local.x, local.y)) * parent.unit;
 
     const glm::vec2 scale(w.node().localScale().x, w.node().localScale().y);
     const glm::vec2 a = pivotAt + (-w.pivot * size) * scale;
@@ -65,8 +69,12 @@ Layout layoutOf(const Widget& w, glm::vec2 screen) {
 
 }  // namespace
 
-Rect rectOf(const Widget& w, glm::vec2 screenSize) { return layoutOf(w, screenSize).rect; }
-Rect rectOf(const Widget& w) { return rectOf(w, World::current().input.screenSize()); }
+Rect rectOf(const Widget& w, glm::vec2 screenSize) {
+    return layoutOf(w, screenSize).rect;
+}
+Rect rectOf(const Widget& w) {
+    return rectOf(w, World::current().input.screenSize());
+}
 
 }  // namespace ui
 }  // namespace engine

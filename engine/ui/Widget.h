@@ -48,7 +48,9 @@ public:
             .field("sizeDelta", static_cast<glm::vec2 T::*>(&Widget::sizeDelta));
     }
     template <class R>
-    static void reflect(R& r) { layoutFields(r); }
+    static void reflect(R& r) {
+        layoutFields(r);
+    }
 
 private:
     Screen* screen_ = nullptr;
@@ -78,7 +80,9 @@ struct Rect {
     glm::vec2 size() const { return max - min; }
     glm::vec2 center() const { return (min + max) * 0.5f; }
     // Half-open, so a widget scaled to nothing takes no taps.
-    bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y; }
+    bool contains(glm::vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x < max.x && p.y < max.y;
+    }
 };
 
 // Screen rectangle in pixels (x right, y up from the bottom-left corner).

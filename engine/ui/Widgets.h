@@ -1,7 +1,6 @@
 #pragma once
 // The screen elements that only show: text labels, images and fill bars. A renderer reads them.
 #include <glm/glm.hpp>
-
 #include <string>
 
 #include "engine/data/Color.h"
@@ -11,9 +10,15 @@ namespace engine {
 
 // Where text sits inside its rectangle.
 enum class TextAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 class TextLabel : public Widget {
@@ -69,5 +74,5 @@ public:
 
 }  // namespace engine
 
-ENGINE_ENUM_NAMES(engine::TextAlignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
+ENGINE_ENUM_NAMES(engine::TextAlignment, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft",
+                  "MiddleCenter", "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")

@@ -56,12 +56,15 @@ struct WebApp {
 
 std::unique_ptr<WebApp> app;  // the page's one game; lives as long as the page
 
-World& world() { return *app->runner->world(); }
+World& world() {
+    return *app->runner->world();
+}
 
 // Page coordinates (CSS pixels from the canvas's top left) to canvas pixels, y up.
 glm::vec2 toPixels(double x, double y) {
     const glm::vec2 k = glm::vec2(app->canvas) / glm::max(app->css, glm::vec2(1.f));
-    return {static_cast<float>(x) * k.x, static_cast<float>(app->canvas.y) - static_cast<float>(y) * k.y};
+    return {static_cast<float>(x) * k.x,
+            static_cast<float>(app->canvas.y) - static_cast<float>(y) * k.y};
 }
 
 }  // namespace
@@ -127,17 +130,26 @@ namespace {
 
 void vibrate(HapticPulse p) {
     switch (p) {
-        case HapticPulse::Light: web_vibrate(12, 0, 0); break;
-        case HapticPulse::Heavy: web_vibrate(35, 0, 0); break;
-        case HapticPulse::Success: web_vibrate(15, 60, 25); break;
-        case HapticPulse::Failure: web_vibrate(40, 50, 40); break;
+        case HapticPulse::Light:
+            web_vibrate(12, 0, 0);
+            break;
+        case HapticPulse::Heavy:
+            web_vibrate(35, 0, 0);
+            break;
+        case HapticPulse::Success:
+            web_vibrate(15, 60, 25);
+            break;
+        case HapticPulse::Failure:
+            web_vibrate(40, 50, 40);
+            break;
     }
 }
 
 void fitCanvas() {
     double w = 0, h = 0;
     emscripten_get_element_css_size(kCanvas, &w, &h);
-    const double ratio = std::min(emscripten_get_device_pixel_ratio(), static_cast<double>(app->maxPixelRatio));
+    const double ratio =
+        std::min(emscripten_get_device_pixel_ratio(), static_cast<double>(app->maxPixelRatio));
     app->css = {static_cast<float>(w), static_cast<float>(h)};
     const glm::ivec2 want(std::max(1, static_cast<int>(std::lround(w * ratio))),
                           std::max(1, static_cast<int>(std::lround(h * ratio))));
@@ -271,7 +283,9 @@ void webFrame() {
         const double sinceNavigation = EM_ASM_DOUBLE({ return performance.now(); });
         logInfo(fmt::format("WEB FIRST FRAME {:.0f} ms after navigation", sinceNavigation));
         app->runner->startAudio();  // the page's audio context takes a while to make
-        EM_ASM({ if (Module.stackrunFirstFrame) Module.stackrunFirstFrame(); });
+        EM_ASM({
+            if (Module.stackrunFirstFrame) Module.stackrunFirstFrame();
+        });
     }
 }
 
@@ -305,7 +319,8 @@ void logStoredFiles(const std::string& dir) {
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec))
         if (e.is_regular_file(ec))
-            logInfo(fmt::format("WEB STORAGE FOUND {} {} bytes", e.path().filename().string(), e.file_size(ec)));
+            logInfo(fmt::format("WEB STORAGE FOUND {} {} bytes", e.path().filename().string(),
+                                e.file_size(ec)));
 }
 
 bool openCanvas() {
@@ -333,7 +348,8 @@ void startGame() {
         return;
     }
     if (char* error = web_storage_error()) {
-        logWarning(fmt::format("WEB STORAGE CANNOT BE READ {}: progress is kept for this visit only", error));
+        logWarning(fmt::format(
+            "WEB STORAGE CANNOT BE READ {}: progress is kept for this visit only", error));
         std::free(error);
     }
     logStoredFiles(app->options.dataDir);
@@ -371,7 +387,8 @@ void startGame() {
     app->looping = true;
     // Hidden or sideways while it was loading: the page tells of changes from now on.
     if (app->paused) emscripten_pause_main_loop();
-    setPaused(EM_ASM_INT({ return Module.stackrunPausedNow && Module.stackrunPausedNow() ? 1 : 0; }) != 0);
+    setPaused(EM_ASM_INT(
+                  { return Module.stackrunPausedNow && Module.stackrunPausedNow() ? 1 : 0; }) != 0);
     // The first frame now, not at the page's next animation frame: it is shown that much sooner.
     if (!app->paused) webFrame();
 }
@@ -400,11 +417,15 @@ int runWebMain(int argc, char** argv, RunOptions defaults, RunHooks hooks) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void stackrun_web_continue() { engine::window::startGame(); }
+EMSCRIPTEN_KEEPALIVE void stackrun_web_continue() {
+    engine::window::startGame();
+}
 
 EMSCRIPTEN_KEEPALIVE void stackrun_web_synced(int ok) {
-    if (ok) engine::logInfo("WEB STORAGE SYNCED");
-    else engine::logWarning("WEB STORAGE SYNC FAILED");
+    if (ok)
+        engine::logInfo("WEB STORAGE SYNCED");
+    else
+        engine::logWarning("WEB STORAGE SYNC FAILED");
 }
 
 // The page hid (1) or showed (0) the game: the loop stops while no one sees it.
@@ -432,6 +453,5 @@ EMSCRIPTEN_KEEPALIVE const char* stackrun_dump_scene() {
     app->dump = engine::dumpScene(app->runner->world()->scene).dump();
     return app->dump.c_str();
 }
-
 }
 #endif

@@ -10,5 +10,7 @@ public:
     void update() override;
 
     template <class R>
-    static void reflect(R& r) { r.field("target", &FallowTarget::target); }
+    static void reflect(R& r) {
+        r.field("target", &FallowTarget::target);
+    }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Feeds animated weights into a character's full-body IK solver every frame.
-#include "engine/data/Reflect.h"
 #include "engine/anim/IkSolver.h"
+#include "engine/data/Reflect.h"
 
 class ikAnimTransiction : public engine::Component {
     ENGINE_COMPONENT(ikAnimTransiction)

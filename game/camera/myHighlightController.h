@@ -8,7 +8,7 @@ class myHighlightController : public engine::Component {
     ENGINE_COMPONENT(myHighlightController)
 public:
     engine::Ref<engine::Outline> _effect;  // taken on the first frame
-    engine::RoutineHandle pulsing;          // nothing starts a routine into it
+    engine::RoutineHandle pulsing;         // nothing starts a routine into it
     bool pulse = false;
     float timer = 0.f;
     float minWidth = 0.f;

@@ -2,13 +2,13 @@
 #include "game/GameTypes.h"
 #include "game/data/LineSerialize.h"
 #include "game/data/MoneySerialize.h"
+#include "game/data/SoundSerialize.h"
 #include "game/data/gameplaySettingsSO.h"
 #include "game/data/levelProgressionSO.h"
 #include "game/data/levelSO.h"
 #include "game/data/myData.h"
-#include "game/data/themeSO.h"
-#include "game/data/SoundSerialize.h"
 #include "game/data/soundBankSO.h"
+#include "game/data/themeSO.h"
 
 namespace game {
 

@@ -18,8 +18,8 @@ struct themeSO {
     engine::DeferredPrefab startArch;
     engine::DeferredPrefab finishArch;
     std::vector<engine::DeferredPrefab> sideProps;  // picked in a fixed order, alternating sides
-    float propSpacing = 8.f;                // along the track, between props on one side
-    float propOffset = 6.f;                 // from the ground's side edge outwards
+    float propSpacing = 8.f;                        // along the track, between props on one side
+    float propOffset = 6.f;                         // from the ground's side edge outwards
 
     template <class R>
     static void reflect(R& r) {

@@ -4,10 +4,11 @@
 
 struct ShootItemPartsSerialize {
     ENGINE_RECORD(ShootItemPartsSerialize)
-    engine::Ref<engine::Object> myObject;   // shown while not bought; may carry an outline highlight
+    engine::Ref<engine::Object> myObject;  // shown while not bought; may carry an outline highlight
     int myPrice = 0;
-    engine::Ref<engine::Object> targetObj;  // aimed at (layer 21); its first child carries the marker sprite
-    engine::Ref<engine::Object> censureObj; // may be absent; shown once bought
+    engine::Ref<engine::Object>
+        targetObj;  // aimed at (layer 21); its first child carries the marker sprite
+    engine::Ref<engine::Object> censureObj;  // may be absent; shown once bought
 
     template <class R>
     static void reflect(R& r) {

@@ -1,5 +1,4 @@
 #include "game/finish/chooseFinishTapUI.h"
-#include "game/flow/soundManager.h"
 
 #include <fmt/format.h>
 
@@ -7,6 +6,7 @@
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "game/flow/soundManager.h"
 
 namespace {
 
@@ -48,7 +48,9 @@ void chooseFinishTapUI::update() {
     if (engine::input().pointerDown()) StopChoosing();
 }
 
-void chooseFinishTapUI::StartWork() { isWorking = true; }
+void chooseFinishTapUI::StartWork() {
+    isWorking = true;
+}
 
 void chooseFinishTapUI::StopChoosing() {
     isWorking = false;
@@ -60,10 +62,13 @@ void chooseFinishTapUI::StopChoosing() {
         undelivered = true;
     else
         OnChooseFinal.fire(myDecision);
-    engine::tweens().delayedCall(kHideDelay, [this] { DelayDeactivate(); }, true, &object());
+    engine::tweens().delayedCall(
+        kHideDelay, [this] { DelayDeactivate(); }, true, &object());
 }
 
-void chooseFinishTapUI::DelayDeactivate() { object().setActive(false); }
+void chooseFinishTapUI::DelayDeactivate() {
+    object().setActive(false);
+}
 
 chooseFinishTapUI::Decision chooseFinishTapUI::DecisionAt(float a) {
     if (a > 180.f) return a > 360.f - kBarHalfWidth ? Decision::bar : Decision::hospital;

@@ -27,7 +27,9 @@ void chooseFinishTrigger::onTriggerEnter(engine::Object& other) {
         cam->MoveLocalCam(s.chooseFinCamPos, s.chooseFinCamEul, kCamTime);
     }
     if (point && point->cpTr)
-        engine::tweens().move(h->object(), point->cpTr->position(), kMoveTime).onComplete([this] { FinMoveHero(); });
+        engine::tweens().move(h->object(), point->cpTr->position(), kMoveTime).onComplete([this] {
+            FinMoveHero();
+        });
     if (cam) cam->smoothFollow = true;
 }
 

@@ -15,7 +15,9 @@ const glm::vec3 kWalkCamPos{0.f, 19.f, -5.f};
 const glm::vec3 kWalkCamEul{36.f, 0.f, 0.f};
 constexpr float kWalkCamTime = 1.f;
 
-hero* theHero() { return gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr; }
+hero* theHero() {
+    return gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
+}
 
 const char* nameOf(chooseFinishTapUI::Decision d) {
     return engine::EnumNames<chooseFinishTapUI::Decision>::names[static_cast<std::size_t>(d)];
@@ -64,7 +66,8 @@ void finishChoosePoint::MakeDecision(chooseFinishTapUI::Decision decision) {
             myFS = hospFS;
             break;
     }
-    // Only the bar finish is prepared at the finish line; a branch with its own finish needs it too.
+    // Only the bar finish is prepared at the finish line; a branch with its own finish needs it
+    // too.
     if (finishShooting* fs = myFS.get(); fs && !fs->initDone) fs->Init();
     hero* h = theHero();
     if (camParent* cam = hero::cam()) {

@@ -61,6 +61,7 @@ public:
     }
 
 private:
-    glm::vec3 PathPoint(float d) const;     // in the world, for paths authored in this object's space too
+    glm::vec3 PathPoint(
+        float d) const;  // in the world, for paths authored in this object's space too
     glm::quat PathRotation(float d) const;
 };

@@ -10,6 +10,7 @@ public:
 
     template <class R>
     static void reflect(R& r) {
-        r.field("myArrNumb", &finishItemCollider::myArrNumb).field("myItemNumb", &finishItemCollider::myItemNumb);
+        r.field("myArrNumb", &finishItemCollider::myArrNumb)
+            .field("myItemNumb", &finishItemCollider::myItemNumb);
     }
 };

@@ -52,7 +52,8 @@ void finishTrigger::StartShop() {
     h->SetState(anyGift ? hero::State::finishMove : hero::State::finish);
     // The finish view widens with the stack that is left to spend.
     const gameplaySettingsSO& s = hero::settings();
-    const float t = engine::inverseLerp(kCamInCount, s.stackCountFinishZoomOut, static_cast<float>(h->count()));
+    const float t =
+        engine::inverseLerp(kCamInCount, s.stackCountFinishZoomOut, static_cast<float>(h->count()));
     if (camParent* cam = hero::cam())
         cam->MoveLocalCam(engine::lerp(s.finishCamPosIn, s.finishCamPosOut, t),
                           engine::lerp(s.finishCamEulIn, s.finishCamEulOut, t), kCamMoveTime);

@@ -15,7 +15,8 @@ public:
 
     template <class R>
     static void reflect(R& r) {
-        r.field("confetiObj", &finishTrigger::confetiObj).field("_finishType", &finishTrigger::_finishType);
+        r.field("confetiObj", &finishTrigger::confetiObj)
+            .field("_finishType", &finishTrigger::_finishType);
     }
 
 private:

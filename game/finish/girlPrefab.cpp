@@ -2,16 +2,21 @@
 
 #include "engine/app/World.h"
 
-void girlPrefab::start() { myAnim = object().get<engine::Animator>(); }
+void girlPrefab::start() {
+    myAnim = object().get<engine::Animator>();
+}
 
-void girlPrefab::SetAnimationInteger(int value) { SetAnim(value); }
+void girlPrefab::SetAnimationInteger(int value) {
+    SetAnim(value);
+}
 
 void girlPrefab::StayLeft(bool _useFoot) {
     if (myState == State::right) {
         SetAnim(5);  // walk to the left
         inMove = true;
         useFoot = _useFoot;
-        engine::tweens().delayedCall(moveTime, [this] { FinishMoveLeft(); }, false, &object());
+        engine::tweens().delayedCall(
+            moveTime, [this] { FinishMoveLeft(); }, false, &object());
     } else if (_useFoot != useFoot) {
         useFoot = _useFoot;
         SetAnim(_useFoot ? 2 : 0);
@@ -23,7 +28,8 @@ void girlPrefab::StayRigght(bool _useFoot) {
         SetAnim(4);  // walk to the right
         inMove = true;
         useFoot = _useFoot;
-        engine::tweens().delayedCall(moveTime, [this] { FinishMoveRight(); }, false, &object());
+        engine::tweens().delayedCall(
+            moveTime, [this] { FinishMoveRight(); }, false, &object());
     } else if (_useFoot != useFoot) {
         useFoot = _useFoot;
         SetAnim(_useFoot ? 3 : 1);

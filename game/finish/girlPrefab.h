@@ -13,7 +13,8 @@ public:
     bool inMove = false;
     engine::Ref<engine::Animator> myAnim;  // taken from its own object on the first frame
     State myState = State::left;
-    float moveTime = 1.f;  // authored: length of the walk clips, whose end calls FinishMoveLeft/Right
+    float moveTime =
+        1.f;  // authored: length of the walk clips, whose end calls FinishMoveLeft/Right
 
     void start() override;
 

@@ -32,9 +32,13 @@ std::weak_ptr<levelSO>& forcedSlot() {
 }
 }  // namespace
 
-engine::Asset<levelSO> forcedLevel() { return forcedSlot().lock(); }
+engine::Asset<levelSO> forcedLevel() {
+    return forcedSlot().lock();
+}
 
-void clearForcedLevel() { forcedSlot().reset(); }
+void clearForcedLevel() {
+    forcedSlot().reset();
+}
 
 std::vector<std::string> levelNames(const std::string& contentRoot) {
     std::vector<std::string> names;

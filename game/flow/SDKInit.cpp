@@ -20,4 +20,6 @@ void SDKInit::InitCallback(bool) {
         engine::logInfo("Failed to Initialize the Lumora SDK");
 }
 
-void SDKInit::OnHideGame(bool isGameShown) { engine::time().timeScale = isGameShown ? 1.f : 0.f; }
+void SDKInit::OnHideGame(bool isGameShown) {
+    engine::time().timeScale = isGameShown ? 1.f : 0.f;
+}

@@ -17,4 +17,6 @@ void ScreenshoterInput::update() {
     if (!duplicate_ && engine::input().keyDown("C")) keyDownEvent.invoke();
 }
 
-void ScreenshoterInput::onDestroy() { keyDownEvent.clear(); }
+void ScreenshoterInput::onDestroy() {
+    keyDownEvent.clear();
+}

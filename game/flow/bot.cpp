@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr float kPageDelay = 0.6f;       // pages scale in; a tap before then may miss
+constexpr float kPageDelay = 0.6f;  // pages scale in; a tap before then may miss
 constexpr float kChooseTapEvery = 0.8f;
 constexpr float kLaneStep = 0.25f;
 constexpr int kMaxLanes = 64;
@@ -49,8 +49,10 @@ bool finishing(hero::State s) {
         case hero::State::shooter:
         case hero::State::chooseFinish:
         case hero::State::shooterNew:
-        case hero::State::ladder: return true;
-        default: return false;
+        case hero::State::ladder:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -62,14 +64,19 @@ void bot::update() {
     if (!gm) return;
     pageTimer_ += engine::time().unscaledDeltaTime;
     switch (gm->myState) {
-        case gameManager::State::wait: OnPages(); break;
-        case gameManager::State::play: OnPlay(); break;
+        case gameManager::State::wait:
+            OnPages();
+            break;
+        case gameManager::State::play:
+            OnPlay();
+            break;
         case gameManager::State::win:
         case gameManager::State::loose:
             if (!reported_) NoteLevelEnd(gm->myState == gameManager::State::win);
             OnPages();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -95,7 +102,8 @@ void bot::OnPages() {
         pageTimer_ = 0.f;
         return;
     }
-    for (const engine::Object* page : {ui->startPageObj.get(), ui->winPageObj.get(), ui->loosePageObj.get()}) {
+    for (const engine::Object* page :
+         {ui->startPageObj.get(), ui->winPageObj.get(), ui->loosePageObj.get()}) {
         if (!page || !page->activeInHierarchy() || page->node().localScale().x < 1.f) continue;
         if (pageTimer_ < kPageDelay) return;
         TapObject(page);
@@ -121,9 +129,13 @@ void bot::OnPlay() {
     switch (h->myState) {
         case hero::State::move:
         case hero::State::fly:
-        case hero::State::escalator: Steer(*h); break;
+        case hero::State::escalator:
+            Steer(*h);
+            break;
         case hero::State::shooter:
-        case hero::State::shooterNew: Aim(); break;
+        case hero::State::shooterNew:
+            Aim();
+            break;
         case hero::State::chooseFinish:
             aimTimer_ += engine::time().unscaledDeltaTime;
             if (aimTimer_ > kChooseTapEvery) {
@@ -151,14 +163,16 @@ void bot::Steer(hero& h) {
     const gameplaySettingsSO& s = hero::settings();
     targetX = forceLane ? forcedX : ChooseLane(h);
     const float steer = std::clamp((targetX - h.startX) / s.positionXOffset, -1.f, 1.f);
-    engine::input().move({im->startPos.x + steer * screen.x / s.widthScreenDivider, im->startPos.y});
+    engine::input().move(
+        {im->startPos.x + steer * screen.x / s.widthScreenDivider, im->startPos.y});
 }
 
 // Shooting finishes: hold and sweep slowly across the targets.
 void bot::Aim() {
     aimTimer_ += engine::time().unscaledDeltaTime;
     const glm::vec2 s = engine::input().screenSize();
-    const glm::vec2 p{s.x * (0.5f + 0.18f * std::sin(aimTimer_ * 1.3f)), s.y * (0.4f + 0.06f * std::sin(aimTimer_ * 0.7f))};
+    const glm::vec2 p{s.x * (0.5f + 0.18f * std::sin(aimTimer_ * 1.3f)),
+                      s.y * (0.4f + 0.06f * std::sin(aimTimer_ * 0.7f))};
     if (!holding_)
         Press(p);
     else
@@ -192,7 +206,8 @@ float bot::ChooseLane(const hero& h) {
     Gather(level->object(), h.node().position().z);
     std::array<float, kMaxLanes> scores{};
     int lanes = 0;
-    for (float x = lo; x <= hi + 1e-4f && lanes < kMaxLanes; x += kLaneStep) scores[lanes++] = LaneScore(h, x);
+    for (float x = lo; x <= hi + 1e-4f && lanes < kMaxLanes; x += kLaneStep)
+        scores[lanes++] = LaneScore(h, x);
     // Seeking a loss, the earliest death scores highest and the thinnest stack next.
     if (seekLoss)
         for (int i = 0; i < lanes; ++i) scores[i] = -scores[i];
@@ -237,8 +252,10 @@ void bot::Collect(const engine::Object& level) {
         }
         void add(Thing::Kind kind, const engine::Component& c, bool inChildren) {
             TrackObject t{kind, const_cast<engine::Component*>(&c), volumes.size(), 0, out.size()};
-            if (inChildren) firstVolumes(c.object());
-            else if (auto* v = c.object().get<engine::BoxCollider>()) volumes.emplace_back(v);
+            if (inChildren)
+                firstVolumes(c.object());
+            else if (auto* v = c.object().get<engine::BoxCollider>())
+                volumes.emplace_back(v);
             t.volumeCount = volumes.size() - t.firstVolume;
             out.push_back(t);
         }
@@ -282,7 +299,8 @@ void bot::Gather(const engine::Object& level, float heroZ) {
         if (t.kind == Thing::Kind::pile && static_cast<const moneyStack*>(c)->alreadyGet) continue;
         const engine::BoxCollider* v = nullptr;
         for (std::size_t i = t.firstVolume; i < t.firstVolume + t.volumeCount; ++i)
-            if (const engine::BoxCollider* b = volumes_[i].get(); b && b->object().activeInHierarchy()) {
+            if (const engine::BoxCollider* b = volumes_[i].get();
+                b && b->object().activeInHierarchy()) {
                 v = b;
                 break;
             }
@@ -291,7 +309,8 @@ void bot::Gather(const engine::Object& level, float heroZ) {
         if (b.max.y < 0.f || b.max.z < heroZ - 0.6f || b.min.z > heroZ + lookAhead) continue;
         things_.push_back({t.kind, b.min.x, b.max.x, b.min.z, b.max.z, c});
     }
-    std::sort(things_.begin(), things_.end(), [](const Thing& a, const Thing& b) { return a.zMin < b.zMin; });
+    std::sort(things_.begin(), things_.end(),
+              [](const Thing& a, const Thing& b) { return a.zMin < b.zMin; });
 }
 
 // Plays the lane forward: the stack it would leave, or a death (later deaths rank higher).
@@ -304,7 +323,8 @@ float bot::LaneScore(const hero& h, float x) const {
         switch (t.kind) {
             case Thing::Kind::pile: {
                 const auto* p = static_cast<const moneyStack*>(t.c);
-                const float size = static_cast<float>(std::max<int>(p->stackCount, static_cast<int>(p->myBanknots.size())));
+                const float size = static_cast<float>(
+                    std::max<int>(p->stackCount, static_cast<int>(p->myBanknots.size())));
                 if (p->myMoneyType == money)
                     n += size;
                 else
@@ -320,13 +340,20 @@ float bot::LaneScore(const hero& h, float x) const {
                     loss = c;
                 break;
             }
-            case Thing::Kind::obstacle: loss = static_cast<float>(static_cast<const obstacleTrigger*>(t.c)->reduceCount); break;
-            case Thing::Kind::shredder: n = std::max(1.f, n - kShredderLoss); break;
-            case Thing::Kind::zone:
-                n = static_cast<const countryZone*>(t.c)->myMoneyType == money ? n + kZoneGain
-                                                                               : std::max(1.f, n - kZoneLoss);
+            case Thing::Kind::obstacle:
+                loss = static_cast<float>(static_cast<const obstacleTrigger*>(t.c)->reduceCount);
                 break;
-            case Thing::Kind::currencyGate: money = static_cast<const currencyChangeTrigger*>(t.c)->myMoneyType; break;
+            case Thing::Kind::shredder:
+                n = std::max(1.f, n - kShredderLoss);
+                break;
+            case Thing::Kind::zone:
+                n = static_cast<const countryZone*>(t.c)->myMoneyType == money
+                        ? n + kZoneGain
+                        : std::max(1.f, n - kZoneLoss);
+                break;
+            case Thing::Kind::currencyGate:
+                money = static_cast<const currencyChangeTrigger*>(t.c)->myMoneyType;
+                break;
         }
         if (loss >= n) return kDeath + t.zMin;
         n -= loss;
@@ -337,12 +364,15 @@ float bot::LaneScore(const hero& h, float x) const {
 void bot::NoteLevelEnd(bool won) {
     reported_ = true;
     if (holding_) Release();
-    const std::string stack = stackAtFinish_ < 0 ? std::string("-") : fmt::format("{}", stackAtFinish_);
+    const std::string stack =
+        stackAtFinish_ < 0 ? std::string("-") : fmt::format("{}", stackAtFinish_);
     if (finishLineTime >= 0.0) finaleSeconds = engine::time().time - finishLineTime;
-    const std::string finale = finaleSeconds < 0.0 ? std::string("-") : fmt::format("{:.1f} s", finaleSeconds);
+    const std::string finale =
+        finaleSeconds < 0.0 ? std::string("-") : fmt::format("{:.1f} s", finaleSeconds);
     const std::string line =
-        fmt::format("LEVEL {}: stack at the finish {}, finale {}, bought {}; {} ({})", levelNumber_, stack, finale,
-                    game::finaleBought(itemsOpenAtStart_, moneyAtStart_), won ? "won" : "lost", levelName());
+        fmt::format("LEVEL {}: stack at the finish {}, finale {}, bought {}; {} ({})", levelNumber_,
+                    stack, finale, game::finaleBought(itemsOpenAtStart_, moneyAtStart_),
+                    won ? "won" : "lost", levelName());
     engine::logInfo("BOT {}", line);
     reports.push_back(line);
     ++levelsPlayed;
@@ -350,7 +380,9 @@ void bot::NoteLevelEnd(bool won) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     const levelManager* lm = levelManager::Instance.get();
-    const int all = lm && lm->_levelProgression ? static_cast<int>(lm->_levelProgression->allLevelsMain.size()) : 0;
+    const int all = lm && lm->_levelProgression
+                        ? static_cast<int>(lm->_levelProgression->allLevelsMain.size())
+                        : 0;
     if (levelsPlayed < (demoLevels > 0 ? demoLevels : all)) return;
     std::printf("DEMO DONE: %d levels played\n", levelsPlayed);
     std::fflush(stdout);
@@ -360,23 +392,27 @@ void bot::NoteLevelEnd(bool won) {
 // The level's name: its asset's file name.
 std::string bot::levelName() const {
     const levelManager* lm = levelManager::Instance.get();
-    std::string path = lm && lm->curLevel ? engine::Content::assetPath(lm->curLevel.get()) : std::string();
+    std::string path =
+        lm && lm->curLevel ? engine::Content::assetPath(lm->curLevel.get()) : std::string();
     const auto slash = path.rfind('/');
     if (slash != std::string::npos) path.erase(0, slash + 1);
-    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) path.resize(path.size() - 5);
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
+        path.resize(path.size() - 5);
     return path.empty() ? std::string("?") : path;
 }
 
 namespace game {
 
-bool reachedFinish(const hero& h) { return h.inGates || finishing(h.myState); }
+bool reachedFinish(const hero& h) {
+    return h.inGates || finishing(h.myState);
+}
 
 void startBot(engine::World& world, const engine::RunOptions& options) {
     if (!options.bot && !options.demo) return;
     if ((options.demo || options.report) && options.dataDir.empty()) {
         // A demo or a report starts from a fresh save and leaves the player's own progress alone.
-        const std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / (options.demo ? "stackrun-demo" : "stackrun-report");
+        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                          (options.demo ? "stackrun-demo" : "stackrun-report");
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
         world.storage.setDirectory(dir.string());

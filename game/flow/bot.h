@@ -68,7 +68,7 @@ private:
         engine::Handle<engine::Component> c;
         std::size_t firstVolume = 0;  // its volumes in volumes_
         std::size_t volumeCount = 0;
-        std::size_t found = 0;        // order of the walk, which breaks ties between kinds
+        std::size_t found = 0;  // order of the walk, which breaks ties between kinds
     };
     void Reset();
     void OnPages();
@@ -85,7 +85,8 @@ private:
     std::string levelName() const;
 
     std::vector<TrackObject> track_;
-    std::vector<engine::Handle<engine::BoxCollider>> volumes_;  // of every track object, kept between levels
+    std::vector<engine::Handle<engine::BoxCollider>>
+        volumes_;         // of every track object, kept between levels
     engine::Id trackOf_;  // the level object track_ was collected from
     std::size_t trackChildren_ = 0;
     std::vector<Thing> things_;

@@ -124,8 +124,9 @@ void gameManager::OnLevelStart() {
     analytics.flush();
     eventParameters.clear();
     const playerManager& pm = *playerManager::Instance;
-    engine::services().progression().progression(engine::ProgressionStatus::Start,
-                                                 fmt::format("{}", engine::addClamped(pm.mainLevel, 1)), pm.money);
+    engine::services().progression().progression(
+        engine::ProgressionStatus::Start, fmt::format("{}", engine::addClamped(pm.mainLevel, 1)),
+        pm.money);
 }
 
 void gameManager::OnLevelFinish(bool win) {
@@ -146,8 +147,11 @@ void gameManager::OnLevelFinish(bool win) {
 void gameManager::reportLevelCounters() {
     const levelManager& lm = *levelManager::Instance;
     const playerManager& pm = *playerManager::Instance;
-    eventParameters.emplace_back("level_number",
-                                 engine::AnalyticsValue(std::int32_t{engine::addClamped(lm.originalLevelNumb, 1)}));
-    eventParameters.emplace_back("level_count", engine::AnalyticsValue(std::int32_t{engine::addClamped(pm.mainLevel, 1)}));
-    eventParameters.emplace_back("level_random", engine::AnalyticsValue(std::int32_t{lm.inRandom ? 1 : 0}));
+    eventParameters.emplace_back(
+        "level_number",
+        engine::AnalyticsValue(std::int32_t{engine::addClamped(lm.originalLevelNumb, 1)}));
+    eventParameters.emplace_back(
+        "level_count", engine::AnalyticsValue(std::int32_t{engine::addClamped(pm.mainLevel, 1)}));
+    eventParameters.emplace_back("level_random",
+                                 engine::AnalyticsValue(std::int32_t{lm.inRandom ? 1 : 0}));
 }

@@ -3,12 +3,18 @@
 #include "engine/app/World.h"
 
 namespace {
-void Pulse(engine::HapticPulse p) { engine::services().haptics().pulse(p); }
+void Pulse(engine::HapticPulse p) {
+    engine::services().haptics().pulse(p);
+}
 }  // namespace
 
-void hapticManager::awake() { Instance = this; }
+void hapticManager::awake() {
+    Instance = this;
+}
 
-void hapticManager::start() { engine::services().haptics().setEnabled(true); }
+void hapticManager::start() {
+    engine::services().haptics().setEnabled(true);
+}
 
 void hapticManager::update() {
     const float dt = engine::time().deltaTime;
@@ -29,11 +35,17 @@ void hapticManager::update() {
     }
 }
 
-void hapticManager::LightHaptic() { Pulse(engine::HapticPulse::Light); }
+void hapticManager::LightHaptic() {
+    Pulse(engine::HapticPulse::Light);
+}
 
-void hapticManager::MediumHaptic() { Pulse(engine::HapticPulse::Success); }
+void hapticManager::MediumHaptic() {
+    Pulse(engine::HapticPulse::Success);
+}
 
-void hapticManager::FailHaptic() { Pulse(engine::HapticPulse::Failure); }
+void hapticManager::FailHaptic() {
+    Pulse(engine::HapticPulse::Failure);
+}
 
 void hapticManager::ActivateLongHaptic(float freq) {
     frequensy = freq;

@@ -22,7 +22,8 @@ void hiddenMenu::awake() {
     Instance = this;
     object().setDontDestroyOnLoad(true);
     _canvas = object().get<engine::Canvas>();
-    for (engine::Object* o = object().parent(); !_canvas && o; o = o->parent()) _canvas = o->get<engine::Canvas>();
+    for (engine::Object* o = object().parent(); !_canvas && o; o = o->parent())
+        _canvas = o->get<engine::Canvas>();
     curLevel = 1;
 }
 
@@ -58,7 +59,8 @@ void hiddenMenu::LevelToggleValueChange() {
 }
 
 void hiddenMenu::PressUpLevelChoose() {
-    const int count = _levelProgressionSo ? static_cast<int>(_levelProgressionSo->allLevelsMain.size()) : 0;
+    const int count =
+        _levelProgressionSo ? static_cast<int>(_levelProgressionSo->allLevelsMain.size()) : 0;
     if (curLevel + 1 > count) return;
     curLevel += 1;
     ShowLevel();
@@ -104,5 +106,6 @@ void hiddenMenu::PlaceHand() {
     const glm::vec2 screen = in.screenSize();
     const glm::vec2 canvas = _canvas ? _canvas->size() : screen;
     const glm::vec2 p = in.pointerPosition();
-    myHand->node().setLocalPosition({(p.x / screen.x - 0.5f) * canvas.x, (p.y / screen.y - 0.5f) * canvas.y, 0.f});
+    myHand->node().setLocalPosition(
+        {(p.x / screen.x - 0.5f) * canvas.x, (p.y / screen.y - 0.5f) * canvas.y, 0.f});
 }

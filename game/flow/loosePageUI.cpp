@@ -2,4 +2,6 @@
 
 #include "game/flow/uiManager.h"
 
-void loosePageUI::PressRestartButton() { uiManager::Instance->PressRestartButton(); }
+void loosePageUI::PressRestartButton() {
+    uiManager::Instance->PressRestartButton();
+}

@@ -37,7 +37,9 @@ std::string ToJson(const myData& rec) {
 
 }  // namespace
 
-void myDataFunc::awake() { Instance = this; }
+void myDataFunc::awake() {
+    Instance = this;
+}
 
 void myDataFunc::start() {
     engine::Storage& storage = engine::storage();
@@ -47,7 +49,8 @@ void myDataFunc::start() {
     } else {
         // An authored name that leaves the data directory could overwrite, or with
         // deleteFileOnStart delete, any file the player owns: the save keeps its usual name.
-        engine::logError("SAVE FILE NAME REFUSED, USING " + std::string(kDefaultFileName) + ": " + refused);
+        engine::logError("SAVE FILE NAME REFUSED, USING " + std::string(kDefaultFileName) + ": " +
+                         refused);
         filePath = engine::Storage::join(storage.directory(), kDefaultFileName);
     }
     if (deleteFileOnStart) storage.remove(filePath);
@@ -107,7 +110,8 @@ void myDataFunc::WriteToJson() {
 // memory, so the next scene load reads this progress and the next save tries the disk again.
 void myDataFunc::WriteFile(const std::string& text) {
     engine::storage().replaceLater(filePath, text, [path = filePath](const std::string& error) {
-        engine::logError("CANT WRITE SAVE FILE " + path + ": " + error + " (PROGRESS KEPT IN MEMORY)");
+        engine::logError("CANT WRITE SAVE FILE " + path + ": " + error +
+                         " (PROGRESS KEPT IN MEMORY)");
     });
 }
 
@@ -118,8 +122,8 @@ void myDataFunc::SetBrokenFileAside(const std::string& why) {
     std::string error;
     if (!storage.rename(filePath, aside, &error)) {
         // Left where it is rather than overwritten with the default text.
-        engine::logWarning("SAVE FILE " + filePath + " CANT BE READ (" + why + ") NOR MOVED ASIDE (" + error +
-                           "), STARTING FROM DEFAULT DATA");
+        engine::logWarning("SAVE FILE " + filePath + " CANT BE READ (" + why +
+                           ") NOR MOVED ASIDE (" + error + "), STARTING FROM DEFAULT DATA");
         return;
     }
     engine::logWarning("SAVE FILE " + filePath + " CANT BE READ (" + why + "), KEPT AS " + aside +

@@ -15,7 +15,9 @@ int NotNegative(const char* key, int v) {
 
 }  // namespace
 
-void playerManager::awake() { Instance = this; }
+void playerManager::awake() {
+    Instance = this;
+}
 
 void playerManager::SetValues() {
     const myData& saved = myDataFunc::Instance->readMyData;
@@ -40,5 +42,6 @@ void playerManager::SetItemMoneySpend(int _money) {
 
 void playerManager::SaveValues() {
     engine::logInfo("SAVE VALUES");
-    myDataFunc::Instance->WriteToJsonWithValues(mainLevel, money, finishItemsOpen, lastItemMoneySpend);
+    myDataFunc::Instance->WriteToJsonWithValues(mainLevel, money, finishItemsOpen,
+                                                lastItemMoneySpend);
 }

@@ -2,4 +2,6 @@
 
 #include "game/flow/uiManager.h"
 
-void startPageUI::PressStartButton() { uiManager::Instance->PressStartButton(); }
+void startPageUI::PressStartButton() {
+    uiManager::Instance->PressStartButton();
+}

@@ -55,7 +55,9 @@ void uiManager::ActivateWinPage() {
     SetActive(winPageObj, true);
 }
 
-void uiManager::ActivateLoosePage() { SetActive(loosePageObj, true); }
+void uiManager::ActivateLoosePage() {
+    SetActive(loosePageObj, true);
+}
 
 void uiManager::ActivateChooseFinish() {
     SetActive(chooseFinishObj, true);

@@ -7,7 +7,9 @@
 
 void upPanelUI::Init() {
     if (fillImage) fillImage->fillAmount = 0.f;
-    if (levelText) levelText->text = fmt::format("LEVEL {}", engine::addClamped(playerManager::Instance->mainLevel, 1));
+    if (levelText)
+        levelText->text =
+            fmt::format("LEVEL {}", engine::addClamped(playerManager::Instance->mainLevel, 1));
 }
 
 void upPanelUI::ProgressUpdate(float _prog) {

@@ -2,4 +2,6 @@
 
 #include "game/flow/uiManager.h"
 
-void winPageUI::PressContinueButton() { uiManager::Instance->PressContinueButton(); }
+void winPageUI::PressContinueButton() {
+    uiManager::Instance->PressContinueButton();
+}

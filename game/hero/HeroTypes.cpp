@@ -1,6 +1,5 @@
-#include "game/GameTypes.h"
-
 #include "engine/data/Reflect.h"
+#include "game/GameTypes.h"
 #include "game/hero/banknot.h"
 #include "game/hero/banknotContainersSerialize.h"
 #include "game/hero/hero.h"

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr float kMoveTime = 0.35f;       // rise, slide, hop, fly-out, return, flip
-constexpr float kMatSwapDelay = 0.15f;   // a flipping banknote changes colour in mid-air
+constexpr float kMoveTime = 0.35f;      // rise, slide, hop, fly-out, return, flip
+constexpr float kMatSwapDelay = 0.15f;  // a flipping banknote changes colour in mid-air
 constexpr float kFlipHop = 3.f;
 constexpr float kCutMass = 10.f;
 constexpr float kCutLifetime = 2.f;
@@ -38,10 +38,12 @@ void banknot::MakeCurrencyVisualChange(const engine::MaterialRef& _mat, float, f
     myLocPos = slot();
     mt = kMoveTime;
     const int n = heroCount();
-    const float d = kMoveTime * engine::inverseLerp(static_cast<float>(n), 0.f, static_cast<float>(myStackNumb));
+    const float d = kMoveTime * engine::inverseLerp(static_cast<float>(n), 0.f,
+                                                    static_cast<float>(myStackNumb));
     nextArrNumb = n - 1 - myStackNumb;
     nextLocPos = {0.f, static_cast<float>(nextArrNumb) * hero::settings().banknotHeight, 0.f};
-    engine::tweens().delayedCall(d, [this] { FlipMove(); }, true, &object());
+    engine::tweens().delayedCall(
+        d, [this] { FlipMove(); }, true, &object());
 }
 
 void banknot::FlipMove() {
@@ -69,7 +71,8 @@ void banknot::StackMultMove(float _del, int _sn) {
     myStackNumb = _sn;
     inMove = true;
     myLocPos = slot();
-    engine::tweens().delayedCall(_del, [this] { RiseMove(); }, true, &object());
+    engine::tweens().delayedCall(
+        _del, [this] { RiseMove(); }, true, &object());
 }
 
 void banknot::RiseMove() {
@@ -83,7 +86,8 @@ void banknot::RiseMove() {
 void banknot::ShiftThisBanknot(int _stackNumb, float _delay) {
     inMove = true;
     myStackNumb = _stackNumb;
-    engine::tweens().delayedCall(_delay, [this] { SlideMove(); }, true, &object());
+    engine::tweens().delayedCall(
+        _delay, [this] { SlideMove(); }, true, &object());
 }
 
 void banknot::SlideMove() {
@@ -100,7 +104,8 @@ void banknot::SlideMove() {
 void banknot::DeleteLikeRange(float _delay) {
     inMove = true;
     myLocPos = glm::vec3(0.f);
-    engine::tweens().delayedCall(_delay, [this] { HopMove(); }, true, &object());
+    engine::tweens().delayedCall(
+        _delay, [this] { HopMove(); }, true, &object());
 }
 
 void banknot::HopMove() {
@@ -111,10 +116,13 @@ void banknot::HopMove() {
         .onComplete([this] { engine::scene().destroy(object()); });
 }
 
-void banknot::DeleteLikeStack(float) { engine::scene().destroy(object()); }
+void banknot::DeleteLikeStack(float) {
+    engine::scene().destroy(object());
+}
 
 void banknot::CutBanknot(float _delay) {
-    engine::tweens().delayedCall(_delay, [this] { Fall(); }, true, &object());
+    engine::tweens().delayedCall(
+        _delay, [this] { Fall(); }, true, &object());
 }
 
 void banknot::Fall() {
@@ -123,7 +131,8 @@ void banknot::Fall() {
 }
 
 void banknot::DelayDestroy(float _delay) {
-    engine::tweens().delayedCall(_delay, [this] { engine::scene().destroy(object()); }, true, &object());
+    engine::tweens().delayedCall(
+        _delay, [this] { engine::scene().destroy(object()); }, true, &object());
 }
 
 void banknot::MoveMeOutAndDestroy() {

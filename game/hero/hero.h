@@ -99,10 +99,9 @@ public:
     engine::Ref<finishShop> _fs;
     float finSpeed = 0.f;
     bool inWin = false;
-    engine::TweenRef nextStandCall;
-    float flyGroundY = 0.f;  // the hero's height before the hop into the fly zone
-    bool landing = false;  // a finish reached in flight brings the hero and its stack down  // the
-                           // pending move on to the next stand; a tap cuts it short
+    engine::TweenRef nextStandCall;  // the pending move on to the next stand; a tap cuts it short
+    float flyGroundY = 0.f;          // the hero's height before the hop into the fly zone
+    bool landing = false;  // a finish reached in flight brings the hero and its stack down
     bool inGates = false;
     bool alreadyEscalate = false;
     bool inRampa = false;

@@ -1,11 +1,10 @@
 // The hero's side of the branch choice: the hand comes back under the hero, then the choice
 // starts (or, when the level skips the chooser, the fixed decision is made).
-#include "game/hero/hero.h"
-
 #include "engine/app/World.h"
 #include "game/finish/branchFinish.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/uiManager.h"
+#include "game/hero/hero.h"
 #include "game/hero/heroHand.h"
 
 namespace {
@@ -24,7 +23,9 @@ void hero::EnterChooseFinish() {
         return;
     }
     engine::tweens().moveLocal(hand, glm::vec3(0.f), kHandBackTime);
-    engine::tweens().rotateLocal(hand, glm::vec3(0.f), kHandBackTime).onComplete([this] { FinChoose(); });
+    engine::tweens().rotateLocal(hand, glm::vec3(0.f), kHandBackTime).onComplete([this] {
+        FinChoose();
+    });
 }
 
 void hero::FinChoose() {

@@ -105,7 +105,8 @@ engine::Routine hero::ActivateEffectWithPosition(float _time, engine::Ref<engine
     if (_effect) _effect->setActive(false);
 }
 
-engine::Routine hero::ActivateEffectWithLerpPosition(float _time, engine::Ref<engine::Object> _effect,
+engine::Routine hero::ActivateEffectWithLerpPosition(float _time,
+                                                     engine::Ref<engine::Object> _effect,
                                                      glm::vec3 startPos, glm::vec3 endPos) {
     if (!_effect) co_return;
     _effect->setActive(false);
@@ -114,13 +115,16 @@ engine::Routine hero::ActivateEffectWithLerpPosition(float _time, engine::Ref<en
     while (timer < _time) {
         timer += engine::time().deltaTime;
         if (!_effect) co_return;
-        _effect->node().setLocalPosition(engine::lerp(startPos, endPos, engine::clamp01(timer / _time)));
+        _effect->node().setLocalPosition(
+            engine::lerp(startPos, endPos, engine::clamp01(timer / _time)));
         co_await engine::nextFrame();
     }
     if (_effect) _effect->setActive(false);
     // The money has gone into the gun: the camera may now fly to the shooting range.
     camParent* c = cam();
     if (myState != State::shooter || !c || !c->followPosition) co_return;
-    const levelPrefab* level = levelManager::Instance ? levelManager::Instance->_levelPrefab.get() : nullptr;
-    if (level && level->_finishShootingRange) c->ChangeToFPS(level->_finishShootingRange->camParent.get());
+    const levelPrefab* level =
+        levelManager::Instance ? levelManager::Instance->_levelPrefab.get() : nullptr;
+    if (level && level->_finishShootingRange)
+        c->ChangeToFPS(level->_finishShootingRange->camParent.get());
 }

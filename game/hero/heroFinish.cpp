@@ -125,8 +125,8 @@ void hero::DelayCheckForStopFinish() {
         SetState(State::finish);
         return;
     }
-    engine::logInfo("DELAY CHECK STOP FINISH arrNumb {} count {}",
-                                _fs->availableArrNumb, _fs->availableGifts.size());
+    engine::logInfo("DELAY CHECK STOP FINISH arrNumb {} count {}", _fs->availableArrNumb,
+                    _fs->availableGifts.size());
     if (_fs->availableArrNumb + 1 < static_cast<int>(_fs->availableGifts.size())) {
         ++_fs->availableArrNumb;
         SetState(State::finishMove);

@@ -1,10 +1,9 @@
 // The ladder climb: the hero moves along the ladder path and the stack is spent as rungs, two
 // banknotes a rung, laid under the hero as it goes.
-#include "game/hero/hero.h"
-
 #include "engine/app/World.h"
 #include "game/flow/soundManager.h"
 #include "game/hero/banknot.h"
+#include "game/hero/hero.h"
 
 namespace {
 

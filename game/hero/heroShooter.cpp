@@ -1,7 +1,5 @@
 // The hero's side of the shooting range and the shooting finish: walking to the gun, handing the
 // hand over to it and loading the stack as ammunition.
-#include "game/hero/hero.h"
-
 #include "engine/app/World.h"
 #include "engine/core/Math.h"
 #include "game/camera/camParent.h"
@@ -11,6 +9,7 @@
 #include "game/flow/levelManager.h"
 #include "game/flow/uiManager.h"
 #include "game/hero/banknot.h"
+#include "game/hero/hero.h"
 #include "game/hero/heroHand.h"
 
 namespace {
@@ -24,7 +23,9 @@ constexpr float kPileHandTime = 0.9f;
 constexpr int kHoldGun = 2;
 const glm::vec3 kAboveGun{0.f, 1.5f, 0.f};
 
-levelPrefab* level() { return levelManager::Instance ? levelManager::Instance->_levelPrefab.get() : nullptr; }
+levelPrefab* level() {
+    return levelManager::Instance ? levelManager::Instance->_levelPrefab.get() : nullptr;
+}
 
 finishShootingRange* range() {
     levelPrefab* lp = level();
@@ -49,7 +50,8 @@ void destroyTopFirst(std::vector<engine::Ref<banknot>>& list, float time) {
     const float n = static_cast<float>(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
         if (banknot* b = list[i].get())
-            b->DelayDestroy(engine::lerp(0.f, time, engine::inverseLerp(n, 0.f, static_cast<float>(i))));
+            b->DelayDestroy(
+                engine::lerp(0.f, time, engine::inverseLerp(n, 0.f, static_cast<float>(i))));
 }
 
 }  // namespace
@@ -64,7 +66,9 @@ void hero::MoveToLoadMoneyWeapon() {
         const engine::Node& point = fr->handPoint->node();
         hand.node().setParent(nullptr, true);
         engine::tweens().move(hand, point.position(), kHandToGunTime);
-        engine::tweens().rotate(hand, point.euler(), kHandToGunTime).onComplete([this] { FinHandMove(); });
+        engine::tweens().rotate(hand, point.euler(), kHandToGunTime).onComplete([this] {
+            FinHandMove();
+        });
     }
     if (fr->weaponObj)
         engine::tweens()
@@ -106,7 +110,9 @@ void hero::MoveToLoadMoneyWeaponNew() {
         const engine::Node& point = fs->handPoint->node();
         hand.node().setParent(nullptr, true);
         engine::tweens().move(hand, point.position(), kHandToGunTime);
-        engine::tweens().rotate(hand, point.euler(), kHandToGunTime).onComplete([this] { FinHandMoveNew(); });
+        engine::tweens().rotate(hand, point.euler(), kHandToGunTime).onComplete([this] {
+            FinHandMoveNew();
+        });
     }
 }
 
@@ -128,11 +134,12 @@ void hero::LoadMoneyWeaponPile() {
     }
     const int n = count();
     destroyTopFirst(myBanknots, kPileLoadTime);
-    startRoutine(ActivateEffectWithLerpPosition(kPileLoadTime, moneyFontanObj,
-                                                glm::vec3(0.f, settings().banknotHeight * static_cast<float>(n), 0.f),
-                                                glm::vec3(0.f)));
+    startRoutine(ActivateEffectWithLerpPosition(
+        kPileLoadTime, moneyFontanObj,
+        glm::vec3(0.f, settings().banknotHeight * static_cast<float>(n), 0.f), glm::vec3(0.f)));
     if (finishShooting* fs = chosenFinish()) fs->SmoothArmorIncrease(kPileLoadTime, stored + n);
-    engine::tweens().delayedCall(kPileCamDelay, [this] { CamDelayFPS(); }, true, &object());
+    engine::tweens().delayedCall(
+        kPileCamDelay, [this] { CamDelayFPS(); }, true, &object());
 }
 
 void hero::CamDelayFPS() {
@@ -146,7 +153,9 @@ void hero::CamDelayFPS() {
     hand.node().setParent(nullptr, true);
     hand.node().setLocalScale(hand.node().localScale() * 0.5f);
     engine::tweens().move(hand, point.position(), kPileHandTime);
-    engine::tweens().rotate(hand, point.euler(), kPileHandTime).onComplete([this] { FinHandMoveNew(); });
+    engine::tweens().rotate(hand, point.euler(), kPileHandTime).onComplete([this] {
+        FinHandMoveNew();
+    });
 }
 
 void hero::FinHandMoveNew() {

@@ -53,7 +53,8 @@ public:
         if (!container_) return;
         invRot_ = glm::inverse(container_->rotation());
         const glm::vec3 s = container_->lossyScale();
-        invScale_ = {s.x != 0.f ? 1.f / s.x : 1.f, s.y != 0.f ? 1.f / s.y : 1.f, s.z != 0.f ? 1.f / s.z : 1.f};
+        invScale_ = {s.x != 0.f ? 1.f / s.x : 1.f, s.y != 0.f ? 1.f / s.y : 1.f,
+                     s.z != 0.f ? 1.f / s.z : 1.f};
     }
     banknot& spawn() const {
         engine::Object& o = hero::settings().banknotPrefab.take(container_);
@@ -69,7 +70,9 @@ private:
     glm::vec3 invScale_{1.f};
 };
 
-const char* boolText(bool b) { return b ? "True" : "False"; }
+const char* boolText(bool b) {
+    return b ? "True" : "False";
+}
 
 }  // namespace
 
@@ -93,7 +96,8 @@ glm::vec3 hero::GetRandomLocPos(bool _single) {
 }
 
 glm::vec3 hero::GetRandomLocEul(bool _single) {
-    const float Y = _single ? settings().banknotRandomYEulSingle : settings().banknotRandomYEulGroup;
+    const float Y =
+        _single ? settings().banknotRandomYEulSingle : settings().banknotRandomYEulGroup;
     return {0.f, engine::Random::range(-Y, Y), 0.f};
 }
 
@@ -201,14 +205,16 @@ void hero::AddRangeBanknots(int, int _count, const std::string& _fakeText) {
         MakeHaosStack(b.object(), i);
     }
     fakeText = _fakeText;
-    engine::tweens().delayedCall(kAddFeedbackDelay, [this] { DelAddRange(); }, true, &object());
+    engine::tweens().delayedCall(
+        kAddFeedbackDelay, [this] { DelAddRange(); }, true, &object());
 }
 
 void hero::DelAddRange() {
     if (hapticManager* h = hapticManager::Instance.get()) h->LightHaptic();
     startRoutine(ActivateEffectWithPosition(1.f, multEffectObj));
     startRoutine(ScaleBanknots(0.7f, 1.4f));
-    engine::tweens().delayedCall(kUnlockDelay, [this] { StopCut(); }, true, &object());
+    engine::tweens().delayedCall(
+        kUnlockDelay, [this] { StopCut(); }, true, &object());
     HandUpdate();
     SpawnFloatingNumber(false);
 }
@@ -226,9 +232,9 @@ void hero::DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fak
         if (i >= start && i < end)
             b->DeleteLikeRange(0.f);
         else if (i >= end)
-            b->ShiftThisBanknot(i - _range,
-                                0.2f * engine::inverseLerp(static_cast<float>(end), static_cast<float>(n),
-                                                           static_cast<float>(i)));
+            b->ShiftThisBanknot(i - _range, 0.2f * engine::inverseLerp(static_cast<float>(end),
+                                                                       static_cast<float>(n),
+                                                                       static_cast<float>(i)));
     }
     engine::logInfo("Delete Range Banknots / all {} treshold {} raz {}", n, start, _range);
     if (start > 0) {
@@ -251,8 +257,10 @@ void hero::DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fak
         }
     }
     fakeText = _fakeText;
-    engine::tweens().delayedCall(kDeleteFeedbackDelay, [this] { DelDelayRange(); }, true, &object());
-    engine::tweens().delayedCall(kDeleteUnlockDelay, [this] { StopCut(); }, true, &object());
+    engine::tweens().delayedCall(
+        kDeleteFeedbackDelay, [this] { DelDelayRange(); }, true, &object());
+    engine::tweens().delayedCall(
+        kDeleteUnlockDelay, [this] { StopCut(); }, true, &object());
 }
 
 void hero::DelDelayRange() {
@@ -287,7 +295,8 @@ void hero::DeleteStack(int _count) {
 void hero::MultyplyStack(float _curMult) {
     InitHaos();
     const int n = count();
-    const int target = engine::roundToInt(static_cast<float>(levelManager::Instance->finishBanknotsCount) * _curMult);
+    const int target = engine::roundToInt(
+        static_cast<float>(levelManager::Instance->finishBanknotsCount) * _curMult);
     const int missing = target - n;
     const BanknotSpawner spawner(banknotsContainer.get());
     for (int i = 0; i < missing; ++i) {
@@ -314,8 +323,8 @@ void hero::CutMyStack(int _heightCount) {
         banknot* b = myBanknots[static_cast<std::size_t>(i)].get();
         if (!b) continue;
         b->node().setParent(nullptr, true);
-        b->CutBanknot(0.3f * engine::inverseLerp(static_cast<float>(_heightCount), static_cast<float>(n),
-                                                 static_cast<float>(i)));
+        b->CutBanknot(0.3f * engine::inverseLerp(static_cast<float>(_heightCount),
+                                                 static_cast<float>(n), static_cast<float>(i)));
     }
     const int raz = n - 1 - _heightCount;
     engine::logInfo("Cut My Stack / all {} treshold {} raz {}", n, _heightCount, raz);
@@ -333,14 +342,15 @@ void hero::CutRangeStack(int _arrNumb, int _range) {
         if (!b) continue;
         if (i >= _arrNumb && i < e) {
             b->node().setParent(nullptr, true);
-            b->CutBanknot(0.3f * engine::inverseLerp(static_cast<float>(_arrNumb), static_cast<float>(e),
-                                                     static_cast<float>(i)));
+            b->CutBanknot(0.3f * engine::inverseLerp(static_cast<float>(_arrNumb),
+                                                     static_cast<float>(e), static_cast<float>(i)));
         } else if (i >= e) {
             // The band above starts sliding only once the cut band has begun to fall.
-            b->ShiftThisBanknot(i - _range,
-                                engine::lerp(0.3f, 0.6f,
-                                             engine::inverseLerp(static_cast<float>(e), static_cast<float>(n),
-                                                                 static_cast<float>(i))));
+            b->ShiftThisBanknot(
+                i - _range,
+                engine::lerp(0.3f, 0.6f,
+                             engine::inverseLerp(static_cast<float>(e), static_cast<float>(n),
+                                                 static_cast<float>(i))));
         }
     }
     engine::logInfo("Cut My Stack / all {} treshold {} raz {}", n, _arrNumb, _range);
@@ -348,7 +358,8 @@ void hero::CutRangeStack(int _arrNumb, int _range) {
         const int c = e >= n ? n - _arrNumb : _range;
         myBanknots.erase(myBanknots.begin() + _arrNumb, myBanknots.begin() + _arrNumb + c);
     }
-    engine::tweens().delayedCall(kRangeCutUnlockDelay, [this] { StopCut(); }, true, &object());
+    engine::tweens().delayedCall(
+        kRangeCutUnlockDelay, [this] { StopCut(); }, true, &object());
     HandUpdate();
 }
 
@@ -359,7 +370,8 @@ void hero::CutStepStack(int _range) {
     for (auto& r : myBanknots)
         if (banknot* b = r.get()) b->node().setParent(nullptr, true);
     const glm::vec3 p = node().position();
-    node().setPosition(p + glm::vec3(0.f, settings().banknotHeight * static_cast<float>(_range), 0.f));
+    node().setPosition(p +
+                       glm::vec3(0.f, settings().banknotHeight * static_cast<float>(_range), 0.f));
     for (int i = 0; i < n; ++i) {
         banknot* b = myBanknots[static_cast<std::size_t>(i)].get();
         if (!b) continue;
@@ -378,7 +390,9 @@ void hero::CutStepStack(int _range) {
     alreadyInCut = false;
 }
 
-void hero::StopCut() { alreadyInCut = false; }
+void hero::StopCut() {
+    alreadyInCut = false;
+}
 
 // ---- Feedback ---------------------------------------------------------------------------------
 
@@ -387,7 +401,8 @@ void hero::SpawnFloatingNumber(bool reduce) {
     if (!p) return;
     engine::Object& o = p.take();
     o.node().setParent(&node(), true);
-    o.node().setLocalPosition({0.f, 1.f + settings().banknotHeight * static_cast<float>(count()), 0.f});
+    o.node().setLocalPosition(
+        {0.f, 1.f + settings().banknotHeight * static_cast<float>(count()), 0.f});
     if (auto* num = o.get<numberPrefab>()) num->Init(fakeText, reduce);
 }
 
@@ -428,7 +443,8 @@ void hero::KeepSpareCopies() {
 
 void hero::HandUpdate() {
     if (pile) StackLogistcs();
-    if (myHandAnim) myHandAnim->setInteger("animInt", count() < kHandOpenBelow && !severalStacks ? 1 : 0);
+    if (myHandAnim)
+        myHandAnim->setInteger("animInt", count() < kHandOpenBelow && !severalStacks ? 1 : 0);
 }
 
 engine::Routine hero::ScaleBanknots(float _time, float _scale) {
@@ -436,7 +452,8 @@ engine::Routine hero::ScaleBanknots(float _time, float _scale) {
     while (timer < _time) {
         timer += engine::time().deltaTime;
         const float t = engine::clamp01(timer / _time);
-        const float s = timer < _time / 2.f ? 1.f + (_scale - 1.f) * t : _scale + (1.f - _scale) * t;
+        const float s =
+            timer < _time / 2.f ? 1.f + (_scale - 1.f) * t : _scale + (1.f - _scale) * t;
         for (auto& r : myBanknots)
             if (banknot* b = r.get()) b->node().setLocalScale({s, 1.f, s});
         co_await engine::nextFrame();

@@ -30,38 +30,54 @@ void hero::StackLogistcs() {
     const int containers = static_cast<int>(banknotsContainers.size());
     // How far the hand slides to sit between the main stack and the first container.
     auto handStep = [this] {
-        const engine::Node* first = banknotsContainers.empty() ? nullptr : banknotsContainers[0].banknotContainer.get();
+        const engine::Node* first =
+            banknotsContainers.empty() ? nullptr : banknotsContainers[0].banknotContainer.get();
         if (!banknotsContainer || !first) return 0.f;
         return banknotsContainer->position().z - first->position().z;
     };
     // Each transfer remembers its own container: a later re-balance must not redirect it.
     if (n > s.maxThreshold) {
         int j = 0;
-        while (j < containers && !banknotsContainers[static_cast<std::size_t>(j)].mySecondBanknots.empty()) ++j;
+        while (j < containers &&
+               !banknotsContainers[static_cast<std::size_t>(j)].mySecondBanknots.empty())
+            ++j;
         if (j == containers) {
             engine::logWarning("ALL CONTAINERS FULL");
             return;
         }
         transferStackNumb = j;
         engine::tweens().delayedCall(
-            kTransferDelay, [this, j] { transferStackNumb = j; TransferBanknotsToStorage(); }, true, &object());
+            kTransferDelay,
+            [this, j] {
+                transferStackNumb = j;
+                TransferBanknotsToStorage();
+            },
+            true, &object());
         if (busyCount == 0 && myHand) {
             newHandPos = myHand->node().localPosition() - glm::vec3(0.f, 0.f, handStep());
-            engine::tweens().delayedCall(kTransferDelay, [this] { ShiftHandToAnotherStack(); }, true, &object());
+            engine::tweens().delayedCall(
+                kTransferDelay, [this] { ShiftHandToAnotherStack(); }, true, &object());
         }
     } else if (n < s.minTreshold) {
         int j = containers - 1;
-        while (j >= 0 && banknotsContainers[static_cast<std::size_t>(j)].mySecondBanknots.empty()) --j;
+        while (j >= 0 && banknotsContainers[static_cast<std::size_t>(j)].mySecondBanknots.empty())
+            --j;
         if (j < 0) {
             engine::logWarning("ALL CONTAINERS EMPTY");
             return;
         }
         transferStackNumb = j;
         engine::tweens().delayedCall(
-            kTransferDelay, [this, j] { transferStackNumb = j; TransferBanknotsFromStorage(); }, true, &object());
+            kTransferDelay,
+            [this, j] {
+                transferStackNumb = j;
+                TransferBanknotsFromStorage();
+            },
+            true, &object());
         if (busyCount == 1 && myHand) {
             newHandPos = myHand->node().localPosition() + glm::vec3(0.f, 0.f, handStep());
-            engine::tweens().delayedCall(kTransferDelay, [this] { ShiftHandToAnotherStack(); }, true, &object());
+            engine::tweens().delayedCall(
+                kTransferDelay, [this] { ShiftHandToAnotherStack(); }, true, &object());
         }
     }
 }
@@ -69,7 +85,8 @@ void hero::StackLogistcs() {
 // Two re-balances within the transfer delay schedule the same transfer twice; the second finds
 // its container filled (or the stack already short) and leaves everything as it is.
 void hero::TransferBanknotsToStorage() {
-    if (transferStackNumb < 0 || transferStackNumb >= static_cast<int>(banknotsContainers.size())) return;
+    if (transferStackNumb < 0 || transferStackNumb >= static_cast<int>(banknotsContainers.size()))
+        return;
     banknotContainersSerialize& c = banknotsContainers[static_cast<std::size_t>(transferStackNumb)];
     const int n = count();
     const int stay = settings().stayTreshold;
@@ -80,9 +97,10 @@ void hero::TransferBanknotsToStorage() {
         banknot* b = myBanknots[static_cast<std::size_t>(i)].get();
         if (!b) continue;
         if (i >= moved) {
-            b->ShiftThisBanknot(i - moved, kTopSlideSpread * engine::inverseLerp(static_cast<float>(moved),
-                                                                                static_cast<float>(n),
-                                                                                static_cast<float>(i)));
+            b->ShiftThisBanknot(i - moved,
+                                kTopSlideSpread * engine::inverseLerp(static_cast<float>(moved),
+                                                                      static_cast<float>(n),
+                                                                      static_cast<float>(i)));
             continue;
         }
         b->inMove = true;
@@ -96,7 +114,8 @@ void hero::TransferBanknotsToStorage() {
 }
 
 void hero::TransferBanknotsFromStorage() {
-    if (transferStackNumb < 0 || transferStackNumb >= static_cast<int>(banknotsContainers.size())) return;
+    if (transferStackNumb < 0 || transferStackNumb >= static_cast<int>(banknotsContainers.size()))
+        return;
     banknotContainersSerialize& c = banknotsContainers[static_cast<std::size_t>(transferStackNumb)];
     const int n = count();
     for (std::size_t i = 0; i < c.mySecondBanknots.size(); ++i) {
@@ -119,7 +138,8 @@ void hero::ShiftHandToAnotherStack() {
 }
 
 void hero::ActivateHandEffect() {
-    startRoutine(ActivateEffectWithLerpPosition(kHandEffectTime, handEffectObj, kHandEffectPos, kHandEffectPos));
+    startRoutine(ActivateEffectWithLerpPosition(kHandEffectTime, handEffectObj, kHandEffectPos,
+                                                kHandEffectPos));
     startRoutine(SmoothHandScale(0.7f, 1.4f));
 }
 
@@ -136,8 +156,9 @@ engine::Routine hero::SmoothHandScale(float _time, float _scale) {
         timer += engine::time().deltaTime;
         if (!myHand) co_return;
         const float half = _time / 2.f;
-        const float s = timer < half ? engine::lerp(s0, _scale, engine::inverseLerp(0.f, half, timer))
-                                     : engine::lerp(_scale, s0, engine::inverseLerp(half, _time, timer));
+        const float s = timer < half
+                            ? engine::lerp(s0, _scale, engine::inverseLerp(0.f, half, timer))
+                            : engine::lerp(_scale, s0, engine::inverseLerp(half, _time, timer));
         myHand->node().setLocalScale(glm::vec3(s));
         co_await engine::nextFrame();
     }

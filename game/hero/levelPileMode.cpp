@@ -4,5 +4,6 @@
 #include "game/hero/hero.h"
 
 void levelPileMode::awake() {
-    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr) h->pile = pile;
+    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr)
+        h->pile = pile;
 }

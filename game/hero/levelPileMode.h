@@ -12,5 +12,7 @@ public:
     void awake() override;
 
     template <class R>
-    static void reflect(R& r) { r.field("pile", &levelPileMode::pile); }
+    static void reflect(R& r) {
+        r.field("pile", &levelPileMode::pile);
+    }
 };

@@ -12,7 +12,8 @@ constexpr float kVanishStep = 0.03f;
 }
 
 void moneyStack::start() {
-    const engine::MaterialRef mat = levelManager::Instance->GetMoneyPackage(myMoneyType).cashMaterial;
+    const engine::MaterialRef mat =
+        levelManager::Instance->GetMoneyPackage(myMoneyType).cashMaterial;
     if (static_cast<int>(myBanknots.size()) != stackCount) FitToCount();
     for (auto& b : myBanknots)
         if (b) b->ChangeMat(mat);
@@ -32,13 +33,15 @@ void moneyStack::FitToCount() {
         return;
     }
     const auto& settings = hero::settings();
-    // A pile with no authored banknote has no scale to copy; its added banknotes keep the template's.
+    // A pile with no authored banknote has no scale to copy; its added banknotes keep the
+    // template's.
     const bool hasModel = a > 0 && myBanknots[0];
     const glm::vec3 scale = hasModel ? myBanknots[0]->node().localScale() : glm::vec3(1.f);
     for (int i = 0; i < stackCount - a; ++i) {
         engine::Object& copy = settings.banknotPrefab.take();
         copy.node().setParent(&node(), true);
-        copy.node().setLocalPosition({0.f, static_cast<float>(a + i) * settings.banknotHeight, 0.f});
+        copy.node().setLocalPosition(
+            {0.f, static_cast<float>(a + i) * settings.banknotHeight, 0.f});
         if (hasModel) copy.node().setLocalScale(scale);
         banknot* b = copy.get<banknot>();
         if (b) b->myStackNumb = a + i;

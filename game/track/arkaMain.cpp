@@ -53,7 +53,8 @@ void arkaMain::GetPlayerInTrigger() {
     if (myRole == Role::reduce) {
         playSound("gateDown");
         h->DeleteRangeBanknots(n - c, c, fakeText);
-        if (settings->buff2EffectPrefab) settings->buff2EffectPrefab.take(here, glm::quat(1, 0, 0, 0));
+        if (settings->buff2EffectPrefab)
+            settings->buff2EffectPrefab.take(here, glm::quat(1, 0, 0, 0));
         engine::scene().destroy(object());
         SinkNeighbor();
         return;
@@ -65,7 +66,8 @@ void arkaMain::GetPlayerInTrigger() {
         kIncreaseDelay,
         [this] {
             const auto& s = levelManager::Instance->_gameplaySettingsSo;
-            if (s->buffEffectPrefab) s->buffEffectPrefab.take(node().position(), glm::quat(1, 0, 0, 0));
+            if (s->buffEffectPrefab)
+                s->buffEffectPrefab.take(node().position(), glm::quat(1, 0, 0, 0));
             SinkNeighbor();
             engine::scene().destroy(object());
         },
@@ -76,5 +78,6 @@ void arkaMain::GetPlayerInTrigger() {
 void arkaMain::SinkNeighbor() {
     engine::Object* neighbor = arkaNeighbor.get();
     if (!neighbor) return;
-    engine::tweens().move(*neighbor, neighbor->node().position() - glm::vec3(0.f, kNeighborSink, 0.f), 1.f);
+    engine::tweens().move(*neighbor,
+                          neighbor->node().position() - glm::vec3(0.f, kNeighborSink, 0.f), 1.f);
 }

@@ -11,5 +11,7 @@ public:
     void onTriggerEnter(engine::Object& other) override;
 
     template <class R>
-    static void reflect(R& r) { r.field("_arkaMain", &arkaTrigger::_arkaMain); }
+    static void reflect(R& r) {
+        r.field("_arkaMain", &arkaTrigger::_arkaMain);
+    }
 };

@@ -8,5 +8,7 @@ inline constexpr int heroBody = 10;
 inline constexpr int rangeItem = 20;
 inline constexpr int rangeTarget = 21;
 
-inline bool isHeroBody(const engine::Object& o) { return o.layer() == heroBody; }
+inline bool isHeroBody(const engine::Object& o) {
+    return o.layer() == heroBody;
+}
 }  // namespace collisionLayers

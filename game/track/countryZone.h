@@ -16,6 +16,7 @@ public:
 
     template <class R>
     static void reflect(R& r) {
-        r.field("myMoneyType", &countryZone::myMoneyType).field("moneyPartObj", &countryZone::moneyPartObj);
+        r.field("myMoneyType", &countryZone::myMoneyType)
+            .field("moneyPartObj", &countryZone::moneyPartObj);
     }
 };

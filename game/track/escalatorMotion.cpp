@@ -4,7 +4,9 @@
 #include "game/flow/gameManager.h"
 #include "game/hero/hero.h"
 
-void escalatorMotion::start() { origin_ = node().localPosition(); }
+void escalatorMotion::start() {
+    origin_ = node().localPosition();
+}
 
 // It waits for its rider and stops once the rider has stepped off.
 void escalatorMotion::update() {

@@ -13,7 +13,8 @@
 
 void handTrigger::update() {
     if (!_parent) return;
-    const float height = (node().position().y - _parent->position().y) / hero::settings().banknotHeight;
+    const float height =
+        (node().position().y - _parent->position().y) / hero::settings().banknotHeight;
     myHeightStart = std::max(0, engine::roundToInt(height) - myHeightCount / 2);
 }
 
@@ -22,7 +23,8 @@ void handTrigger::onTriggerEnter(engine::Object& other) {
     hero* h = gameManager::Instance->_hero.get();
     if (!h || myHeightCount >= h->count() || h->alreadyInCut) return;
     if (myAnim) myAnim->setInteger("animInt", 1);
-    engine::logInfo("{} HAND TRIGGER start {} count {}", object().name(), myHeightStart, myHeightCount);
+    engine::logInfo("{} HAND TRIGGER start {} count {}", object().name(), myHeightStart,
+                    myHeightCount);
     playSound("hand");
     h->CutRangeStack(myHeightStart, myHeightCount);
 }

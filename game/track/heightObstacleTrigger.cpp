@@ -19,7 +19,8 @@ constexpr float kFadeTime = 0.2f;
 void heightObstacleTrigger::start() {
     _parent = node().parent();
     if (!_model || !_parent) return;
-    const float lowerEdge = _model->position().y - 0.5f * _model->localScale().y - _parent->position().y;
+    const float lowerEdge =
+        _model->position().y - 0.5f * _model->localScale().y - _parent->position().y;
     myHeightCount = engine::roundToInt(lowerEdge / hero::settings().banknotHeight);
 }
 
@@ -71,7 +72,8 @@ engine::Routine heightObstacleTrigger::Fade(float time) {
         timer += engine::time().deltaTime;
         engine::Color c = from;
         c.a = engine::lerp(1.f, 0.f, engine::inverseLerp(0.f, time, timer));
-        if (auto* r = _model ? _model->object().get<engine::Renderer>() : nullptr) r->ownMaterial()->color = c;
+        if (auto* r = _model ? _model->object().get<engine::Renderer>() : nullptr)
+            r->ownMaterial()->color = c;
         co_await engine::nextFrame();
     }
 }

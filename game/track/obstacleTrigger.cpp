@@ -19,7 +19,8 @@ void obstacleTrigger::onTriggerEnter(engine::Object& other) {
     playSound("cut");
     h->DeleteRangeBanknots(n - reduceCount, reduceCount, fakeText);
     const auto& settings = levelManager::Instance->_gameplaySettingsSo;
-    if (settings->buff2EffectPrefab) settings->buff2EffectPrefab.take(node().position(), glm::quat(1, 0, 0, 0));
+    if (settings->buff2EffectPrefab)
+        settings->buff2EffectPrefab.take(node().position(), glm::quat(1, 0, 0, 0));
     // The obstacle is the trigger's parent; a trigger placed on its own breaks itself.
     engine::Object* obstacle = object().parent();
     engine::scene().destroy(obstacle ? *obstacle : object());

@@ -14,6 +14,7 @@ public:
 
     template <class R>
     static void reflect(R& r) {
-        r.field("reduceCount", &obstacleTrigger::reduceCount).field("fakeText", &obstacleTrigger::fakeText);
+        r.field("reduceCount", &obstacleTrigger::reduceCount)
+            .field("fakeText", &obstacleTrigger::fakeText);
     }
 };

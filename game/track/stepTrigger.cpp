@@ -12,7 +12,7 @@
 namespace {
 // Past the finish state's two-second slow-down: the hero stops at once.
 constexpr float kStopAtOnce = 10.f;
-}
+}  // namespace
 
 void stepTrigger::start() {
     if (myStepType != StepType::cut) return;

@@ -11,5 +11,7 @@ public:
     void onTriggerExit(engine::Object& other) override;
 
     template <class R>
-    static void reflect(R& r) { r.field("leftRight", &wallZoneTrigger::leftRight); }
+    static void reflect(R& r) {
+        r.field("leftRight", &wallZoneTrigger::leftRight);
+    }
 };

@@ -1,8 +1,8 @@
+#include "engine/core/Event.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "engine/core/Event.h"
 
 namespace {
 

@@ -17,7 +17,9 @@ struct PointerState {
     bool operator==(const PointerState&) const = default;
 };
 
-PointerState stateOf(const Input& in) { return {in.pointerDown(), in.pointerHeld(), in.pointerUp()}; }
+PointerState stateOf(const Input& in) {
+    return {in.pointerDown(), in.pointerHeld(), in.pointerUp()};
+}
 
 std::ostream& operator<<(std::ostream& os, const PointerState& s) {
     return os << "{down " << s.down << ", held " << s.held << ", up " << s.up << "}";

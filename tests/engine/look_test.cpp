@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/app/World.h"
-#include "engine/app/EngineTypes.h"
-#include "engine/look/Camera.h"
 #include "engine/anim/IkSolver.h"
+#include "engine/app/EngineTypes.h"
+#include "engine/app/World.h"
+#include "engine/look/Camera.h"
 #include "engine/look/Outline.h"
 #include "engine/look/ParticleEmitter.h"
 #include "engine/look/Renderer.h"
@@ -31,7 +31,8 @@ std::vector<std::string> fieldNames(const std::string& type) {
 }
 
 TEST_F(LookTest, LooksAndWidgetsAreRegisteredWithTheirAuthoredFields) {
-    const std::vector<std::string> layout = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta"};
+    const std::vector<std::string> layout = {"anchorMin", "anchorMax", "pivot", "anchoredPosition",
+                                             "sizeDelta"};
     auto withLayout = [&layout](std::vector<std::string> own) {
         own.insert(own.begin(), layout.begin(), layout.end());
         return own;
@@ -58,7 +59,9 @@ TEST_F(LookTest, LooksAndWidgetsAreRegisteredWithTheirAuthoredFields) {
         EXPECT_TRUE(Types::find(type)->isComponent) << type;
         EXPECT_EQ(fieldNames(type), fields) << type;
     }
-    EXPECT_EQ(fieldNames("IkEffector"), (std::vector<std::string>{"name", "positionWeight", "rotationWeight", "joint", "target", "pole"}));
+    EXPECT_EQ(fieldNames("IkEffector"),
+              (std::vector<std::string>{"name", "positionWeight", "rotationWeight", "joint",
+                                        "target", "pole"}));
 }
 
 TEST_F(LookTest, RendererChangesOnlyItsOwnCopyOfASharedMaterial) {

@@ -29,16 +29,21 @@ struct PlatformTest : ::testing::Test {
     int writes = 0;
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("stackrun_platform_" + std::to_string(::getpid())) / info->name();
+        root = fs::temp_directory_path() / ("stackrun_platform_" + std::to_string(::getpid())) /
+               info->name();
         fs::remove_all(root);
         storage.setDirectory((root / "data" / "deep").string());
         storage.afterWrite = [this] { ++writes; };
     }
     void TearDown() override { fs::remove_all(root.parent_path()); }
-    std::string file(const std::string& name) const { return Storage::join(storage.directory(), name); }
+    std::string file(const std::string& name) const {
+        return Storage::join(storage.directory(), name);
+    }
 };
 
-TEST_F(PlatformTest, SetDirectoryCreatesIt) { EXPECT_TRUE(fs::is_directory(root / "data" / "deep")); }
+TEST_F(PlatformTest, SetDirectoryCreatesIt) {
+    EXPECT_TRUE(fs::is_directory(root / "data" / "deep"));
+}
 
 TEST_F(PlatformTest, ReplaceWritesWholeFileAndLeavesNoTemporary) {
     const std::string path = file("myData.json");
@@ -73,7 +78,8 @@ TEST_F(PlatformTest, FailedReplaceKeepsTheOldFileAndTheNewTextInMemory) {
         std::function<void(const std::string&path)> make, mend;
     };
     const std::vector<Fault> faults = {
-        {"a directory in the temporary's place", [](const std::string& p) { fs::create_directory(p + ".tmp"); },
+        {"a directory in the temporary's place",
+         [](const std::string& p) { fs::create_directory(p + ".tmp"); },
          [](const std::string& p) { fs::remove(p + ".tmp"); }},
         // /dev/full takes the open and refuses every byte, as a full disk does.
         {"a full disk", [&full](const std::string&) { full = std::make_unique<FileSizeLimit>(0); },
@@ -145,7 +151,8 @@ TEST_F(PlatformTest, ReplaceLaterHoldsTheTextUntilTheDiskHasIt) {
 
     fs::remove(path + ".tmp");
     storage.replaceLater(path, "last", report);
-    EXPECT_TRUE(storage.replace(file("other.json"), "x")) << "a plain replace waits for the saves before it";
+    EXPECT_TRUE(storage.replace(file("other.json"), "x"))
+        << "a plain replace waits for the saves before it";
     EXPECT_EQ(onDisk(path), "last");
     EXPECT_FALSE(storage.heldInMemory(path));
     EXPECT_EQ(failures.size(), 2u);
@@ -198,10 +205,12 @@ TEST_F(PlatformTest, AFileThatExistsButCannotBeReadIsAnErrorNotEmptyText) {
 
 TEST(PlatformStorage, FileNamesThatLeaveTheDataDirectoryAreRefused) {
     Storage s;
-    s.setDirectory((fs::temp_directory_path() / ("stackrun_names_" + std::to_string(::getpid()))).string());
+    s.setDirectory(
+        (fs::temp_directory_path() / ("stackrun_names_" + std::to_string(::getpid()))).string());
     EXPECT_EQ(s.pathOf("myData.json"), Storage::join(s.directory(), "myData.json"));
     EXPECT_EQ(s.pathOf("saves/slot1.json"), Storage::join(s.directory(), "saves/slot1.json"));
-    for (const char* bad : {"../../x", "..", "a/../../x", "/etc/passwd", "", "a//b", "a/", "./x", "a\\..\\x"}) {
+    for (const char* bad :
+         {"../../x", "..", "a/../../x", "/etc/passwd", "", "a//b", "a/", "./x", "a\\..\\x"}) {
         std::string error;
         EXPECT_EQ(s.pathOf(bad, &error), std::nullopt) << bad;
         EXPECT_FALSE(error.empty()) << bad;
@@ -305,7 +314,8 @@ TEST(PlatformStorage, JoinUsesExactlyOneSeparator) {
         {"", "f", "f"},
         {"rel", "a/b", "rel/a/b"},
     };
-    for (const auto& [dir, name, want] : cases) EXPECT_EQ(Storage::join(dir, name), want) << dir << " + " << name;
+    for (const auto& [dir, name, want] : cases)
+        EXPECT_EQ(Storage::join(dir, name), want) << dir << " + " << name;
 }
 
 TEST(PlatformStorage, DefaultDirectoryFollowsTheEnvironment) {
@@ -331,8 +341,10 @@ TEST(PlatformStorage, DefaultDirectoryFollowsTheEnvironment) {
 
 TEST_F(PlatformTest, AnalyticsLinesAreExact) {
     Services services(storage);
-    services.analytics().report("level_start", {{"level_number", 1}, {"level_count", 1}, {"level_random", 0}});
-    services.analytics().report("level_finish", {{"level_number", 3}, {"result", true}, {"a", false}});
+    services.analytics().report("level_start",
+                                {{"level_number", 1}, {"level_count", 1}, {"level_random", 0}});
+    services.analytics().report("level_finish",
+                                {{"level_number", 3}, {"result", true}, {"a", false}});
     services.analytics().report("empty", {});
     services.progression().progression(ProgressionStatus::Start, "1", 0);
     services.progression().progression(ProgressionStatus::Complete, "12", 40);
@@ -364,7 +376,8 @@ TEST_F(PlatformTest, HapticsRecordOnlyWhileEnabled) {
     h.setEnabled(true);
     h.pulse(HapticPulse::Success);
     h.pulse(HapticPulse::Failure);
-    const std::vector<HapticPulse> want = {HapticPulse::Light, HapticPulse::Success, HapticPulse::Failure};
+    const std::vector<HapticPulse> want = {HapticPulse::Light, HapticPulse::Success,
+                                           HapticPulse::Failure};
     EXPECT_EQ(services.recordingHaptics().pulses(), want);
     EXPECT_EQ(felt, want);
 }

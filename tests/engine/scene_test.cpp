@@ -77,7 +77,7 @@ TEST_F(SceneTest, LifecycleRunsInDocumentedOrder) {
     world.frame(0.02f);
     // The physics step of the first frame comes before the first-frame steps, so a component
     // gets its first fixed update only once it has started.
-    const std::vector<std::string> expected = {"a.awake", "a.start", "a.update", "a.late",
+    const std::vector<std::string> expected = {"a.awake", "a.start",  "a.update", "a.late",
                                                "a.fixed", "a.update", "a.late"};
     EXPECT_EQ(calls, expected);
 }
@@ -89,7 +89,8 @@ TEST_F(SceneTest, ExecutionOrderPutsEarlyTypesFirstInEveryPhase) {
     e.tag = "e";
     calls.clear();
     world.frame(0.01f);  // no physics step yet
-    const std::vector<std::string> expected = {"e.start", "a.start", "e.update", "a.update", "e.late", "a.late"};
+    const std::vector<std::string> expected = {"e.start",  "a.start", "e.update",
+                                               "a.update", "e.late",  "a.late"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -119,8 +120,8 @@ TEST_F(SceneTest, DestructionIsDeferredAndTakesChildren) {
     world.frame(0.01f);
     EXPECT_FALSE(hr.alive());
     EXPECT_FALSE(hc.alive());
-    const std::vector<std::string> expected = {"r.fixed", "c.fixed", "r.update", "c.update", "r.late",
-                                               "c.late", "r.destroy", "c.destroy"};
+    const std::vector<std::string> expected = {"r.fixed", "c.fixed", "r.update",  "c.update",
+                                               "r.late",  "c.late",  "r.destroy", "c.destroy"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(world.scene.objectCount(), 0u);
 }
@@ -158,7 +159,8 @@ TEST_F(SceneTest, ComponentsSpawnedDuringAFrameStartNextFrame) {
     world.scene.create("s").add<Spawner>();
     world.frame(0.01f);
     world.frame(0.01f);
-    const std::vector<std::string> expected = {"late.awake", "late.start", "late.update", "late.late"};
+    const std::vector<std::string> expected = {"late.awake", "late.start", "late.update",
+                                               "late.late"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -259,7 +261,12 @@ TEST_F(SceneTest, KeptActivityFollowsSwitchesAndParentsAbove) {
         {"parent under an inactive root", [&] { b.node().setParent(&off.node()); }, false},
         {"that root on", [&] { off.setActive(true); }, true},
         {"itself off", [&] { c.setActive(false); }, false},
-        {"itself on, parent a root", [&] { c.setActive(true); b.node().setParent(nullptr); }, true},
+        {"itself on, parent a root",
+         [&] {
+             c.setActive(true);
+             b.node().setParent(nullptr);
+         },
+         true},
     };
     for (const auto& ch : changes) {
         EXPECT_NE(c.activeInHierarchy(), ch.active) << "before " << ch.change;  // kept
@@ -344,10 +351,11 @@ TEST_F(SceneTest, TimeScaleFreezesGameTimeButNotRealTime) {
 
 TEST_F(SceneTest, RootsLeaveAnywhereAndTheRestKeepTheirOrder) {
     std::vector<Object*> made;
-    for (const char* name : {"r0", "r1", "r2", "r3", "r4", "r5"}) made.push_back(&world.scene.create(name));
+    for (const char* name : {"r0", "r1", "r2", "r3", "r4", "r5"})
+        made.push_back(&world.scene.create(name));
     world.scene.destroyImmediate(*made[1]);
     made[4]->node().setParent(&made[0]->node());  // no longer a root
-    world.scene.destroyImmediate(*made[5]);          // the last one
+    world.scene.destroyImmediate(*made[5]);       // the last one
     std::vector<std::string> names;
     for (const Object* r : world.scene.roots()) names.push_back(r->name());
     EXPECT_EQ(names, (std::vector<std::string>{"r0", "r2", "r3"}));

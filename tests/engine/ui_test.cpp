@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
-#include "engine/app/World.h"
 #include "engine/app/EngineTypes.h"
+#include "engine/app/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "engine/ui/Widgets.h"
@@ -70,8 +70,10 @@ TEST_F(UiTest, LayoutScalesWithTheScreen) {
         expectRect(ui::rectOf(canvas, screen), {0, 0}, screen);
         expectRect(ui::rectOf(box, screen), glm::vec2(540 - 100 + 100, 960 - 50 + 50) * s,
                    glm::vec2(540 + 100 + 100, 960 + 50 + 50) * s);
-        expectRect(ui::rectOf(bar, screen), glm::vec2(20, 1920 - 150) * s, glm::vec2(1060, 1920) * s);
-        expectRect(ui::rectOf(label, screen), glm::vec2(760, 1920 - 125) * s, glm::vec2(1060, 1920 - 25) * s);
+        expectRect(ui::rectOf(bar, screen), glm::vec2(20, 1920 - 150) * s,
+                   glm::vec2(1060, 1920) * s);
+        expectRect(ui::rectOf(label, screen), glm::vec2(760, 1920 - 125) * s,
+                   glm::vec2(1060, 1920 - 25) * s);
         EXPECT_EQ(Canvas::sizeFor(screen), Screen::kReference);
     }
 }
@@ -116,7 +118,9 @@ TEST_F(UiTest, FullScreenButtonTakesATapAnywhere) {
     button.onClickListeners.push_back([&clicks] { ++clicks; });
     for (glm::vec2 screen : {glm::vec2(540, 960), glm::vec2(1080, 1920)}) {
         world.input.setScreenSize(screen);
-        for (glm::vec2 at : {glm::vec2(0, 0), screen * 0.5f, screen - 1.f, glm::vec2(3, screen.y - 2)}) tap(at);
+        for (glm::vec2 at :
+             {glm::vec2(0, 0), screen * 0.5f, screen - 1.f, glm::vec2(3, screen.y - 2)})
+            tap(at);
     }
     EXPECT_EQ(clicks, 8);
 }
@@ -183,8 +187,10 @@ TEST_F(UiTest, TopmostButtonWins) {
     auto& inner = widget<Button>("inner", &panel.node());
     inner.sizeDelta = {100, 100};
     std::vector<std::string> clicks;
-    for (auto [b, name] : {std::pair<Button*, const char*>{&back, "back"}, {&panel, "panel"}, {&inner, "inner"}})
-        b->onClickListeners.push_back([&clicks, name = std::string(name)] { clicks.push_back(name); });
+    for (auto [b, name] :
+         {std::pair<Button*, const char*>{&back, "back"}, {&panel, "panel"}, {&inner, "inner"}})
+        b->onClickListeners.push_back(
+            [&clicks, name = std::string(name)] { clicks.push_back(name); });
     tap({540, 960});
     tap({540 + 200, 960});
     tap({10, 10});
@@ -210,11 +216,13 @@ TEST_F(UiTest, AuthoredHooksRunAfterTheListeners) {
     registerEngineTypes();
     auto& anim = world.scene.create("figure").add<Animator>();
     auto& button = widget<Button>("button");
-    button.onClick.calls.push_back({Ref<Object>(&anim.object()), "Animator", "setAnimInt", OpArg(3), {}});
+    button.onClick.calls.push_back(
+        {Ref<Object>(&anim.object()), "Animator", "setAnimInt", OpArg(3), {}});
     button.onClickListeners.push_back([&anim] { anim.setInteger("animInt", 1); });
     auto& toggle = widget<Toggle>("toggle");
     toggle.anchoredPosition = {0, 400};
-    toggle.onValueChanged.calls.push_back({Ref<Object>(&anim.object()), "Animator", "setAnimInt", OpArg(7), {}});
+    toggle.onValueChanged.calls.push_back(
+        {Ref<Object>(&anim.object()), "Animator", "setAnimInt", OpArg(7), {}});
 
     tap({540, 960});
     EXPECT_EQ(anim.getInteger("animInt"), 3);

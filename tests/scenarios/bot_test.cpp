@@ -1,21 +1,21 @@
 // The bot: its lane choice on a small track, and a long headless run through several levels and
 // their reloads, as `stackrun --headless --bot` plays it.
-#include <gtest/gtest.h>
+#include "game/flow/bot.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
-#include "game/flow/bot.h"
 #include "game/flow/levelPrefab.h"
 #include "game/hero/moneyStack.h"
 #include "game/track/arkaMain.h"
@@ -100,12 +100,14 @@ TEST(BotRun, PlaysLevelAfterLevelThroughTheReloads) {
 // are the same for any list, and the level tests play every authored level in a row.
 TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("stackrun-demo-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("stackrun-demo-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const fs::path source = STACKRUN_SOURCE_DIR "/content";
     fs::create_directories(dir / "content" / "data");
     for (const auto& e : fs::directory_iterator(source))
-        if (e.path().filename() != "data") fs::create_symlink(e.path(), dir / "content" / e.path().filename());
+        if (e.path().filename() != "data")
+            fs::create_symlink(e.path(), dir / "content" / e.path().filename());
     for (const auto& e : fs::directory_iterator(source / "data"))
         if (e.path().filename() != "progression.json")
             fs::create_symlink(e.path(), dir / "content" / "data" / e.path().filename());
@@ -125,9 +127,11 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     engine::Log::setEcho(std::getenv("STACKRUN_TEST_LOG") != nullptr);
     EXPECT_EQ(rc, 0);
-    EXPECT_LT(runner.framesRun(), 900u * 60u) << "the demo ends the run once it has played its levels";
+    EXPECT_LT(runner.framesRun(), 900u * 60u)
+        << "the demo ends the run once it has played its levels";
     // A line per main level: the stack at the finish, the finale's seconds, won, and the level.
-    const std::regex line(R"(LEVEL (\d+): stack at the finish \d+, finale \d+\.\d s, bought .*; won \((\w+)\))");
+    const std::regex line(
+        R"(LEVEL (\d+): stack at the finish \d+, finale \d+\.\d s, bought .*; won \((\w+)\))");
     int levels = 0;
     std::istringstream lines(out);
     for (std::string l; std::getline(lines, l);) {
@@ -145,9 +149,11 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
 // frame cost, and the run ends with the level.
 TEST(BotRun, TheReportOfALevelGivesItsStackTimesAndFinaleAndEndsTheRun) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("stackrun-report-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("stackrun-report-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    engine::RunOptions o = engine::parseOptions({"--headless", "--bot", "--report", "--level", "level1"}).options;
+    engine::RunOptions o =
+        engine::parseOptions({"--headless", "--bot", "--report", "--level", "level1"}).options;
     o.contentDir = STACKRUN_SOURCE_DIR "/content";
     o.dataDir = (dir / "data").string();
     const engine::RunHooks hooks = game::runHooks();
@@ -159,13 +165,17 @@ TEST(BotRun, TheReportOfALevelGivesItsStackTimesAndFinaleAndEndsTheRun) {
     EXPECT_EQ(rc, 0);
     EXPECT_LT(runner.framesRun(), 120u * 60u) << "the report ends the run with the level";
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(stack: min (\d+), max (\d+), at the finish (\d+))"))) << out;
+    ASSERT_TRUE(std::regex_search(
+        out, m, std::regex(R"(stack: min (\d+), max (\d+), at the finish (\d+))")))
+        << out;
     EXPECT_LE(std::stoi(m[1]), std::stoi(m[3]));
     EXPECT_LE(std::stoi(m[3]), std::stoi(m[2]));
     EXPECT_GT(std::stoi(m[3]), 10) << "level 1's piles and gates grow the stack";
-    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(time to the finish line: (\d+\.\d) s)"))) << out;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(time to the finish line: (\d+\.\d) s)")))
+        << out;
     EXPECT_GT(std::stod(m[1]), 20.0);
-    EXPECT_TRUE(std::regex_search(out, std::regex(R"(stack over distance: z0=10 z20=\d+ )"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(stack over distance: z0=10 z20=\d+ )")))
+        << out;
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(finale: \d+\.\d s)"))) << out;
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(finale bought: stand 0 \(\d+\))")))
         << "a fresh save buys from the first stand";

@@ -1,9 +1,8 @@
 // The finish levels played headless from the start tap: each reaches its win page with the bot;
 // the branch finish's progress reaches the save file and the next play of the level starts from
 // it; and the bot plays every main level of the game in a row.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <regex>
 #include <string>
@@ -28,13 +27,15 @@ struct FinishLevels : GameFixture {
     int indexOf(const std::string& name) {
         const auto& main = levelManager::Instance->_levelProgression->allLevelsMain;
         for (std::size_t i = 0; i < main.size(); ++i)
-            if (main[i].load()->levelPrefab.name() == "templates/levels/" + name + ".json") return static_cast<int>(i);
+            if (main[i].load()->levelPrefab.name() == "templates/levels/" + name + ".json")
+                return static_cast<int>(i);
         ADD_FAILURE() << name << " is not a main level";
         return -1;
     }
     void writeProgress(int mainLevel, int open, int spent) {
-        writeSave(fmt::format(R"({{"mainLevel":{},"money":0,"finishItemsOpen":{},"lastItemMoneySpend":{}}})",
-                              mainLevel, open, spent));
+        writeSave(fmt::format(
+            R"({{"mainLevel":{},"money":0,"finishItemsOpen":{},"lastItemMoneySpend":{}}})",
+            mainLevel, open, spent));
     }
     // Loads the main scene once to learn the level's place in the list, then starts on it.
     void startOn(const std::string& name, int open = 0, int spent = 0) {
@@ -43,7 +44,8 @@ struct FinishLevels : GameFixture {
         writeProgress(index, open, spent);
         world->scene.requestLoad("main");
         frames(2);
-        ASSERT_EQ(levelManager::Instance->curLevel->levelPrefab.name(), "templates/levels/" + name + ".json");
+        ASSERT_EQ(levelManager::Instance->curLevel->levelPrefab.name(),
+                  "templates/levels/" + name + ".json");
         engine::Object& o = world->scene.create("bot");
         o.setDontDestroyOnLoad(true);
         player = &o.add<bot>();
@@ -63,7 +65,10 @@ struct FinishLevels : GameFixture {
         const std::string text = readSave();
         std::smatch m;
         Saved s;
-        if (std::regex_match(text, m, std::regex(R"(\{"mainLevel":(-?\d+),"money":\d+,"finishItemsOpen":(\d+),"lastItemMoneySpend":(\d+)\})"))) {
+        if (std::regex_match(
+                text, m,
+                std::regex(
+                    R"(\{"mainLevel":(-?\d+),"money":\d+,"finishItemsOpen":(\d+),"lastItemMoneySpend":(\d+)\})"))) {
             s.mainLevel = std::stoi(m[1]);
             s.open = std::stoi(m[2]);
             s.spent = std::stoi(m[3]);
@@ -102,8 +107,8 @@ TEST_P(FinishLevelWin, TheBotReachesTheWinPageAndTheSaveMovesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Finishes, FinishLevelWin,
-                         ::testing::Values("finishRangeRow", "finishRangeSingle", "finishBranch", "finishBranchSkip",
-                                           "finishLadder", "finishPile"));
+                         ::testing::Values("finishRangeRow", "finishRangeSingle", "finishBranch",
+                                           "finishBranchSkip", "finishLadder", "finishPile"));
 
 // The skipped fork always goes home. What the shooting paid is in the save file, and the next
 // play of the level starts the home finish from it.
@@ -134,7 +139,8 @@ TEST_F(FinishLevels, TheBranchFinishsProgressIsSavedAndTheNextPlayStartsFromIt) 
     const int nextPrice = again.itemParts[static_cast<std::size_t>(s.open)].myPrice;
     EXPECT_EQ(again.partArrNumb, s.open);
     // Money saved toward a part that it fully paid (but that was not yet taken) is dropped.
-    EXPECT_FLOAT_EQ(again.currentPrice, static_cast<float>(s.spent >= nextPrice ? nextPrice : nextPrice - s.spent));
+    EXPECT_FLOAT_EQ(again.currentPrice,
+                    static_cast<float>(s.spent >= nextPrice ? nextPrice : nextPrice - s.spent));
 }
 
 // In first person the rig stays on the camera point, also after the branch choice has made its
@@ -152,12 +158,14 @@ TEST_P(FirstPerson, TheCameraStaysOnTheShootersCameraPoint) {
     EXPECT_LT(glm::distance(rig->node().position(), point->position()), 0.25f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Finishes, FirstPerson, ::testing::Values("finishRangeRow", "finishBranch"));
+INSTANTIATE_TEST_SUITE_P(Finishes, FirstPerson,
+                         ::testing::Values("finishRangeRow", "finishBranch"));
 
 // Every main level, one after the other through the reloads, as `stackrun --bot` plays them.
 TEST_F(FinishLevels, TheBotPlaysEveryMainLevelInARow) {
     loadMain();
-    const int count = static_cast<int>(levelManager::Instance->_levelProgression->allLevelsMain.size());
+    const int count =
+        static_cast<int>(levelManager::Instance->_levelProgression->allLevelsMain.size());
     engine::Object& o = world->scene.create("bot");
     o.setDontDestroyOnLoad(true);
     player = &o.add<bot>();
@@ -165,8 +173,10 @@ TEST_F(FinishLevels, TheBotPlaysEveryMainLevelInARow) {
         SCOPED_TRACE(level);
         ASSERT_EQ(playerManager::Instance->mainLevel, level);
         EXPECT_EQ(playOut(), gameManager::State::win);
-        for (int i = 0; i < 300 && gameManager::Instance->myState != gameManager::State::wait; ++i) frames(1);
-        for (int i = 0; i < 300 && gameManager::Instance->myState == gameManager::State::wait; ++i) frames(1);
+        for (int i = 0; i < 300 && gameManager::Instance->myState != gameManager::State::wait; ++i)
+            frames(1);
+        for (int i = 0; i < 300 && gameManager::Instance->myState == gameManager::State::wait; ++i)
+            frames(1);
     }
     EXPECT_EQ(playerManager::Instance->mainLevel, count);
     EXPECT_TRUE(levelManager::Instance->inRandom);

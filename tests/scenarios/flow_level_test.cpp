@@ -1,8 +1,7 @@
 // Whole levels played headless through the main scene: a fresh player runs level 1 to its
 // finish, wins, continues into level 2; a lost level restarts with the file untouched.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "game/flow/gameManager.h"
@@ -34,19 +33,24 @@ TEST_F(FlowScenario, FreshPlayerWinsTheFirstLevelAndContinuesToTheSecond) {
     loadMain(0);
     replaceMainLevel(0, level("straight"));
     frames(1);
-    EXPECT_EQ(readSave(), R"({"mainLevel":0,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":0,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
     EXPECT_EQ(label(), "LEVEL 1");
     seconds(0.5f);
     tapStart();
     ASSERT_TRUE(runUntil(gameManager::State::win, 30.f)) << "the hero reaches the finish and wins";
     EXPECT_GE(uiManager::Instance->_upPanelUi->fillImage->fillAmount, 1.f);
-    EXPECT_EQ(readSave(), R"({"mainLevel":1,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":1,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
     const std::vector<std::string> reports = analyticsLines();
     ASSERT_EQ(reports.size(), 4u);
-    EXPECT_EQ(reports[0], R"({"event":"level_start","params":{"level_number":1,"level_count":1,"level_random":0}})");
+    EXPECT_EQ(
+        reports[0],
+        R"({"event":"level_start","params":{"level_number":1,"level_count":1,"level_random":0}})");
     EXPECT_EQ(reports[1], R"({"progression":"start","level":"1","score":0})");
-    EXPECT_EQ(reports[2],
-              R"({"event":"level_finish","params":{"level_number":1,"level_count":1,"level_random":0,"money":0,"win":true}})");
+    EXPECT_EQ(
+        reports[2],
+        R"({"event":"level_finish","params":{"level_number":1,"level_count":1,"level_random":0,"money":0,"win":true}})");
     EXPECT_EQ(reports[3], R"({"progression":"complete","level":"1","score":0})");
 
     seconds(1.f);
@@ -62,12 +66,15 @@ TEST_F(FlowScenario, FreshPlayerWinsTheFirstLevelAndContinuesToTheSecond) {
     // The hero's own state changes mark the level's life in the log.
     std::vector<std::string> states;
     for (const auto& l : log)
-        if (l.find("HERO SET STATE") != std::string::npos) states.push_back(l.substr(l.find("HERO")));
-    EXPECT_EQ(states, (std::vector<std::string>{"HERO SET STATE move", "HERO SET STATE finish", "HERO SET STATE move"}));
+        if (l.find("HERO SET STATE") != std::string::npos)
+            states.push_back(l.substr(l.find("HERO")));
+    EXPECT_EQ(states, (std::vector<std::string>{"HERO SET STATE move", "HERO SET STATE finish",
+                                                "HERO SET STATE move"}));
 }
 
 TEST_F(FlowScenario, LostLevelRestartsWithTheSaveFileUntouched) {
-    const std::string saved = R"({"mainLevel":1,"money":12,"finishItemsOpen":0,"lastItemMoneySpend":0})";
+    const std::string saved =
+        R"({"mainLevel":1,"money":12,"finishItemsOpen":0,"lastItemMoneySpend":0})";
     writeSave(saved);
     loadMain(0);
     replaceMainLevel(1, level("straight"));
@@ -99,8 +106,11 @@ TEST_F(FlowScenario, PastTheMainListTheGameGoesOnWithPoolLevels) {
     EXPECT_TRUE(levelManager::Instance->inRandom);
     tapStart();
     const std::string start = analyticsLines()[analyticsLines().size() - 2];
-    EXPECT_EQ(start, fmt::format(R"({{"event":"level_start","params":{{"level_number":{},"level_count":{},"level_random":1}}}})",
-                                 levelManager::Instance->originalLevelNumb + 1, count + 1));
+    EXPECT_EQ(
+        start,
+        fmt::format(
+            R"({{"event":"level_start","params":{{"level_number":{},"level_count":{},"level_random":1}}}})",
+            levelManager::Instance->originalLevelNumb + 1, count + 1));
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Every authored main level played headless from the start tap: the bot reaches the win page and
 // the save file holds the next level; steering into a wrong pile and a large reducing gate or an
 // obstacle reaches the lose page and leaves the file as it was.
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <regex>
 
@@ -22,8 +21,9 @@ struct LevelScenario : GameFixture {
 
     // The save file says which level comes next; the bot plays it from the start page.
     void startOn(int mainLevel, int itemsOpen = 0) {
-        writeSave(fmt::format(R"({{"mainLevel":{},"money":0,"finishItemsOpen":{},"lastItemMoneySpend":0}})",
-                              mainLevel, itemsOpen));
+        writeSave(fmt::format(
+            R"({{"mainLevel":{},"money":0,"finishItemsOpen":{},"lastItemMoneySpend":0}})",
+            mainLevel, itemsOpen));
         loadMain();
         engine::Object& o = world->scene.create("bot");
         o.setDontDestroyOnLoad(true);
@@ -38,12 +38,15 @@ struct LevelScenario : GameFixture {
         }
         return gameManager::Instance->myState;
     }
-    bool pageShown(const engine::Ref<engine::Object>& page) { return page && page->activeInHierarchy(); }
+    bool pageShown(const engine::Ref<engine::Object>& page) {
+        return page && page->activeInHierarchy();
+    }
     // The place of a named level in the main list.
     int indexOf(const std::string& name) {
         const auto& main = progression()->allLevelsMain;
         for (std::size_t i = 0; i < main.size(); ++i)
-            if (main[i].load()->levelPrefab.name() == "templates/levels/" + name + ".json") return static_cast<int>(i);
+            if (main[i].load()->levelPrefab.name() == "templates/levels/" + name + ".json")
+                return static_cast<int>(i);
         ADD_FAILURE() << name << " is not a main level";
         return 0;
     }
@@ -56,13 +59,17 @@ struct LevelWinScenario : LevelScenario, ::testing::WithParamInterface<int> {};
 TEST_P(LevelWinScenario, BotWinsTheLevelAndTheSaveMovesOn) {
     const int index = GetParam();
     startOn(index);
-    ASSERT_EQ(levelManager::Instance->curLevel, levelManager::Instance->_levelProgression->allLevelsMain.at(index).load());
+    ASSERT_EQ(levelManager::Instance->curLevel,
+              levelManager::Instance->_levelProgression->allLevelsMain.at(index).load());
     ASSERT_EQ(playOut(), gameManager::State::win);
     frames(2);
     EXPECT_TRUE(pageShown(uiManager::Instance->winPageObj));
     const std::string save = readSave();
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(save, m, std::regex(R"(\{"mainLevel":(\d+),"money":0,"finishItemsOpen":(\d+),"lastItemMoneySpend":0\})")))
+    ASSERT_TRUE(std::regex_match(
+        save, m,
+        std::regex(
+            R"(\{"mainLevel":(\d+),"money":0,"finishItemsOpen":(\d+),"lastItemMoneySpend":0\})")))
         << save;
     EXPECT_EQ(std::stoi(m[1]), index + 1);
     // The continue button reloads the scene on the next level.
@@ -70,7 +77,8 @@ TEST_P(LevelWinScenario, BotWinsTheLevelAndTheSaveMovesOn) {
     EXPECT_EQ(gameManager::Instance->myState, gameManager::State::wait);
     const auto& main = levelManager::Instance->_levelProgression->allLevelsMain;
     if (index + 1 < static_cast<int>(main.size()))
-        EXPECT_EQ(levelManager::Instance->curLevel, main.at(static_cast<std::size_t>(index + 1)).load());
+        EXPECT_EQ(levelManager::Instance->curLevel,
+                  main.at(static_cast<std::size_t>(index + 1)).load());
     else
         EXPECT_TRUE(levelManager::Instance->inRandom) << "past the main list the pool takes over";
 }
@@ -119,8 +127,10 @@ TEST_F(LevelScenario, EverythingOnTheLeftOfLevelOneEndsInTheReducingGateAndAnObs
     EXPECT_TRUE(pageShown(uiManager::Instance->loosePageObj));
     EXPECT_EQ(readSave(), before);
     frames(60);  // restart: the same level again
-    EXPECT_EQ(levelManager::Instance->curLevel,
-              levelManager::Instance->_levelProgression->allLevelsMain.at(static_cast<std::size_t>(index)).load());
+    EXPECT_EQ(
+        levelManager::Instance->curLevel,
+        levelManager::Instance->_levelProgression->allLevelsMain.at(static_cast<std::size_t>(index))
+            .load());
 }
 
 TEST_F(LevelScenario, AWrongCurrencyPileBiggerThanTheStackLoses) {

@@ -78,7 +78,8 @@ struct FinishFixture : TrackFixture {
 
     int logCount(const std::string& fragment) const {
         int n = 0;
-        for (const auto& l : engine::Log::captured()) n += l.find(fragment) != std::string::npos ? 1 : 0;
+        for (const auto& l : engine::Log::captured())
+            n += l.find(fragment) != std::string::npos ? 1 : 0;
         return n;
     }
 };

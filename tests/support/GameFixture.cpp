@@ -1,13 +1,14 @@
 #include "support/GameFixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
-#include "engine/core/Random.h"
 #include "engine/app/EngineTypes.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Widget.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
@@ -18,8 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 std::string freshDataDir() {
     static std::atomic<int> counter{0};
-    const fs::path dir = fs::temp_directory_path() /
-                         ("stackrun-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("stackrun-game-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
@@ -64,7 +66,9 @@ void GameFixture::frames(int n) {
     for (int i = 0; i < n; ++i) world->frame(frameTime);
 }
 
-void GameFixture::seconds(float s) { frames(static_cast<int>(s / frameTime + 0.5f)); }
+void GameFixture::seconds(float s) {
+    frames(static_cast<int>(s / frameTime + 0.5f));
+}
 
 engine::Asset<levelSO> GameFixture::level(const std::string& name) const {
     return content->asset<levelSO>("data/levels/" + name + ".json");
@@ -107,14 +111,18 @@ void GameFixture::tap(glm::vec2 px) {
     release();
 }
 
-void GameFixture::tapStart() { tap(kScreen * 0.5f); }
+void GameFixture::tapStart() {
+    tap(kScreen * 0.5f);
+}
 
 void GameFixture::key(const std::string& name) {
     world->input.key(name);
     frames(1);
 }
 
-engine::Object* GameFixture::find(const std::string& path) const { return world->scene.find(path); }
+engine::Object* GameFixture::find(const std::string& path) const {
+    return world->scene.find(path);
+}
 
 const engine::Widget* GameFixture::widgetAt(const std::string& path) {
     engine::Object* o = find(path);
@@ -130,7 +138,9 @@ glm::vec2 GameFixture::widgetCenter(const std::string& path) {
     return engine::ui::rectOf(*w, world->input.screenSize()).center();
 }
 
-std::string GameFixture::savePath() const { return (fs::path(dataDir) / "myData.json").string(); }
+std::string GameFixture::savePath() const {
+    return (fs::path(dataDir) / "myData.json").string();
+}
 
 bool GameFixture::saveExists() const {
     world->storage.flush();

@@ -6,14 +6,12 @@
 //   struct MyTest : GameFixture {};
 //   TEST_F(MyTest, Something) {
 //       writeSave(R"({"mainLevel":2})");   // optional, before the load
-//       loadMain();                        // builds scenes/main.json; the first frame runs the chain
-//       tapStart();                        // taps the start page: play
-//       frames(60);
+//       loadMain();                        // builds scenes/main.json; the first frame runs the
+//       chain tapStart();                        // taps the start page: play frames(60);
 //   }
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>

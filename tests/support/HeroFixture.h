@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/EngineTypes.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/data/Content.h"
-#include "engine/app/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/camera/camParent.h"
 #include "game/flow/gameManager.h"
@@ -111,8 +111,9 @@ struct HeroFixture : ::testing::Test {
     }
 };
 
-inline ::testing::AssertionResult vecNear(const glm::vec3& a, const glm::vec3& b, float tol = 1e-4f) {
+inline ::testing::AssertionResult vecNear(const glm::vec3& a, const glm::vec3& b,
+                                          float tol = 1e-4f) {
     if (glm::length(a - b) <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not ("
+                                         << b.x << ", " << b.y << ", " << b.z << ")";
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Worlds default to the user's data directory; tests must never write there.
     namespace fs = std::filesystem;
-    const fs::path home = fs::temp_directory_path() / ("stackrun-tests-" + std::to_string(::getpid()));
+    const fs::path home =
+        fs::temp_directory_path() / ("stackrun-tests-" + std::to_string(::getpid()));
     fs::create_directories(home);
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
     // The software GL driver draws on the calling thread and keeps no shader cache on disk: no

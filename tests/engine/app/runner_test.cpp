@@ -1,12 +1,13 @@
+#include "engine/app/Runner.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <unistd.h>
 
-#include "engine/app/Runner.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -33,9 +34,9 @@ struct TempDirs {
 
 fs::path freshDir(const std::string& tag) {
     static TempDirs dirs;
-    fs::path p = fs::temp_directory_path() /
-                 ("stackrun-runner-" + tag + "-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(dirs.made.size()));
+    fs::path p =
+        fs::temp_directory_path() / ("stackrun-runner-" + tag + "-" + std::to_string(::getpid()) +
+                                     "-" + std::to_string(dirs.made.size()));
     fs::remove_all(p);
     fs::create_directories(p);
     dirs.made.push_back(p);
@@ -120,10 +121,11 @@ TEST(RunnerOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(none.options.screenHeight, 1920);
 
     auto all = parseOptions(
-        {"--headless", "--content", "c", "--data-dir", "d", "--fps", "30", "--seconds", "2.5",
-         "--input", "in.txt", "--screen", "720x1280", "--seed", "18446744073709551615", "--log",
-         "l.txt", "--validate", "--dump-scene", "s.json", "--level", "Level 3", "--bot", "--demo",
-         "--report"},
+        {"--headless", "--content", "c",          "--data-dir",   "d",
+         "--fps",      "30",        "--seconds",  "2.5",          "--input",
+         "in.txt",     "--screen",  "720x1280",   "--seed",       "18446744073709551615",
+         "--log",      "l.txt",     "--validate", "--dump-scene", "s.json",
+         "--level",    "Level 3",   "--bot",      "--demo",       "--report"},
         defaults);
     ASSERT_TRUE(all.ok()) << all.error;
     const RunOptions& o = all.options;
@@ -148,7 +150,9 @@ TEST(RunnerOptions, DefaultsAndEveryOption) {
 
     // A demo or a report ends itself: without --seconds it has the time it needs.
     for (const char* self : {"--demo", "--report"}) {
-        EXPECT_DOUBLE_EQ(parseOptions({"--headless", self}).options.seconds, engine::kSelfEndingSeconds) << self;
+        EXPECT_DOUBLE_EQ(parseOptions({"--headless", self}).options.seconds,
+                         engine::kSelfEndingSeconds)
+            << self;
         EXPECT_DOUBLE_EQ(parseOptions({self, "--seconds", "5"}).options.seconds, 5.0) << self;
     }
     EXPECT_DOUBLE_EQ(parseOptions({"--headless", "--bot"}).options.seconds, RunOptions{}.seconds);
@@ -209,7 +213,8 @@ TEST(RunnerMain, BadCommandLineExitsTwoHelpAndVersionPrint) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(engine::runMain(2, version, {}, {}), 0);
     EXPECT_EQ(engine::runMain(2, version, {}, windowed), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "stackrun\nwindow: no\nstackrun\nwindow: yes\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "stackrun\nwindow: no\nstackrun\nwindow: yes\n");
 }
 
 // ---- Headless runs -----------------------------------------------------------------------
@@ -254,8 +259,9 @@ TEST(RunnerHeadless, HandsTheGameItsOptionsAndLogsStartAndEnd) {
     EXPECT_EQ(seen.level, "Level 2");
     EXPECT_TRUE(seen.bot);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.front(),
-              "I 0.000 STACKRUN HEADLESS fps=60 seconds=1 seed=7 screen=1080x1920 level=Level 2 bot");
+    EXPECT_EQ(
+        lines.front(),
+        "I 0.000 STACKRUN HEADLESS fps=60 seconds=1 seed=7 screen=1080x1920 level=Level 2 bot");
     EXPECT_EQ(lines.back(), "I 1.000 STACKRUN END frames=60 time=1.000");
 }
 
@@ -323,13 +329,15 @@ TEST(RunnerHeadless, UnusableInputLogOrContentFailTheRunWithAMessage) {
     const fs::path dir = freshDir("bad");
     fs::create_directories(dir / "sceneDir" / "scenes" / "main.json");
     const std::vector<Case> cases = {
-        {"input is a directory", [&](RunOptions& o) { o.inputFile = dir.string(); }, 2, "is a directory"},
-        {"log cannot be written", [&](RunOptions& o) { o.logFile = (dir / "no" / "such" / "log.txt").string(); }, 2,
+        {"input is a directory", [&](RunOptions& o) { o.inputFile = dir.string(); }, 2,
+         "is a directory"},
+        {"log cannot be written",
+         [&](RunOptions& o) { o.logFile = (dir / "no" / "such" / "log.txt").string(); }, 2,
          "cannot write the log"},
-        {"no content directory", [&](RunOptions& o) { o.contentDir = (dir / "absent").string(); }, 1,
-         "NO CONTENT DIRECTORY"},
-        {"main scene is a directory", [&](RunOptions& o) { o.contentDir = (dir / "sceneDir").string(); }, 1,
-         "IS NOT A FILE"},
+        {"no content directory", [&](RunOptions& o) { o.contentDir = (dir / "absent").string(); },
+         1, "NO CONTENT DIRECTORY"},
+        {"main scene is a directory",
+         [&](RunOptions& o) { o.contentDir = (dir / "sceneDir").string(); }, 1, "IS NOT A FILE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -478,7 +486,9 @@ TEST(RunnerHeadless, ProfilePrintsEveryPhaseOfTheFrameAtTheEnd) {
     EXPECT_EQ(r.run(), 0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("PROFILE 30 frames"), std::string::npos) << out;
-    for (const char* phase : {"input", "physics", "first-frame", "update", "routines", "tweens", "late update",
-                              "destruction", "reload", "render", "frame", "allocations"})
-        EXPECT_NE(out.find(std::string("\n  ") + phase + " "), std::string::npos) << phase << "\n" << out;
+    for (const char* phase :
+         {"input", "physics", "first-frame", "update", "routines", "tweens", "late update",
+          "destruction", "reload", "render", "frame", "allocations"})
+        EXPECT_NE(out.find(std::string("\n  ") + phase + " "), std::string::npos) << phase << "\n"
+                                                                                  << out;
 }

@@ -157,10 +157,12 @@ struct RecordingDevice : AudioDevice {
     explicit RecordingDevice(std::vector<std::string>* e) : events(e) {}
     bool wantsSamples() const override { return true; }
     void upload(int sound, const SoundData& d) override {
-        events->push_back("upload " + std::to_string(sound) + " " + std::to_string(d.samples.size()));
+        events->push_back("upload " + std::to_string(sound) + " " +
+                          std::to_string(d.samples.size()));
     }
     void start(int voice, int sound, float, float, bool loop) override {
-        events->push_back("start " + std::to_string(voice) + " " + std::to_string(sound) + (loop ? " loop" : ""));
+        events->push_back("start " + std::to_string(voice) + " " + std::to_string(sound) +
+                          (loop ? " loop" : ""));
     }
 };
 
@@ -171,8 +173,9 @@ std::string fileBytes(const std::string& path) {
 
 SoundRef pending(const std::string& file) {
     std::string error;
-    SoundRef s = pendingVorbis(fileBytes(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/" + file),
-                               "sounds/" + file, error);
+    SoundRef s =
+        pendingVorbis(fileBytes(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/" + file),
+                      "sounds/" + file, error);
     EXPECT_TRUE(s && s->pending()) << error;
     return s;
 }
@@ -181,9 +184,11 @@ TEST(AudioPendingTest, DecodedWhenAVoiceNeedsItElseAFewAnUpdateFromTheSecondOn) 
     std::vector<std::string> events;
     Audio audio;
     audio.setDevice(std::make_unique<RecordingDevice>(&events));
-    for (const char* f : {"music.ogg", "pickup.ogg", "cut.ogg", "hit.ogg", "win.ogg"}) audio.add(pending(f));
+    for (const char* f : {"music.ogg", "pickup.ogg", "cut.ogg", "hit.ogg", "win.ogg"})
+        audio.add(pending(f));
     audio.add(tone("tick", 0.1));
-    EXPECT_EQ(events, std::vector<std::string>{"upload 5 2205"}) << "only the sound that has samples";
+    EXPECT_EQ(events, std::vector<std::string>{"upload 5 2205"})
+        << "only the sound that has samples";
     events.clear();
     run(audio, 1);
     const Voice music = audio.loop("sounds/music.ogg");
@@ -203,7 +208,8 @@ TEST(AudioPendingTest, DecodedWhenAVoiceNeedsItElseAFewAnUpdateFromTheSecondOn) 
     EXPECT_EQ(events[1].rfind("upload 4 ", 0), 0u);
     events.clear();
     const Voice pickup = audio.play("sounds/pickup.ogg");
-    EXPECT_EQ(events, std::vector<std::string>{"start " + std::to_string(pickup.index) + " 1"}) << "ready: starts at once";
+    EXPECT_EQ(events, std::vector<std::string>{"start " + std::to_string(pickup.index) + " 1"})
+        << "ready: starts at once";
     run(audio, 20);
     EXPECT_FALSE(audio.playing(pickup)) << "it ends with its samples";
     EXPECT_TRUE(audio.playing(music));
@@ -211,7 +217,8 @@ TEST(AudioPendingTest, DecodedWhenAVoiceNeedsItElseAFewAnUpdateFromTheSecondOn) 
 
 TEST(AudioPendingTest, ASoundThatDoesNotDecodeIsNamedOnceAndStaysSilent) {
     // A real first page (the stream's identification header), then nothing a decoder can use.
-    std::string bytes = fileBytes(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg").substr(0, 58);
+    std::string bytes =
+        fileBytes(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg").substr(0, 58);
     bytes += std::string(200, '\x55');
     std::string error;
     SoundRef bad = pendingVorbis(bytes, "sounds/bad.ogg", error);

@@ -1,14 +1,15 @@
+#include "engine/data/Content.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/EngineTypes.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/data/Content.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/data/data_types.h"
 
 using namespace engine;
@@ -21,7 +22,8 @@ protected:
     void SetUp() override {
         registerEngineTypes();
         registerTestTypes();
-        ASSERT_TRUE(content.buildScene(world.scene, "main", errors)) << ::testing::PrintToString(errors);
+        ASSERT_TRUE(content.buildScene(world.scene, "main", errors))
+            << ::testing::PrintToString(errors);
     }
     template <class T>
     T& comp(const char* path) {
@@ -170,7 +172,8 @@ TEST_F(DataContent, TemplatesPlacedInTemplatesKeepTheirReferencesPerCopy) {
         EXPECT_EQ(right->node().localPosition(), glm::vec3(2, 0, 0));
         EXPECT_EQ(rightModel->get<dtTarget>()->tag, "right model");
         EXPECT_EQ(leftModel->get<dtTarget>()->tag, "coin model");
-        EXPECT_EQ(right->get<dtCoin>()->sceneTarget.get(), world.scene.find("target")->get<dtTarget>());
+        EXPECT_EQ(right->get<dtCoin>()->sceneTarget.get(),
+                  world.scene.find("target")->get<dtTarget>());
     }
     EXPECT_NE(p1.get<dtCoin>()->model.get(), p2.get<dtCoin>()->model.get());
     EXPECT_EQ(content.prefab("templates/bigcoin.json").spawn().get<dtCoin>()->value, 100);
@@ -187,8 +190,8 @@ TEST_F(DataContent, InactiveObjectsWakeWhenFirstActivated) {
 TEST_F(DataContent, EventHookCallsOperationsInOrderWithArguments) {
     comp<dtHero>("hero").onWin.invoke();
     EXPECT_EQ(comp<dtTarget>("target").calls,
-              (std::vector<std::string>{"Add 5", "Say hi", "Ping", "SetFlag true", "Scale " + std::to_string(0.5f),
-                                        "Take hero"}));
+              (std::vector<std::string>{"Add 5", "Say hi", "Ping", "SetFlag true",
+                                        "Scale " + std::to_string(0.5f), "Take hero"}));
 }
 
 TEST_F(DataContent, EventHookSkipsATargetThatIsGone) {
@@ -258,7 +261,9 @@ TEST_F(DataContent, DumpShowsTheLiveScene) {
     EXPECT_EQ(h["coinPrefab"], "templates/coin.json");
     EXPECT_EQ(h["settings"], "data/settings.json");
     EXPECT_EQ(h["bag"][1], Json::parse(R"({"kind": "bronze", "look": null})"));
-    EXPECT_EQ(h["onWin"][0], Json::parse(R"({"target": "target", "component": "dtTarget", "op": "Add", "arg": 5})"));
+    EXPECT_EQ(
+        h["onWin"][0],
+        Json::parse(R"({"target": "target", "component": "dtTarget", "op": "Add", "arg": 5})"));
     EXPECT_EQ(h["onWin"][5]["arg"], "hero");
     EXPECT_EQ(hero["children"][0]["name"], "hand");
     EXPECT_EQ(hero["children"][0]["active"], false);
@@ -272,15 +277,18 @@ TEST_F(DataContent, DumpedFieldsLoadBackToTheSameValues) {
     // A live component's dump is valid authored data for the same type.
     Json d = dumpScene(world.scene);
     Json heroComp = d["objects"][0]["components"][0];
-    Json scene = Json::parse(R"({"objects": [{"name": "target", "components": [{"type": "dtTarget"}]},
+    Json scene =
+        Json::parse(R"({"objects": [{"name": "target", "components": [{"type": "dtTarget"}]},
                                              {"name": "hero", "children": [{"name": "hand"}]}]})");
     scene["objects"][1]["components"] = Json::array({heroComp});
     scene["objects"][1]["components"][0]["onWin"] = Json::array();
     const std::string dir = ::testing::TempDir() + "data_roundtrip";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "/scenes");
-    std::filesystem::copy(fixture("basic") + "/templates", dir + "/templates", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(fixture("basic") + "/data", dir + "/data", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(fixture("basic") + "/templates", dir + "/templates",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(fixture("basic") + "/data", dir + "/data",
+                          std::filesystem::copy_options::recursive);
     std::filesystem::copy(fixture("basic") + "/materials.json", dir + "/materials.json");
     std::ofstream(dir + "/scenes/copy.json") << scene.dump(2);
     World w2;
@@ -305,9 +313,11 @@ TEST(DataValidate, ProjectFixturePassesAndBrokenCopyFails) {
         << R"({"name": "coin", "components": [{"type": "dtCoin", "value": "one", "model": "coin/nothing"}]})";
     std::ostringstream bad;
     EXPECT_EQ(validateContent(dir, bad), 1);
-    EXPECT_NE(bad.str().find("templates/coin.json: coin: dtCoin.value: expected an integer"), std::string::npos)
+    EXPECT_NE(bad.str().find("templates/coin.json: coin: dtCoin.value: expected an integer"),
+              std::string::npos)
         << bad.str();
-    EXPECT_NE(bad.str().find("templates/coin.json: coin: dtCoin.model: no object \"coin/nothing\""), std::string::npos)
+    EXPECT_NE(bad.str().find("templates/coin.json: coin: dtCoin.model: no object \"coin/nothing\""),
+              std::string::npos)
         << bad.str();
 }
 

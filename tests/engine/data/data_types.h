@@ -15,7 +15,9 @@ struct dtMoney {
     ENGINE_RECORD(dtMoney)
     dtKind kind = dtKind::gold;
     engine::MaterialRef look;
-    static void reflect(engine::Reflector<dtMoney>& r) { r.field("kind", &dtMoney::kind).field("look", &dtMoney::look); }
+    static void reflect(engine::Reflector<dtMoney>& r) {
+        r.field("kind", &dtMoney::kind).field("look", &dtMoney::look);
+    }
 };
 
 struct dtSettings {
@@ -24,7 +26,9 @@ struct dtSettings {
     engine::Prefab coin;
     std::vector<dtMoney> moneys;
     static void reflect(engine::Reflector<dtSettings>& r) {
-        r.field("speed", &dtSettings::speed).field("coin", &dtSettings::coin).field("moneys", &dtSettings::moneys);
+        r.field("speed", &dtSettings::speed)
+            .field("coin", &dtSettings::coin)
+            .field("moneys", &dtSettings::moneys);
     }
 };
 
@@ -61,7 +65,9 @@ public:
     void Say(const std::string& s) { calls.push_back("Say " + s); }
     void SetFlag(bool b) { calls.push_back(b ? "SetFlag true" : "SetFlag false"); }
     void Scale(float f) { calls.push_back("Scale " + std::to_string(f)); }
-    void Take(engine::Object* o) { calls.push_back("Take " + (o ? o->name() : std::string("null"))); }
+    void Take(engine::Object* o) {
+        calls.push_back("Take " + (o ? o->name() : std::string("null")));
+    }
 
     static void reflect(engine::Reflector<dtTarget>& r) {
         r.field("tag", &dtTarget::tag)

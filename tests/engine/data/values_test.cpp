@@ -89,7 +89,8 @@ TEST(DataTrackPath, DegeneratePaths) {
     TrackPath repeated;
     repeated.points = {{0, 0, 0}, {0, 0, 0}, {0, 0, 4}};
     EXPECT_EQ(repeated.pointAt(2.f), glm::vec3(0, 0, 2));
-    EXPECT_NEAR(glm::distance(repeated.rotationAt(0.f) * glm::vec3(0, 0, 1), glm::vec3(0, 0, 1)), 0.f, 1e-5f);
+    EXPECT_NEAR(glm::distance(repeated.rotationAt(0.f) * glm::vec3(0, 0, 1), glm::vec3(0, 0, 1)),
+                0.f, 1e-5f);
 }
 
 }  // namespace

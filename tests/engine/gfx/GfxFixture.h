@@ -3,9 +3,8 @@
 // target (108 x 192, a tenth of the reference screen) and pixel reads, y up from the bottom.
 #include <gtest/gtest.h>
 
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,14 +58,16 @@ struct GfxFixture : ::testing::Test {
 
     // Colour at pixel (x, y), y up from the bottom, 0..1.
     glm::vec3 at(int x, int y) const {
-        const auto i = (static_cast<std::size_t>(kSize.y - 1 - y) * kSize.x + static_cast<std::size_t>(x)) * 4;
+        const auto i =
+            (static_cast<std::size_t>(kSize.y - 1 - y) * kSize.x + static_cast<std::size_t>(x)) * 4;
         return glm::vec3(pixels[i], pixels[i + 1], pixels[i + 2]) / 255.f;
     }
     glm::vec3 atFraction(float fx, float fy) const {
         return at(static_cast<int>(fx * (kSize.x - 1)), static_cast<int>(fy * (kSize.y - 1)));
     }
     // Pixels of the last render close to `c` inside the rectangle [x0, x1) x [y0, y1).
-    int count(glm::vec3 c, float tolerance, int x0 = 0, int y0 = 0, int x1 = kSize.x, int y1 = kSize.y) const {
+    int count(glm::vec3 c, float tolerance, int x0 = 0, int y0 = 0, int x1 = kSize.x,
+              int y1 = kSize.y) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)

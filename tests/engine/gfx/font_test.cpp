@@ -125,7 +125,8 @@ TEST(GfxFontField, EveryPixelIsStbsOwn) {
 }
 
 TEST(GfxText, Utf8DecodesAndBadBytesBecomeReplacements) {
-    const std::string s = "x\xE2\x82\xAC\xC3\x97\xFF";  // x, euro, multiplication sign, a stray byte
+    const std::string s =
+        "x\xE2\x82\xAC\xC3\x97\xFF";  // x, euro, multiplication sign, a stray byte
     std::size_t i = 0;
     EXPECT_EQ(nextCodePoint(s, i), U'x');
     EXPECT_EQ(nextCodePoint(s, i), U'\u20AC');

@@ -99,12 +99,16 @@ TEST_F(GfxDraw, TransparentQueuesBlendOverOpaqueWhateverTheSceneOrder) {
 
 TEST_F(GfxDraw, AThousandBanknotesInFiveColoursTakeAHandfulOfDrawCalls) {
     camera({0, 20, -30});
-    const Color colours[] = {{0.3f, 0.8f, 0.3f}, {0.3f, 0.5f, 0.95f}, {0.8f, 0.3f, 0.8f}, {0.9f, 0.5f, 0.2f}, {0.9f, 0.2f, 0.2f}};
+    const Color colours[] = {{0.3f, 0.8f, 0.3f},
+                             {0.3f, 0.5f, 0.95f},
+                             {0.8f, 0.3f, 0.8f},
+                             {0.9f, 0.5f, 0.2f},
+                             {0.9f, 0.2f, 0.2f}};
     MaterialRef mats[5];
     for (int i = 0; i < 5; ++i) mats[i] = material(colours[i]);
     for (int i = 0; i < 1000; ++i)
-        box("note", {static_cast<float>(i % 10) - 5.f, static_cast<float>(i / 10) * 0.1f, 0.f}, mats[i % 5],
-            {1.f, 0.08f, 0.5f});
+        box("note", {static_cast<float>(i % 10) - 5.f, static_cast<float>(i / 10) * 0.1f, 0.f},
+            mats[i % 5], {1.f, 0.08f, 0.5f});
     render();
     EXPECT_EQ(graphics->stats().instances, 2000);  // in the shadow pass and in the colour pass
     // The background, then the notes once for the shadows and once in colour: the colour of a
@@ -164,7 +168,8 @@ TEST_F(GfxDraw, ScreenWidgetsDrawInTheirRectanglesOnTopOfTheWorld) {
     EXPECT_LT(glm::length(atFraction(0.25f, 0.5f) - glm::vec3(0, 1, 0)), 0.05f) << "filled half";
     EXPECT_TRUE(reddish(atFraction(0.75f, 0.5f))) << "the box shows through the empty half";
     EXPECT_LT(glm::length(at(10, 10) - glm::vec3(1, 0, 1)), 0.05f);
-    EXPECT_GT(glm::length(at(40, 40) - glm::vec3(1, 0, 1)), 0.3f) << "300 reference pixels are 30 here";
+    EXPECT_GT(glm::length(at(40, 40) - glm::vec3(1, 0, 1)), 0.3f)
+        << "300 reference pixels are 30 here";
 
     corner.setActive(false);
     Object& title = world->scene.create("title", &canvas.node());

@@ -91,7 +91,11 @@ TEST(GfxScreenshotOptions, ScreenshotTakesAFileAndAtASecondsValue) {
     ASSERT_TRUE(ok.ok()) << ok.error;
     EXPECT_EQ(ok.options.screenshotFile, "start.png");
     EXPECT_DOUBLE_EQ(ok.options.screenshotAt, 2.5);
-    for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--screenshot"}, {"--screenshot", ""}, {"--at", "-1"}, {"--at", "soon"}, {"--at", "nan"}})
-        EXPECT_FALSE(engine::parseOptions(bad).ok()) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
+    for (const auto& bad : std::vector<std::vector<std::string>>{{"--screenshot"},
+                                                                 {"--screenshot", ""},
+                                                                 {"--at", "-1"},
+                                                                 {"--at", "soon"},
+                                                                 {"--at", "nan"}})
+        EXPECT_FALSE(engine::parseOptions(bad).ok())
+            << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");
 }

@@ -8,7 +8,9 @@ using namespace engine::gfx;
 
 namespace {
 
-glm::vec3 corner(const MeshData& m, std::uint16_t i) { return m.vertices[i].position; }
+glm::vec3 corner(const MeshData& m, std::uint16_t i) {
+    return m.vertices[i].position;
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ TEST(GfxMeshes, TrianglesWindCounterClockwiseSeenFromOutside) {
         const MeshData m = makeMesh(static_cast<MeshKind>(k));
         int wrong = 0;
         for (std::size_t t = 0; t < m.indices.size(); t += 3) {
-            const glm::vec3 a = corner(m, m.indices[t]), b = corner(m, m.indices[t + 1]), c = corner(m, m.indices[t + 2]);
+            const glm::vec3 a = corner(m, m.indices[t]), b = corner(m, m.indices[t + 1]),
+                            c = corner(m, m.indices[t + 2]);
             const glm::vec3 n = glm::cross(b - a, c - a);
             if (glm::length(n) < 1e-6f) continue;  // a pole's sliver
             const glm::vec3 out = m.vertices[m.indices[t]].normal;

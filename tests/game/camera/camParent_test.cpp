@@ -47,12 +47,15 @@ TEST_F(CamRigTest, ZoomSettlesOnThePoseForTheStackHeight) {
     camNode().setLocalPosition({0.f, 8.f, -8.f});
     frames(1);
     cam->ZoomLerpUpdate(100);
-    EXPECT_TRUE(vecNear(camNode().localPosition(), glm::vec3(0.f, 8.f, -8.f) + glm::vec3(0.f, 12.f, -12.f) / 30.f));
+    EXPECT_TRUE(vecNear(camNode().localPosition(),
+                        glm::vec3(0.f, 8.f, -8.f) + glm::vec3(0.f, 12.f, -12.f) / 30.f));
 }
 
 // A goal just past 0 from an angle just below 360 is 20 degrees away, not 340.
 TEST_F(CamRigTest, ZoomTurnsTheShortWayAcrossZero) {
-    struct Case { float from, goal; };
+    struct Case {
+        float from, goal;
+    };
     for (const Case c : {Case{10.f, 350.f}, Case{350.f, 10.f}}) {
         SCOPED_TRACE(c.from);
         settings->zoomCameraInEul = {30.f, c.goal, 0.f};
@@ -106,14 +109,16 @@ TEST_F(CamRigTest, RotationRateGrowsWithTheGap) {
         float gap;
         float rate;
     };
-    for (const Row row : {Row{5.f, 1.f}, Row{10.f, 1.f}, Row{60.f, 6.f}, Row{110.f, 11.f}, Row{150.f, 11.f}}) {
+    for (const Row row :
+         {Row{5.f, 1.f}, Row{10.f, 1.f}, Row{60.f, 6.f}, Row{110.f, 11.f}, Row{150.f, 11.f}}) {
         SCOPED_TRACE(row.gap);
         cam->node().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
         const glm::quat goal = engine::eulerToQuat({0.f, row.gap, 0.f});
         h->node().setRotation(goal);
         frames(1);
         const float t = row.rate * kFrame;
-        const glm::quat expected = glm::normalize(glm::quat(1.f - t + goal.w * t, goal.x * t, goal.y * t, goal.z * t));
+        const glm::quat expected =
+            glm::normalize(glm::quat(1.f - t + goal.w * t, goal.x * t, goal.y * t, goal.z * t));
         EXPECT_NEAR(std::fabs(glm::dot(cam->node().rotation(), expected)), 1.f, 1e-6f);
     }
 }
@@ -209,7 +214,8 @@ TEST_F(CamRigTest, FirstPersonShowsTheAimingHintOnTheFirstTwoLevels) {
     engine::Object& page = world.scene.create("tutor");
     tutorPageUI& tutor = page.add<tutorPageUI>();
     ui->_tutorPageUi = &tutor;
-    for (const auto& [mainLevel, shown] : {std::pair{0, true}, std::pair{1, true}, std::pair{2, false}}) {
+    for (const auto& [mainLevel, shown] :
+         {std::pair{0, true}, std::pair{1, true}, std::pair{2, false}}) {
         SCOPED_TRACE(mainLevel);
         playerManager::Instance->mainLevel = mainLevel;
         tutor.shootTutorIsActive = false;

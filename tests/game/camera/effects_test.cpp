@@ -2,12 +2,10 @@
 // follower and IK weight bridge.
 #include <gtest/gtest.h>
 
-#include "support/Frame.h"
-
+#include "engine/anim/IkSolver.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/look/Camera.h"
-#include "engine/anim/IkSolver.h"
 #include "engine/look/Outline.h"
 #include "engine/look/WorldText.h"
 #include "game/camera/FallowTarget.h"
@@ -17,6 +15,7 @@
 #include "game/camera/numberPrefab.h"
 #include "game/camera/oneShot.h"
 #include "game/camera/worldText.h"
+#include "support/Frame.h"
 
 namespace {
 

@@ -41,7 +41,8 @@ struct ChooseTest : FinishFixture {
         point->hospPath.points = {{0.f, 0.f, 50.f}, {10.f, 0.f, 60.f}};
         const char* names[] = {"homeFS", "barFS", "hospFS"};
         for (int i = 0; i < 3; ++i) {
-            engine::Object& o = child(*levelRoot, names[i], {-20.f + 20.f * static_cast<float>(i), 0.f, 80.f});
+            engine::Object& o =
+                child(*levelRoot, names[i], {-20.f + 20.f * static_cast<float>(i), 0.f, 80.f});
             finishShooting& f = o.add<finishShooting>();
             Rig r = buildRig(o, {});
             f.capsuleHero = r.body;
@@ -82,10 +83,14 @@ struct ChooseTest : FinishFixture {
 };
 
 TEST_F(ChooseTest, TheArrowsSectorDecidesTheBranch) {
-    struct Case { float degrees; Decision want; };
-    const Case cases[] = {{22.f, Decision::bar},      {23.f, Decision::home},     {-23.f, Decision::hospital},
-                          {-22.9f, Decision::bar},    {0.f, Decision::bar},       {60.f, Decision::home},
-                          {-60.f, Decision::hospital}, {180.f, Decision::home},   {-179.f, Decision::hospital}};
+    struct Case {
+        float degrees;
+        Decision want;
+    };
+    const Case cases[] = {
+        {22.f, Decision::bar},       {23.f, Decision::home},  {-23.f, Decision::hospital},
+        {-22.9f, Decision::bar},     {0.f, Decision::bar},    {60.f, Decision::home},
+        {-60.f, Decision::hospital}, {180.f, Decision::home}, {-179.f, Decision::hospital}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.degrees);
         setArrow(c.degrees);

@@ -46,8 +46,12 @@ TEST_F(LadderTest, RungsArePaidFromTheLastFilledContainerThenTheMainStack) {
     threeContainers();
     store(0, 3);
     store(2, 4);
-    struct Pay { std::size_t c0, c2; int main; };
-    const Pay after[] = {{3, 2, 5}, {3, 0, 5}, {1, 0, 5}, {0, 0, 5}, {0, 0, 3}, {0, 0, 1}, {0, 0, 0}};
+    struct Pay {
+        std::size_t c0, c2;
+        int main;
+    };
+    const Pay after[] = {{3, 2, 5}, {3, 0, 5}, {1, 0, 5}, {0, 0, 5},
+                         {0, 0, 3}, {0, 0, 1}, {0, 0, 0}};
     int rung = 0;
     for (const auto& p : after) {
         SCOPED_TRACE(++rung);
@@ -108,7 +112,8 @@ TEST_F(LadderTest, TheClimbLaysARungEachFrameAndAnOddStackEndsWithAOneBanknoteRu
     const glm::vec3 lastRung = h->node().position();
     frames(61);
     EXPECT_EQ(gm->myState, gameManager::State::win);
-    EXPECT_TRUE(vecNear(h->node().position(), lastRung, 1e-4f)) << "stands on its last rung, not walking on air";
+    EXPECT_TRUE(vecNear(h->node().position(), lastRung, 1e-4f))
+        << "stands on its last rung, not walking on air";
 }
 
 TEST_F(LadderTest, AnEmptyStackLaysTheFirstRungAndFinishes) {

@@ -352,7 +352,8 @@ TEST_F(RangeHeroTest, TheStackIsLoadedIntoTheGunAndAHeldFingerFiresIt) {
     const glm::vec3 stood = h->node().position();
     frames(61);
     EXPECT_EQ(gm->myState, gameManager::State::win);
-    EXPECT_TRUE(vecNear(h->node().position(), stood, 1e-4f)) << "the body stays out of the first-person view";
+    EXPECT_TRUE(vecNear(h->node().position(), stood, 1e-4f))
+        << "the body stays out of the first-person view";
     EXPECT_FALSE(rig.spray->emitting);  // the win stops the spray
 }
 

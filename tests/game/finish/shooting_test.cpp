@@ -161,8 +161,8 @@ TEST_F(ShootingTest, SavedProgressIsTakenDiscardedOrStartedOver) {
         SCOPED_TRACE(::testing::Message() << "open " << c.open << " spent " << c.spent);
         pm->finishItemsOpen = c.open;
         pm->lastItemMoneySpend = c.spent;
-        finishShooting& f = build("case" + std::to_string(c.open) + std::to_string(c.spent), {0.f, 0.f, 300.f},
-                                  {100, 200, 300});
+        finishShooting& f = build("case" + std::to_string(c.open) + std::to_string(c.spent),
+                                  {0.f, 0.f, 300.f}, {100, 200, 300});
         f.Init();
         EXPECT_EQ(pm->finishItemsOpen, c.wantOpen);
         EXPECT_EQ(pm->lastItemMoneySpend, c.wantSpent);
@@ -181,9 +181,11 @@ TEST_F(ShootingTest, PartsAreBoughtInOrderWithTheirPosesAndTheLastEndsTheShootin
     control(1000.f);
     update();
     EXPECT_FLOAT_EQ(item().currentPrice, 99.5f);
-    EXPECT_EQ(part(0).targetObj->node().child(0)->object().get<engine::SpriteRenderer>()->color, kGreen);
+    EXPECT_EQ(part(0).targetObj->node().child(0)->object().get<engine::SpriteRenderer>()->color,
+              kGreen);
     EXPECT_EQ(part(0).myObject->get<engine::Outline>()->color, kGreen);
-    EXPECT_TRUE(vecNear(fs->sightObj->node().position(), itemObj->node().position() + glm::vec3(0.f, 0.f, -1.5f)));
+    EXPECT_TRUE(vecNear(fs->sightObj->node().position(),
+                        itemObj->node().position() + glm::vec3(0.f, 0.f, -1.5f)));
 
     item().currentPrice = 0.f;
     update();  // part 0 bought: stored at once
@@ -221,8 +223,11 @@ TEST_F(ShootingTest, PartsAreBoughtInOrderWithTheirPosesAndTheLastEndsTheShootin
 
 TEST_F(ShootingTest, EachPartBoughtSetsThePoseOfItsPlace) {
     constexpr int kLeft = 7;  // a pose no row sets
-    struct Pose { int part, figure, item; };
-    const Pose poses[] = {{0, kLeft, 1}, {1, 1, 9}, {2, kLeft, 3}, {3, kLeft, 3}, {4, kLeft, kLeft}};
+    struct Pose {
+        int part, figure, item;
+    };
+    const Pose poses[] = {
+        {0, kLeft, 1}, {1, 1, 9}, {2, kLeft, 3}, {3, kLeft, 3}, {4, kLeft, kLeft}};
     fs = &build("parts", {0.f, 0.f, 300.f}, {10, 10, 10, 10, 10, 10});
     fs->Init();
     control(1000.f);
@@ -249,7 +254,8 @@ TEST_F(ShootingTest, APileHeroLoadsEveryStackWhereItStands) {
     prepare(10);
     auto& stored = h->banknotsContainers[0].mySecondBanknots;
     engine::Node* storage = h->banknotsContainers[0].banknotContainer.get();
-    for (int i = 0; i < 5; ++i) stored.emplace_back(settings->banknotPrefab.spawn(storage).get<banknot>());
+    for (int i = 0; i < 5; ++i)
+        stored.emplace_back(settings->banknotPrefab.spawn(storage).get<banknot>());
     const glm::vec3 stood = h->node().position();
     const glm::vec3 handScale = h->myHand->node().localScale();
 
@@ -263,7 +269,8 @@ TEST_F(ShootingTest, APileHeroLoadsEveryStackWhereItStands) {
     EXPECT_TRUE(h->myBanknots[2]);
     EXPECT_FALSE(stored[4]);
     EXPECT_TRUE(stored[1]);
-    EXPECT_NEAR(h->moneyFontanObj->node().localPosition().y, 0.5f * settings->banknotHeight * 10.f, 0.03f);
+    EXPECT_NEAR(h->moneyFontanObj->node().localPosition().y, 0.5f * settings->banknotHeight * 10.f,
+                0.03f);
     const int shown = std::stoi(rig.armor->text);
     EXPECT_TRUE(shown > 5 && shown < 10) << shown;  // counting up to 15
     EXPECT_FALSE(cam->inFps);
@@ -312,7 +319,8 @@ TEST_F(ShootingTest, LookingAtTheFigureIgnoresHorizontalDrags) {
     fs->Init();
     control(1000.f);
     fs->TouchUpdate({500.f, 0.f});
-    EXPECT_NEAR(engine::deltaAngle(0.f, rig.body->euler().y), 0.f, 1e-3f);  // the figure is straight ahead
+    EXPECT_NEAR(engine::deltaAngle(0.f, rig.body->euler().y), 0.f,
+                1e-3f);  // the figure is straight ahead
     rig.body->setEuler({0.f, 30.f, 0.f});
     fs->TouchUpdate({-500.f, 0.f});
     EXPECT_NEAR(engine::deltaAngle(0.f, rig.body->euler().y), 0.f, 1e-3f);
@@ -331,7 +339,10 @@ TEST_F(ShootingTest, ACollectionAuthoredOwnedEndsAtTheFirstUpdate) {
 }
 
 TEST_F(ShootingTest, StartingPosesFollowThePartsAlreadyBought) {
-    struct Pose { int open, figure, item; bool straight; };
+    struct Pose {
+        int open, figure, item;
+        bool straight;
+    };
     constexpr int kLeft = 7;  // a pose no row sets: what the figure and the item held before
     const Pose poses[] = {{0, 0, 0, false}, {1, 0, 1, false}, {2, 1, 9, true},
                           {3, 1, 2, true},  {4, 1, 3, true},  {5, kLeft, kLeft, false}};
@@ -358,7 +369,8 @@ TEST_F(ShootingTest, TheKissEventSetsTheItemsPoseOnTheChosenFinish) {
     auto* ga = itemObj->get<finishGirlAnim>();
     auto kiss = std::make_shared<engine::AnimatorController>();
     kiss->states = {{"part", "Part", true, 1.f, 0.f, {}}, {"kiss", "Kiss", false, 1.f, 0.5f, {}}};
-    kiss->transitions = {{"", "kiss", "animInt", 1, false, 0.f}, {"", "part", "animInt", 2, false, 0.f}};
+    kiss->transitions = {{"", "kiss", "animInt", 1, false, 0.f},
+                         {"", "part", "animInt", 2, false, 0.f}};
     kiss->events = {{"Kiss", 0.5f, "FinishKiss"}};
     itemAnim->controller = kiss;
     fs->Init();

@@ -34,7 +34,8 @@ struct ShopFixture : TrackFixture {
         pm = playerManager::Instance.get();
         engine::Object& saves = world.scene.create("saves");
         data = &saves.add<myDataFunc>();
-        data->defaultData = R"({"mainLevel":0,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})";
+        data->defaultData =
+            R"({"mainLevel":0,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})";
         settings->finishCamPosIn = {6.f, 8.f, -6.f};
         settings->finishCamEulIn = {30.f, -40.f, 0.f};
         settings->finishCamPosOut = {10.f, 14.f, -10.f};
@@ -63,7 +64,9 @@ struct ShopFixture : TrackFixture {
         frames(1);  // the save file is read
         lp.Init();
     }
-    float standZ(int i) { return shop->myShopItems[static_cast<std::size_t>(i)].standObj->node().position().z; }
+    float standZ(int i) {
+        return shop->myShopItems[static_cast<std::size_t>(i)].standObj->node().position().z;
+    }
     // The hero runs through the finish line: in, then out.
     void crossLine() {
         putHero({0.f, 0.f, 10.f});
@@ -122,7 +125,8 @@ TEST_F(ShopFixture, HeroWalksToEachPlannedStandPaysThereAndWins) {
                 std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
                     return l.find("DELAY CHECK STOP FINISH arrNumb 0 count 2") != std::string::npos;
                 }));
-    EXPECT_EQ(*world.storage.read(data->filePath), R"({"mainLevel":1,"money":0,"finishItemsOpen":3,"lastItemMoneySpend":0})");
+    EXPECT_EQ(*world.storage.read(data->filePath),
+              R"({"mainLevel":1,"money":0,"finishItemsOpen":3,"lastItemMoneySpend":0})");
 }
 
 TEST_F(ShopFixture, ATapOnTheWayBuysEveryPlannedGiftAtOnceAndWinsASecondLater) {
@@ -160,7 +164,8 @@ TEST_F(ShopFixture, TheRowClosesUpBehindTheGiftsBoughtBefore) {
     row->arranged = false;
     frames(1);
     for (int i = 1; i < 3; ++i) EXPECT_NEAR(standZ(i) - standZ(i - 1), row->boughtStep, 1e-4f) << i;
-    EXPECT_NEAR(standZ(3) - standZ(2), row->boughtStep, 1e-4f) << "the first gift to buy follows close";
+    EXPECT_NEAR(standZ(3) - standZ(2), row->boughtStep, 1e-4f)
+        << "the first gift to buy follows close";
     EXPECT_NEAR(standZ(4) - standZ(3), 3.5f, 1e-4f) << "the rest keep their authored spacing";
     EXPECT_NEAR(standZ(0), first, 1e-4f);
 }
@@ -229,11 +234,14 @@ TEST_F(ShopFixture, FinishViewWidensWithTheStackLeft) {
         h->SetState(hero::State::move);
         crossLine();
         frames(125);
-        const glm::vec3 pos = engine::lerp(settings->finishCamPosIn, settings->finishCamPosOut, c.t);
+        const glm::vec3 pos =
+            engine::lerp(settings->finishCamPosIn, settings->finishCamPosOut, c.t);
         EXPECT_TRUE(vecNear(cam->camNode()->localPosition(), pos, 1e-3f));
-        const glm::vec3 eul = engine::lerp(settings->finishCamEulIn, settings->finishCamEulOut, c.t);
+        const glm::vec3 eul =
+            engine::lerp(settings->finishCamEulIn, settings->finishCamEulOut, c.t);
         const glm::vec3 got = cam->camNode()->localEuler();
-        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(engine::deltaAngle(got[axis], eul[axis]), 0.f, 1e-2f) << axis;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(engine::deltaAngle(got[axis], eul[axis]), 0.f, 1e-2f) << axis;
         removeHero();
     }
 }

@@ -1,8 +1,9 @@
 // `--level NAME`: the named level is played as the debug level at every scene load.
-#include <gtest/gtest.h>
+#include "game/flow/GameSetup.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +16,6 @@
 #include "engine/data/Content.h"
 #include "game/GameTypes.h"
 #include "game/flow/levelCheck.h"
-#include "game/flow/GameSetup.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
 #include "support/GameFixture.h"
@@ -45,7 +45,8 @@ TEST_F(LevelOptionTest, UnknownNameListsTheLevelsThereAre) {
     EXPECT_NE(std::find(names.begin(), names.end(), "straight"), names.end());
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     const std::string error = game::forceLevel("nosuchlevel");
-    EXPECT_EQ(error, fmt::format("unknown level 'nosuchlevel'; the levels are: {}", fmt::join(names, ", ")));
+    EXPECT_EQ(error, fmt::format("unknown level 'nosuchlevel'; the levels are: {}",
+                                 fmt::join(names, ", ")));
     EXPECT_FALSE(game::forcedLevel());
 }
 
@@ -87,9 +88,12 @@ std::string contentWithABrokenLevel(const std::string& dir, const BrokenLevelFil
 TEST(BrokenLevelRun, FailsTheRunButNotThePlayerAndIsNamedByTheCheckAndByLevel) {
     const BrokenLevelFile cases[] = {
         {"templates/levels/level1.json", "\"stackCount\": 6", "\"stackCount\": \"six\"",
-         "templates/levels/level1.json: level1/pile1: moneyStack.stackCount: expected an integer, got a string"},
-        {"data/levels/level1.json", "\"maxBanknotsForHandJewerly\": 100", "\"maxBanknotsForHandJewerly\": \"many\"",
-         "data/levels/level1.json: levelSO.maxBanknotsForHandJewerly: expected an integer, got a string"},
+         "templates/levels/level1.json: level1/pile1: moneyStack.stackCount: expected an integer, "
+         "got a string"},
+        {"data/levels/level1.json", "\"maxBanknotsForHandJewerly\": 100",
+         "\"maxBanknotsForHandJewerly\": \"many\"",
+         "data/levels/level1.json: levelSO.maxBanknotsForHandJewerly: expected an integer, got a "
+         "string"},
     };
     for (const BrokenLevelFile& broken : cases) {
         SCOPED_TRACE(broken.file);
@@ -103,8 +107,8 @@ TEST(BrokenLevelRun, FailsTheRunButNotThePlayerAndIsNamedByTheCheckAndByLevel) {
         defaults.contentDir = contentDir;
         const engine::RunHooks hooks = game::runHooks();
         const std::string log = root + "/run.log";
-        const std::vector<std::string> args = {"stackrun", "--headless", "--seconds", "0.5",
-                                               "--data-dir", dataDir, "--log", log};
+        const std::vector<std::string> args = {"stackrun",   "--headless", "--seconds", "0.5",
+                                               "--data-dir", dataDir,      "--log",     log};
         std::vector<const char*> argv;
         for (const auto& a : args) argv.push_back(a.c_str());
         engine::Log::setEcho(false);
@@ -114,7 +118,8 @@ TEST(BrokenLevelRun, FailsTheRunButNotThePlayerAndIsNamedByTheCheckAndByLevel) {
         text << std::ifstream(log).rdbuf();
         const std::string error = broken.error;
         EXPECT_NE(text.str().find("E 0.017 " + error + "\n"), std::string::npos) << text.str();
-        EXPECT_NE(text.str().find(std::string("LEVEL ") + broken.file + " DOES NOT LOAD"), std::string::npos);
+        EXPECT_NE(text.str().find(std::string("LEVEL ") + broken.file + " DOES NOT LOAD"),
+                  std::string::npos);
         EXPECT_NE(text.str().find("INSTEAD"), std::string::npos);
         EXPECT_NE(text.str().find("STACKRUN END frames=30"), std::string::npos);
 

@@ -1,8 +1,9 @@
 // The game state: the start tap, the level start and finish reports, win and loss, the reload.
+#include "game/flow/gameManager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "game/flow/gameManager.h"
 #include "game/flow/hapticManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
@@ -28,9 +29,11 @@ TEST_F(GameStateTest, StartTapPlaysAndReportsLevelStartOnce) {
     tapStart();
     EXPECT_EQ(gm().myState, gameManager::State::play);
     EXPECT_EQ(gm().eventParameters.size(), 0u);
-    EXPECT_EQ(analyticsLines(), (std::vector<std::string>{
-                                    R"({"event":"level_start","params":{"level_number":1,"level_count":2,"level_random":0}})",
-                                    R"({"progression":"start","level":"2","score":40})"}));
+    EXPECT_EQ(
+        analyticsLines(),
+        (std::vector<std::string>{
+            R"({"event":"level_start","params":{"level_number":1,"level_count":2,"level_random":0}})",
+            R"({"progression":"start","level":"2","score":40})"}));
     // The page is gone and neither start subscriber is left: a second tap starts nothing.
     EXPECT_TRUE(ui().OnPressStart.empty());
     ui().PressStartButton();
@@ -44,13 +47,16 @@ TEST_F(GameStateTest, WinReportsTheLevelPlayedThenAdvancesAndSaves) {
     engine::Log::startCapture();
     gm().SetState(gameManager::State::win);
     const auto log = engine::Log::stopCapture();
-    EXPECT_EQ(linesFrom(2), (std::vector<std::string>{
-                                R"({"event":"level_finish","params":{"level_number":1,"level_count":2,"level_random":0,"money":40,"win":true}})",
-                                R"({"progression":"complete","level":"2","score":40})"}));
+    EXPECT_EQ(
+        linesFrom(2),
+        (std::vector<std::string>{
+            R"({"event":"level_finish","params":{"level_number":1,"level_count":2,"level_random":0,"money":40,"win":true}})",
+            R"({"progression":"complete","level":"2","score":40})"}));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("LEVEL FINISH KORVEX EVENT"), std::string::npos);
     EXPECT_NE(log[1].find("SAVE VALUES"), std::string::npos);
-    EXPECT_EQ(readSave(), R"({"mainLevel":2,"money":40,"finishItemsOpen":2,"lastItemMoneySpend":5})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":2,"money":40,"finishItemsOpen":2,"lastItemMoneySpend":5})");
     EXPECT_TRUE(ui().winPageObj->activeSelf());
     EXPECT_FALSE(ui().loosePageObj->activeSelf());
     EXPECT_FALSE(ui().sightObj->activeSelf());
@@ -65,9 +71,11 @@ TEST_F(GameStateTest, LossReportsFailShowsTheLosePageAndLeavesTheFileByteForByte
     tapStart();
     playerManager::Instance->finishItemsOpen = 4;  // changed during the level, lost with it
     gm().SetState(gameManager::State::loose);
-    EXPECT_EQ(linesFrom(2), (std::vector<std::string>{
-                                R"({"event":"level_finish","params":{"level_number":1,"level_count":2,"level_random":0,"money":40,"win":false}})",
-                                R"({"progression":"fail","level":"2","score":40})"}));
+    EXPECT_EQ(
+        linesFrom(2),
+        (std::vector<std::string>{
+            R"({"event":"level_finish","params":{"level_number":1,"level_count":2,"level_random":0,"money":40,"win":false}})",
+            R"({"progression":"fail","level":"2","score":40})"}));
     EXPECT_TRUE(ui().loosePageObj->activeSelf());
     EXPECT_FALSE(ui().winPageObj->activeSelf());
     EXPECT_EQ(readSave(), saved);
@@ -96,7 +104,8 @@ TEST_F(GameStateTest, SecondWinOrLossRequestIsIgnoredAndLogged) {
         engine::Log::stopCapture();
         EXPECT_TRUE(logged);
         EXPECT_EQ(gm().myState, c.first);
-        EXPECT_EQ(analyticsLines().size(), before + 2) << "one finish report and one progression event";
+        EXPECT_EQ(analyticsLines().size(), before + 2)
+            << "one finish report and one progression event";
         EXPECT_EQ(readSave(), afterFirst);
         EXPECT_EQ(playerManager::Instance->mainLevel, c.first == gameManager::State::win ? 1 : 0);
     }
@@ -113,7 +122,8 @@ TEST_F(GameStateTest, HeroFinishingTwiceEndsTheLevelOnce) {
     h.SetState(hero::State::finish);
     seconds(2.f);
     EXPECT_EQ(gm().myState, gameManager::State::win);
-    EXPECT_EQ(readSave(), R"({"mainLevel":1,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":1,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
     int finishes = 0;
     for (const auto& l : analyticsLines()) finishes += l.find("level_finish") != std::string::npos;
     EXPECT_EQ(finishes, 1);
@@ -165,7 +175,7 @@ TEST_F(GameStateTest, PageButtonReloadsTheSceneAndNoLongerReachesTheOldManager) 
 
     gm().SetState(gameManager::State::win);
     tap(widgetCenter("ui/winPage/continueButton"));  // the reload happens at the end of this frame
-    frames(1);                                        // and the start-up chain runs in the next
+    frames(1);                                       // and the start-up chain runs in the next
     ASSERT_TRUE(gameManager::Instance);
     EXPECT_FALSE(old.alive());
     EXPECT_NE(gameManager::Instance.handle().id(), old.id());

@@ -1,9 +1,10 @@
 // Haptic pulses and their repeats, and the platform start-up: the social SDK and the time
 // freeze while its overlay hides the game.
+#include "game/flow/hapticManager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "game/flow/hapticManager.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -13,7 +14,8 @@ using engine::HapticPulse;
 struct HapticsTest : GameFixture {
     hapticManager& hm() { return *hapticManager::Instance; }
     const std::vector<HapticPulse>& pulses() { return world->services.recordingHaptics().pulses(); }
-    // The frame (1-based) on which 1/60 s steps, summed as the manager sums them, first pass `period`.
+    // The frame (1-based) on which 1/60 s steps, summed as the manager sums them, first pass
+    // `period`.
     static int firstFrameBeyond(float period) {
         float t = 0.f;
         for (int f = 1;; ++f)
@@ -27,14 +29,16 @@ TEST_F(HapticsTest, OneShotPulsesMapToThePluginsKinds) {
     hm().LightHaptic();
     hm().MediumHaptic();
     hm().FailHaptic();
-    EXPECT_EQ(pulses(), (std::vector<HapticPulse>{HapticPulse::Light, HapticPulse::Success, HapticPulse::Failure}));
+    EXPECT_EQ(pulses(), (std::vector<HapticPulse>{HapticPulse::Light, HapticPulse::Success,
+                                                  HapticPulse::Failure}));
 }
 
 TEST_F(HapticsTest, RepeatPulsesWhenTheTimerFirstExceedsThePeriodThenCountsAgain) {
     loadMain();
     const int first = firstFrameBeyond(0.2f);
-    for (auto [activate, kind] : {std::pair{&hapticManager::ActivateLongHaptic, HapticPulse::Light},
-                                  std::pair{&hapticManager::ActivateHardLongHaptic, HapticPulse::Heavy}}) {
+    for (auto [activate, kind] :
+         {std::pair{&hapticManager::ActivateLongHaptic, HapticPulse::Light},
+          std::pair{&hapticManager::ActivateHardLongHaptic, HapticPulse::Heavy}}) {
         world->services.recordingHaptics();
         const std::size_t before = pulses().size();
         (hm().*activate)(0.2f);

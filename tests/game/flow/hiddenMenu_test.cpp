@@ -1,12 +1,12 @@
 // The developer menu: its hidden button, the level choice, the hand picture, and living on
 // across scene reloads (with the capture key's component).
-#include <gtest/gtest.h>
+#include "game/flow/hiddenMenu.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "game/flow/ScreenshoterInput.h"
 #include "game/flow/gameManager.h"
-#include "game/flow/hiddenMenu.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
@@ -25,7 +25,8 @@ struct DevMenuTest : GameFixture {
 TEST_F(DevMenuTest, HiddenButtonOpensThePanelAboveTheStartPage) {
     open();
     EXPECT_TRUE(menu().hiddenPanel->activeSelf());
-    EXPECT_EQ(gameManager::Instance->myState, gameManager::State::wait) << "the start page did not take the tap";
+    EXPECT_EQ(gameManager::Instance->myState, gameManager::State::wait)
+        << "the start page did not take the tap";
 }
 
 TEST_F(DevMenuTest, LevelChoiceIsBoundedByTheMainList) {
@@ -53,7 +54,8 @@ TEST_F(DevMenuTest, ConfirmingAChosenLevelSavesItAndReloadsIntoIt) {
     tapOn("devMenu/panel/levelChoose/up");
     tapOn("devMenu/panel/levelChoose/up");
     tapOn("devMenu/panel/confirm");
-    EXPECT_EQ(readSave(), R"({"mainLevel":2,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":2,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
     EXPECT_FALSE(menu().hiddenPanel->activeSelf());
     frames(1);
     EXPECT_EQ(world->scene.loadCount(), 2);

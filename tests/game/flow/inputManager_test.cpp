@@ -1,10 +1,11 @@
 // Touch input: the steering mapping, the drag vector, the trailing sway value and its easing.
+#include "game/flow/inputManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "game/flow/gameManager.h"
-#include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/uiManager.h"
 #include "support/GameFixture.h"
@@ -69,8 +70,8 @@ TEST_F(TouchTest, DownFrameStartsAtZeroThenDragMapsToSteeringAndLiftStops) {
     struct Case {
         float dx, steering;
     };
-    for (const Case& c : {Case{d, 1.f}, Case{2 * d, 1.f}, Case{-d, -1.f}, Case{-2 * d, -1.f}, Case{d / 2, 0.5f},
-                          Case{-d / 4, -0.25f}}) {
+    for (const Case& c : {Case{d, 1.f}, Case{2 * d, 1.f}, Case{-d, -1.f}, Case{-2 * d, -1.f},
+                          Case{d / 2, 0.5f}, Case{-d / 4, -0.25f}}) {
         move(at + glm::vec2(c.dx, 37.f));
         EXPECT_NEAR(rec.steering.back(), c.steering, 1e-5f) << c.dx;
         EXPECT_EQ(rec.drags.back(), glm::vec2(c.dx, 37.f)) << "the drag is in pixels, unclamped";

@@ -105,7 +105,8 @@ TEST_F(LevelChoiceTest, PoolOfOneReportsIndexZeroAndTheRandomFlag) {
 }
 
 TEST_F(LevelChoiceTest, PoolOfSeveralPlaysAndReportsTheDrawnIndex) {
-    const std::vector<engine::Asset<levelSO>> pool{level("straight"), level("poolWall"), level("poolZones")};
+    const std::vector<engine::Asset<levelSO>> pool{level("straight"), level("poolWall"),
+                                                   level("poolZones")};
     std::set<int> drawn;
     for (int load = 0; load < 40 && drawn.size() < pool.size(); ++load) {
         loadWithLevel(mainCount() + 1);
@@ -118,9 +119,11 @@ TEST_F(LevelChoiceTest, PoolOfSeveralPlaysAndReportsTheDrawnIndex) {
         std::string last;
         for (const auto& l : analyticsLines())
             if (l.find("level_start") != std::string::npos) last = l;
-        EXPECT_EQ(last, fmt::format(R"({{"event":"level_start","params":{{"level_number":{},"level_count":{},)"
-                                    R"("level_random":1}}}})",
-                                    index + 1, mainCount() + 2));
+        EXPECT_EQ(
+            last,
+            fmt::format(R"({{"event":"level_start","params":{{"level_number":{},"level_count":{},)"
+                        R"("level_random":1}}}})",
+                        index + 1, mainCount() + 2));
         drawn.insert(index);
     }
     EXPECT_EQ(drawn.size(), pool.size());
@@ -194,11 +197,13 @@ struct BrokenLevelTest : LevelChoiceTest {
                   "children": [{"name": "gate", "components": [{"type": "arkaMain", "influenceAmout": "ten"}]}]})";
         brokenContent = std::make_unique<engine::Content>(dir);
         auto lvl = std::make_shared<levelSO>(*level("straight"));
-        lvl->levelPrefab = engine::DeferredPrefab(brokenContent->weak(), "templates/levels/broken.json");
+        lvl->levelPrefab =
+            engine::DeferredPrefab(brokenContent->weak(), "templates/levels/broken.json");
         return lvl;
     }
     static constexpr const char* kError =
-        "templates/levels/broken.json: broken/gate: arkaMain.influenceAmout: expected a number, got a string";
+        "templates/levels/broken.json: broken/gate: arkaMain.influenceAmout: expected a number, "
+        "got a string";
 };
 
 TEST_F(BrokenLevelTest, AMainLevelThatDoesNotLoadIsReplacedAndTheCounterKept) {
@@ -209,7 +214,8 @@ TEST_F(BrokenLevelTest, AMainLevelThatDoesNotLoadIsReplacedAndTheCounterKept) {
     const std::vector<std::string> log = engine::Log::stopCapture();
     const auto substitute = progression()->levelsRandom.front().load();
     EXPECT_EQ(log, (std::vector<std::string>{
-                       fmt::format("E 0.017 {}", kError), "E 0.017 LEVEL templates/levels/broken.json DOES NOT LOAD",
+                       fmt::format("E 0.017 {}", kError),
+                       "E 0.017 LEVEL templates/levels/broken.json DOES NOT LOAD",
                        fmt::format("W 0.017 PLAYING {} INSTEAD", substitute->levelPrefab.name())}));
     EXPECT_EQ(brokenContent->deferredFailures(), 1);
     EXPECT_EQ(find("broken"), nullptr) << "nothing of the broken level is built";

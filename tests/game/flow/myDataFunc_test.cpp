@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr const char* kDefault = R"({"mainLevel":0,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})";
+constexpr const char* kDefault =
+    R"({"mainLevel":0,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})";
 
 struct SaveFileTest : GameFixture {
     playerManager& player() { return *playerManager::Instance; }
@@ -52,9 +53,10 @@ TEST_F(SaveFileTest, MissingKeysReadAsZeroAndUnknownKeysAreIgnored) {
         const char* file;
         int mainLevel, money, fio, lims;
     };
-    for (const Case& c : {Case{R"({"mainLevel":2})", 2, 0, 0, 0},
-                          Case{R"({"lastItemMoneySpend":25,"bonus":7,"mainLevel":1,"money":40})", 1, 40, 0, 25},
-                          Case{"{}", 0, 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{R"({"mainLevel":2})", 2, 0, 0, 0},
+          Case{R"({"lastItemMoneySpend":25,"bonus":7,"mainLevel":1,"money":40})", 1, 40, 0, 25},
+          Case{"{}", 0, 0, 0, 0}}) {
         SCOPED_TRACE(c.file);
         writeSave(c.file);
         loadMain();
@@ -70,7 +72,8 @@ TEST_F(SaveFileTest, SaveWritesAllFourKeysInOrderWhateverTheFileHeld) {
     writeSave(R"({"lastItemMoneySpend":25,"mainLevel":3,"finishItemsOpen":1})");
     loadMain();
     player().SaveValues();
-    EXPECT_EQ(readSave(), R"({"mainLevel":3,"money":0,"finishItemsOpen":1,"lastItemMoneySpend":25})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":3,"money":0,"finishItemsOpen":1,"lastItemMoneySpend":25})");
     EXPECT_EQ(myDataFunc::Instance->dataToJson, readSave());
 }
 
@@ -89,7 +92,8 @@ TEST_F(SaveFileTest, DeleteFileOnStartAlsoStartsTheReloadAfterAWinFromTheDefault
     world->scene.setBuilder([this](engine::Scene& scene, const std::string& name) {
         std::vector<std::string> errors;
         if (!content->buildScene(scene, name, errors)) ADD_FAILURE() << errors.front();
-        if (engine::Object* o = scene.find("saveData")) o->get<myDataFunc>()->deleteFileOnStart = true;
+        if (engine::Object* o = scene.find("saveData"))
+            o->get<myDataFunc>()->deleteFileOnStart = true;
     });
     world->scene.load("main");
     frames(1);
@@ -107,8 +111,8 @@ TEST_F(SaveFileTest, DeleteFileOnStartAlsoStartsTheReloadAfterAWinFromTheDefault
 }
 
 TEST_F(SaveFileTest, BrokenFileIsKeptAsideWithAWarningAndPlayStartsFromTheDefault) {
-    for (const char* broken : {"{\"mainLevel\":3,", "[1,2,3]", R"({"mainLevel":"three"})", R"({"mainLevel":1.5})",
-                               R"({"mainLevel":99999999999})"}) {
+    for (const char* broken : {"{\"mainLevel\":3,", "[1,2,3]", R"({"mainLevel":"three"})",
+                               R"({"mainLevel":1.5})", R"({"mainLevel":99999999999})"}) {
         SCOPED_TRACE(broken);
         writeSave(broken);
         engine::Log::startCapture();
@@ -149,7 +153,8 @@ TEST_F(SaveFileTest, UnwritableDirectoryLogsAnErrorAndTheGameGoesOn) {
     world->storage.flush();  // a save's failure is known once the disk has answered
     const auto lines = engine::Log::stopCapture();
     int errors = 0;
-    for (const auto& l : lines) errors += l.rfind("E ", 0) == 0 && l.find("CANT WRITE SAVE FILE") != std::string::npos;
+    for (const auto& l : lines)
+        errors += l.rfind("E ", 0) == 0 && l.find("CANT WRITE SAVE FILE") != std::string::npos;
     EXPECT_EQ(errors, 2) << "the default text and the save";
     EXPECT_EQ(player().mainLevel, 0);
     EXPECT_EQ(levelLabel(), "LEVEL 1") << "the start-up chain went on";
@@ -166,7 +171,8 @@ TEST_F(SaveFileTest, AnUnwritableSaveStillMovesThePlayerOnAndIsWrittenOnceTheDis
         std::function<void(const std::string&save)> make, mend;
     };
     const std::vector<Fault> faults = {
-        {"a directory in the temporary's place", [](const std::string& p) { fs::create_directory(p + ".tmp"); },
+        {"a directory in the temporary's place",
+         [](const std::string& p) { fs::create_directory(p + ".tmp"); },
          [](const std::string& p) { fs::remove(p + ".tmp"); }},
         {"a full disk", [&full](const std::string&) { full = std::make_unique<FileSizeLimit>(0); },
          [&full](const std::string&) { full.reset(); }},
@@ -192,7 +198,8 @@ TEST_F(SaveFileTest, AnUnwritableSaveStillMovesThePlayerOnAndIsWrittenOnceTheDis
         EXPECT_EQ(levelLabel(), "LEVEL 4");
         f.mend(savePath());
         winAndReload();
-        EXPECT_EQ(readSave(), R"({"mainLevel":4,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+        EXPECT_EQ(readSave(),
+                  R"({"mainLevel":4,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
         EXPECT_EQ(player().mainLevel, 4);
     }
 }
@@ -218,7 +225,8 @@ TEST_F(SaveFileTest, OutOfRangeSaveValuesNeitherWrapNorIndexBelowZero) {
         int mainLevel, fio, lims;
         const char* warning;
     };
-    for (const Case& c : {Case{R"({"mainLevel":9,"finishItemsOpen":-1})", 9, 0, 0, "SAVED finishItemsOpen -1 BELOW 0"},
+    for (const Case& c : {Case{R"({"mainLevel":9,"finishItemsOpen":-1})", 9, 0, 0,
+                               "SAVED finishItemsOpen -1 BELOW 0"},
                           Case{R"({"finishItemsOpen":-2147483648})", 0, 0, 0, "BELOW 0"},
                           Case{R"({"finishItemsOpen":1,"lastItemMoneySpend":-2147483648})", 0, 1, 0,
                                "SAVED lastItemMoneySpend -2147483648 BELOW 0"}}) {
@@ -237,7 +245,8 @@ TEST_F(SaveFileTest, OutOfRangeSaveValuesNeitherWrapNorIndexBelowZero) {
     writeSave(R"({"mainLevel":2147483647})");
     loadMain();
     winAndReload();
-    EXPECT_EQ(readSave(), R"({"mainLevel":2147483647,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":2147483647,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
     EXPECT_EQ(player().mainLevel, 2147483647);
     EXPECT_EQ(levelLabel(), "LEVEL 2147483647");
 }
@@ -247,7 +256,8 @@ TEST_F(SaveFileTest, ASaveFileNameThatLeavesTheDataDirectoryIsRefused) {
     const fs::path data = fs::path(dataDir) / "data", outside = fs::path(dataDir) / "x";
     world->storage.setDirectory(data.string());
     std::ofstream(outside) << "a file of the player's";
-    for (const std::string& name : {std::string("../x"), outside.string(), std::string("a//b"), std::string()}) {
+    for (const std::string& name :
+         {std::string("../x"), outside.string(), std::string("a//b"), std::string()}) {
         SCOPED_TRACE(name);
         loadMain(0);
         myDataFunc::Instance->fileName = name;
@@ -276,7 +286,8 @@ TEST_F(SaveFileTest, PlayerValueSettersLogAndSetTheirField) {
     EXPECT_TRUE(engine::Log::contains("SET MONEY SPEND ITEM 25"));
     EXPECT_TRUE(engine::Log::contains("SAVE VALUES"));
     engine::Log::stopCapture();
-    EXPECT_EQ(readSave(), R"({"mainLevel":0,"money":0,"finishItemsOpen":3,"lastItemMoneySpend":25})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":0,"money":0,"finishItemsOpen":3,"lastItemMoneySpend":25})");
 }
 
 TEST_F(SaveFileTest, WriteToJsonTakesLevelAndMoneyAndKeepsTheOtherTwo) {
@@ -286,7 +297,8 @@ TEST_F(SaveFileTest, WriteToJsonTakesLevelAndMoneyAndKeepsTheOtherTwo) {
     player().mainLevel = 7;
     player().money = 8;
     data.WriteToJson();
-    EXPECT_EQ(readSave(), R"({"mainLevel":7,"money":8,"finishItemsOpen":3,"lastItemMoneySpend":4})");
+    EXPECT_EQ(readSave(),
+              R"({"mainLevel":7,"money":8,"finishItemsOpen":3,"lastItemMoneySpend":4})");
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/app/EngineTypes.h"
 #include "engine/app/Runner.h"
 #include "engine/core/Log.h"
-#include "engine/app/EngineTypes.h"
 #include "engine/ui/Button.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
@@ -169,7 +169,8 @@ TEST_P(SoundLevels, EachEventSoundsOnceAtItsMoment) {
     const auto& main = levelManager::Instance->_levelProgression->allLevelsMain;
     int index = -1;
     for (std::size_t i = 0; i < main.size(); ++i)
-        if (main[i].load()->levelPrefab.name() == std::string("templates/levels/") + c.level + ".json")
+        if (main[i].load()->levelPrefab.name() ==
+            std::string("templates/levels/") + c.level + ".json")
             index = static_cast<int>(i);
     ASSERT_GE(index, 0) << c.level << " is not a main level";
     writeSave(fmt::format(
@@ -281,10 +282,12 @@ TEST(SoundBankContent, AMissingOrBrokenSoundFileIsANamedValidateError) {
     std::ofstream(dir + "/sounds/broken.ogg") << "OggS but not really";
     // A stream whose first header is sound and the rest not: only decoding it finds the fault.
     {
-        std::ifstream in(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg", std::ios::binary);
+        std::ifstream in(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg",
+                         std::ios::binary);
         std::string head(58, '\0');
         in.read(head.data(), 58);
-        std::ofstream(dir + "/sounds/cutShort.ogg", std::ios::binary) << head << std::string(200, 'U');
+        std::ofstream(dir + "/sounds/cutShort.ogg", std::ios::binary)
+            << head << std::string(200, 'U');
     }
     std::ofstream(dir + "/scenes/main.json") << R"({"objects": []})";
     std::ofstream(dir + "/data/sounds.json") << R"({"type": "soundBankSO", "fields": {"sounds": [

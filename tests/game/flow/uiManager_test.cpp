@@ -1,15 +1,14 @@
 // The screens: level label, tutorials, the start page's scale-in, the page buttons and the
 // layout the player taps on.
-#include <gtest/gtest.h>
+#include "game/flow/uiManager.h"
 
 #include <fmt/format.h>
-
+#include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/playerManager.h"
-#include "game/flow/uiManager.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -25,7 +24,9 @@ public:
 
 struct ScreensTest : GameFixture {
     uiManager& ui() { return *uiManager::Instance; }
-    engine::ui::Rect rect(const std::string& path) { return engine::ui::rectOf(*widgetAt(path), world->input.screenSize()); }
+    engine::ui::Rect rect(const std::string& path) {
+        return engine::ui::rectOf(*widgetAt(path), world->input.screenSize());
+    }
 };
 
 TEST_F(ScreensTest, LabelAndRunTutorialFollowTheSavedCounter) {
@@ -34,8 +35,8 @@ TEST_F(ScreensTest, LabelAndRunTutorialFollowTheSavedCounter) {
         const char* label;
         bool tutorial;
     };
-    for (const Case& c : {Case{0, "LEVEL 1", true}, Case{1, "LEVEL 2", true}, Case{2, "LEVEL 3", false},
-                          Case{41, "LEVEL 42", false}}) {
+    for (const Case& c : {Case{0, "LEVEL 1", true}, Case{1, "LEVEL 2", true},
+                          Case{2, "LEVEL 3", false}, Case{41, "LEVEL 42", false}}) {
         SCOPED_TRACE(c.label);
         writeSave(fmt::format(R"({{"mainLevel":{}}})", c.mainLevel));
         loadMain();
@@ -44,7 +45,8 @@ TEST_F(ScreensTest, LabelAndRunTutorialFollowTheSavedCounter) {
         EXPECT_EQ(ui()._tutorPageUi->runTutorObj->activeSelf(), c.tutorial);
         EXPECT_FLOAT_EQ(ui()._upPanelUi->fillImage->fillAmount, 0.f);
         EXPECT_TRUE(ui().upPanelObj->activeSelf());
-        for (auto* hidden : {ui().winPageObj.get(), ui().loosePageObj.get(), ui().sightObj.get(), ui().chooseFinishObj.get()})
+        for (auto* hidden : {ui().winPageObj.get(), ui().loosePageObj.get(), ui().sightObj.get(),
+                             ui().chooseFinishObj.get()})
             EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
     }
 }
@@ -82,7 +84,8 @@ TEST_F(ScreensTest, WinPageSavesTheAdvancedCounterBeforeItShows) {
     probe.path = savePath();
     ui().ActivateWinPage();
     EXPECT_TRUE(ui().winPageObj->activeSelf());
-    EXPECT_EQ(probe.seenAtShow, R"({"mainLevel":5,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
+    EXPECT_EQ(probe.seenAtShow,
+              R"({"mainLevel":5,"money":0,"finishItemsOpen":0,"lastItemMoneySpend":0})");
     EXPECT_EQ(playerManager::Instance->mainLevel, 5);
 }
 
@@ -91,7 +94,8 @@ TEST_F(ScreensTest, WinPageSavesTheAdvancedCounterBeforeItShows) {
 TEST_F(ScreensTest, LayoutHoldsOnPhonesOfEveryShape) {
     loadMain();
     seconds(0.6f);  // the start page has scaled in
-    for (glm::vec2 screen : {glm::vec2(1080, 1920), glm::vec2(720, 1280), glm::vec2(1170, 2532), glm::vec2(1536, 2048)}) {
+    for (glm::vec2 screen : {glm::vec2(1080, 1920), glm::vec2(720, 1280), glm::vec2(1170, 2532),
+                             glm::vec2(1536, 2048)}) {
         SCOPED_TRACE(screen.x);
         world->input.setScreenSize(screen);
         const auto start = rect("ui/startPage/startButton");

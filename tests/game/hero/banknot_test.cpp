@@ -14,7 +14,8 @@ TEST_F(BanknotMotionTest, CurrencyFlipOfFourBanknotes) {
     engine::MaterialRef euro = std::make_shared<engine::Material>();
     banknot* b[4] = {&note(0), &note(1), &note(2), &note(3)};
     h->inCarusel = true;
-    for (int i = 0; i < 4; ++i) b[3 - i]->MakeCurrencyVisualChange(euro, static_cast<float>(i) * 0.001f, 1.f);
+    for (int i = 0; i < 4; ++i)
+        b[3 - i]->MakeCurrencyVisualChange(euro, static_cast<float>(i) * 0.001f, 1.f);
     EXPECT_EQ(b[3]->nextArrNumb, 0);
     EXPECT_EQ(b[0]->nextArrNumb, 3);
     EXPECT_FLOAT_EQ(b[0]->mt, 0.35f);

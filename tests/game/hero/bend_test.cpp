@@ -25,7 +25,8 @@ struct BendFixture : TrackFixture {
     std::vector<engine::Ref<banknot>> fill(int container, int n) {
         auto& list = h->banknotsContainers[static_cast<std::size_t>(container)].mySecondBanknots;
         for (int i = 0; i < n; ++i) {
-            engine::Object& b = settings->banknotPrefab.spawn(h->banknotsContainers[container].banknotContainer.get());
+            engine::Object& b = settings->banknotPrefab.spawn(
+                h->banknotsContainers[container].banknotContainer.get());
             b.get<banknot>()->myStackNumb = i;
             list.emplace_back(b.get<banknot>());
         }

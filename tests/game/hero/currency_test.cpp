@@ -18,7 +18,8 @@ TEST_F(TrackFixture, CurrencyFlipLandsTheStackMirroredAndTheFirstLandingClearsTh
     EXPECT_EQ(h->cashMat, cash[1]);
     EXPECT_TRUE(h->inCarusel);
     ASSERT_EQ(h->count(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(h->myBanknots[i].get(), before[3 - i].get()) << "reversed at once";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(h->myBanknots[i].get(), before[3 - i].get()) << "reversed at once";
     // The top banknote starts after 0.35 / 4 s and lands 0.35 s later, at 0.4375 s.
     frames(25);  // 0.4167 s
     EXPECT_TRUE(h->inCarusel);
@@ -76,7 +77,7 @@ TEST_F(TrackFixture, CountryZoneFeedsItsCurrencyAndDrainsAnotherWithoutResetting
     EXPECT_TRUE(vecNear(h->forceFieldObj->node().localPosition(), h->slot(10)))
         << "the force field rides on the stack top as counted before the gain";
     world.frame(kTick);
-    world.frame(kTick);  // timer 0.25
+    world.frame(kTick);             // timer 0.25
     h->myMoneyState = Money::euro;  // a change inside the zone: the timer runs on
     world.frame(kTick);
     world.frame(kTick);  // 0.5: not yet past the loss interval

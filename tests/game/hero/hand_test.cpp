@@ -19,7 +19,8 @@ struct HandTest : HeroFixture {
         HeroFixture::SetUp();
         hand = h->myHand.get();
         hand->myJewerlies.clear();
-        const engine::Color colors[] = {{0.5f, 0.5f, 0.5f, 1.f}, {1.f, 0.8f, 0.f, 1.f}, {0.f, 1.f, 1.f, 1.f}};
+        const engine::Color colors[] = {
+            {0.5f, 0.5f, 0.5f, 1.f}, {1.f, 0.8f, 0.f, 1.f}, {0.f, 1.f, 1.f, 1.f}};
         const char* names[] = {"POOR", "RICH", "TYCOON"};
         for (int r = 0; r < 3; ++r) {
             engine::Object& j = world.scene.create("jewel" + std::to_string(r), &hand->node());
@@ -90,8 +91,13 @@ TEST_F(HandTest, RoundsRiseWithEachFilledContainerAndStayWhenOneComesBack) {
 }
 
 TEST_F(HandTest, TheFillTendsToTheStacksShareOfEightHundredFromThreeHundredWithStorage) {
-    struct Case { int count; bool storage; float want; };
-    const Case cases[] = {{400, false, 0.5f}, {400, true, 0.2f}, {900, false, 1.f}, {900, true, 1.f}};
+    struct Case {
+        int count;
+        bool storage;
+        float want;
+    };
+    const Case cases[] = {
+        {400, false, 0.5f}, {400, true, 0.2f}, {900, false, 1.f}, {900, true, 1.f}};
     prepare(400);
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.count << (c.storage ? " with storage" : ""));

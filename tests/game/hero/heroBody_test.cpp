@@ -2,11 +2,11 @@
 // with and without the stack on the hand, the finger on the gun, and the body hidden once the
 // camera looks out of its eyes.
 #include "game/hero/heroBody.h"
-#include "game/hero/heroHand.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/look/Renderer.h"
+#include "game/hero/heroHand.h"
 #include "support/HeroFixture.h"
 
 namespace {

@@ -44,19 +44,44 @@ struct CountRule {
 
 const CountRule kCountRules[] = {
     {"add a range", 10, [](hero& h, levelManager&) { h.AddRangeBanknots(9, 5, ""); }, 15, false},
-    {"add under the lock", 10, [](hero& h, levelManager&) { h.alreadyInCut = true; h.AddRangeBanknots(9, 5, ""); }, 10, false},
-    {"delete from the top", 10, [](hero& h, levelManager&) { h.DeleteRangeBanknots(7, 3, "-3"); }, 7, false},
-    {"delete more than all", 3, [](hero& h, levelManager&) { h.DeleteRangeBanknots(-2, 5, "-5"); }, 3, true},
-    {"delete the whole stack", 4, [](hero& h, levelManager&) { h.DeleteRangeBanknots(0, 4, ""); }, 4, true},
+    {"add under the lock", 10,
+     [](hero& h, levelManager&) {
+         h.alreadyInCut = true;
+         h.AddRangeBanknots(9, 5, "");
+     },
+     10, false},
+    {"delete from the top", 10, [](hero& h, levelManager&) { h.DeleteRangeBanknots(7, 3, "-3"); },
+     7, false},
+    {"delete more than all", 3, [](hero& h, levelManager&) { h.DeleteRangeBanknots(-2, 5, "-5"); },
+     3, true},
+    {"delete the whole stack", 4, [](hero& h, levelManager&) { h.DeleteRangeBanknots(0, 4, ""); },
+     4, true},
     {"delete from the bottom", 10, [](hero& h, levelManager&) { h.DeleteStack(4); }, 6, false},
     {"delete the bottom of all", 4, [](hero& h, levelManager&) { h.DeleteStack(4); }, 4, true},
-    {"multiply up", 60, [](hero& h, levelManager& l) { l.finishBanknotsCount = 50; h.MultyplyStack(2.f); }, 100, false},
-    {"multiply below the count", 100, [](hero& h, levelManager& l) { l.finishBanknotsCount = 50; h.MultyplyStack(1.5f); }, 100, false},
-    {"multiply to an even half", 1, [](hero& h, levelManager& l) { l.finishBanknotsCount = 2; h.MultyplyStack(1.25f); }, 2, false},
+    {"multiply up", 60,
+     [](hero& h, levelManager& l) {
+         l.finishBanknotsCount = 50;
+         h.MultyplyStack(2.f);
+     },
+     100, false},
+    {"multiply below the count", 100,
+     [](hero& h, levelManager& l) {
+         l.finishBanknotsCount = 50;
+         h.MultyplyStack(1.5f);
+     },
+     100, false},
+    {"multiply to an even half", 1,
+     [](hero& h, levelManager& l) {
+         l.finishBanknotsCount = 2;
+         h.MultyplyStack(1.25f);
+     },
+     2, false},
     {"cut at a height", 10, [](hero& h, levelManager&) { h.CutMyStack(5); }, 6, false},
     {"cut a band", 10, [](hero& h, levelManager&) { h.CutRangeStack(2, 3); }, 7, false},
-    {"cut a band past the top", 10, [](hero& h, levelManager&) { h.CutRangeStack(8, 5); }, 8, false},
-    {"cut a band above the stack", 10, [](hero& h, levelManager&) { h.CutRangeStack(12, 2); }, 10, false},
+    {"cut a band past the top", 10, [](hero& h, levelManager&) { h.CutRangeStack(8, 5); }, 8,
+     false},
+    {"cut a band above the stack", 10, [](hero& h, levelManager&) { h.CutRangeStack(12, 2); }, 10,
+     false},
     {"cut a step", 10, [](hero& h, levelManager&) { h.CutStepStack(3); }, 7, false},
 };
 
@@ -113,7 +138,9 @@ TEST_F(HeroStackTest, DeletingEverythingKeepsTheBanknotsHoppingAway) {
 
 TEST_F(HeroStackTest, DeletingEverythingWithStorageInUseEmptiesTheMainStackWithoutLosing) {
     prepare(3);
-    banknot& stored = *settings->banknotPrefab.spawn(h->banknotsContainers[0].banknotContainer.get()).get<banknot>();
+    banknot& stored =
+        *settings->banknotPrefab.spawn(h->banknotsContainers[0].banknotContainer.get())
+             .get<banknot>();
     h->banknotsContainers[0].mySecondBanknots.emplace_back(stored);
     h->DeleteRangeBanknots(3 - 3, 3, "");
     EXPECT_NE(h->myState, hero::State::loose);
@@ -143,7 +170,8 @@ TEST_F(HeroStackTest, DeleteStackDropsTheRestAtOnce) {
     ASSERT_EQ(h->count(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(note(i).myStackNumb, i);
-        EXPECT_TRUE(vecNear(note(i).node().localPosition(), {0.f, 0.1f * static_cast<float>(i), 0.f}));
+        EXPECT_TRUE(
+            vecNear(note(i).node().localPosition(), {0.f, 0.1f * static_cast<float>(i), 0.f}));
     }
     frames(1);
     EXPECT_EQ(settings->banknotPrefab ? liveNotes() : 0, 6);
@@ -278,7 +306,8 @@ TEST_F(HeroStackTest, GroupJitterPatternAndOrderOfDraws) {
         EXPECT_TRUE(vecNear(m->localPosition(), group[g], 1e-6f)) << "banknote " << i;
         EXPECT_NEAR(engine::deltaAngle(0.f, m->localEuler().y), turn[g], 1e-3f) << "banknote " << i;
         // The jitter moves the model only, never the banknote itself.
-        EXPECT_TRUE(vecNear(note(i).node().localPosition(), {0.f, 0.1f * static_cast<float>(i), 0.f}));
+        EXPECT_TRUE(
+            vecNear(note(i).node().localPosition(), {0.f, 0.1f * static_cast<float>(i), 0.f}));
     }
     EXPECT_NE(group[1], group[2]);
 }

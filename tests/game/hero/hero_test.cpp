@@ -95,7 +95,8 @@ TEST_F(HeroStateTest, AnEscalatorMeasuresAHeldDragAfresh) {
     world.input.setScreenSize({1080.f, 1920.f});
     world.input.press({540.f, 960.f});
     frames(1);
-    world.input.move({540.f + 1080.f / settings->widthScreenDivider, 960.f});  // full steering right
+    world.input.move(
+        {540.f + 1080.f / settings->widthScreenDivider, 960.f});  // full steering right
     frames(1);
     ASSERT_FLOAT_EQ(h->inputOffset, settings->positionXOffset);
     h->SetState(hero::State::escalator);
@@ -212,7 +213,8 @@ TEST_F(HeroStateTest, EnteringAStateAgainRunsItsEntryAgain) {
     h->SetState(hero::State::loose);
     frames(30);
     int asks = 0;
-    for (const auto& l : engine::Log::captured()) asks += l.find("HERO SET STATE loose") != std::string::npos;
+    for (const auto& l : engine::Log::captured())
+        asks += l.find("HERO SET STATE loose") != std::string::npos;
     EXPECT_EQ(asks, 2);
     // The game manager hears both delayed losses; the second finds the game already lost.
     EXPECT_TRUE(engine::Log::contains("GAME ALREADY loose"));
@@ -228,7 +230,8 @@ TEST_F(HeroStateTest, FlyingWithAnEmptyStackLosesOnce) {
     EXPECT_EQ(h->myState, hero::State::loose);
     frames(40);
     int looses = 0;
-    for (const auto& l : engine::Log::captured()) looses += l.find("HERO SET STATE loose") != std::string::npos;
+    for (const auto& l : engine::Log::captured())
+        looses += l.find("HERO SET STATE loose") != std::string::npos;
     engine::Log::stopCapture();
     EXPECT_EQ(looses, 1);
     EXPECT_EQ(gm->myState, gameManager::State::loose);

@@ -108,7 +108,8 @@ TEST_F(TrackFixture, PileOfAnotherCurrencyAsBigAsTheStackLosesAndKeepsTheBanknot
 
 TEST_F(TrackFixture, PileTakenUnderTheCutLockGoesButGivesNothing) {
     prepare(10);
-    engine::Handle<engine::Object> pile = &place("templates/track/moneyStack.json", {0.f, 0.f, 10.f});
+    engine::Handle<engine::Object> pile =
+        &place("templates/track/moneyStack.json", {0.f, 0.f, 10.f});
     frames(1);
     h->alreadyInCut = true;
     putHero({0.f, 0.f, 10.f});

@@ -23,7 +23,9 @@ struct StorageTest : HeroFixture {
         step = h->banknotsContainer->position().z - container(0).banknotContainer->position().z;
     }
 
-    banknotContainersSerialize& container(int i) { return h->banknotsContainers[static_cast<std::size_t>(i)]; }
+    banknotContainersSerialize& container(int i) {
+        return h->banknotsContainers[static_cast<std::size_t>(i)];
+    }
     std::size_t stored(int i) { return container(i).mySecondBanknots.size(); }
     void add(int n) {
         for (int i = 0; i < n; ++i) h->AddBanknot();
@@ -36,14 +38,16 @@ struct StorageTest : HeroFixture {
     // Every banknote is in one list only, at rest in the slot of its index under that list's node.
     void expectSettled() {
         std::set<const banknot*> seen;
-        auto check = [&](const std::vector<engine::Ref<banknot>>& list, const engine::Node* parent) {
+        auto check = [&](const std::vector<engine::Ref<banknot>>& list,
+                         const engine::Node* parent) {
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const banknot* b = list[i].get();
                 ASSERT_NE(b, nullptr);
                 EXPECT_TRUE(seen.insert(b).second) << "banknote in two places";
                 EXPECT_EQ(b->myStackNumb, static_cast<int>(i));
                 EXPECT_EQ(b->node().parent(), parent);
-                EXPECT_TRUE(vecNear(b->node().localPosition(), h->slot(static_cast<int>(i)), 1e-3f));
+                EXPECT_TRUE(
+                    vecNear(b->node().localPosition(), h->slot(static_cast<int>(i)), 1e-3f));
                 EXPECT_FALSE(b->inMove);
             }
         };
@@ -84,7 +88,9 @@ TEST_F(StorageTest, PastTheThresholdTheLowerPartGoesIntoTheFirstContainer) {
     frames(2);
     ASSERT_EQ(stored(0), 81u);
     ASSERT_EQ(h->count(), 20);
-    for (int i = 0; i < 81; ++i) EXPECT_EQ(container(0).mySecondBanknots[static_cast<std::size_t>(i)].get(), before[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 81; ++i)
+        EXPECT_EQ(container(0).mySecondBanknots[static_cast<std::size_t>(i)].get(),
+                  before[static_cast<std::size_t>(i)]);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(note(i).myStackNumb, i);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(&note(i), before[static_cast<std::size_t>(81 + i)]);
     EXPECT_TRUE(container(0).mySecondBanknots[5]->inMove);
@@ -133,12 +139,13 @@ TEST_F(StorageTest, FallingBelowTheLowerThresholdPoursTheLastContainerBack) {
     EXPECT_EQ(stored(1), 0u);
     EXPECT_EQ(stored(0), 81u);
     ASSERT_EQ(h->count(), 90);
-    for (std::size_t i = 0; i < second.size(); ++i) EXPECT_EQ(&note(9 + static_cast<int>(i)), second[i].get()) << i;
+    for (std::size_t i = 0; i < second.size(); ++i)
+        EXPECT_EQ(&note(9 + static_cast<int>(i)), second[i].get()) << i;
     EXPECT_EQ(note(9).myStackNumb, 9);
     frames(20);
     expectSettled();
     EXPECT_NEAR(handZ(), handHome.z - step, 1e-4f);  // a container is still in use
-    EXPECT_EQ(h->myHand->curRound, 2);              // pouring back keeps the round
+    EXPECT_EQ(h->myHand->curRound, 2);               // pouring back keeps the round
 
     remove(81);  // 9 again: container 0 comes back and the hand slides home
     frames(40);
@@ -192,7 +199,7 @@ TEST_F(StorageTest, OverlappingReBalancesNeitherDuplicateNorLoseABanknote) {
     frames(70);  // both containers full
     remove(11);  // 9: container 1 is to come back
     frames(1);
-    remove(1);   // 8: the same transfer again
+    remove(1);  // 8: the same transfer again
     frames(70);
     EXPECT_EQ(stored(1), 0u);
     EXPECT_EQ(stored(0), 82u);

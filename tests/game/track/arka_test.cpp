@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GateCase{T::add_sub, R::increase, 10.f, 5, 15, "+10"},
                       GateCase{T::mult_div, R::increase, 2.f, 10, 30, "x2"},
                       GateCase{T::mult_div, R::reduce, 2.f, 10, 5, "/2"},
-                      GateCase{T::mult_div, R::reduce, 4.f, 10, 8, "/4"},       // round(2.5) = 2
-                      GateCase{T::add_sub, R::reduce, 2.9f, 10, 8, "-2.9"},     // truncated
-                      GateCase{T::add_sub, R::increase, 2.9f, 10, 12, "+2.9"},  // truncated
+                      GateCase{T::mult_div, R::reduce, 4.f, 10, 8, "/4"},          // round(2.5) = 2
+                      GateCase{T::add_sub, R::reduce, 2.9f, 10, 8, "-2.9"},        // truncated
+                      GateCase{T::add_sub, R::increase, 2.9f, 10, 12, "+2.9"},     // truncated
                       GateCase{T::mult_div, R::increase, 0.25f, 10, 12, "x0.25"},  // round(2.5) = 2
                       GateCase{T::mult_div, R::increase, 0.35f, 10, 14, "x0.35"},  // round(3.5) = 4
                       GateCase{T::mult_div, R::reduce, 1.5f, 9, 3, "/1.5"}));
@@ -62,7 +62,8 @@ TEST_F(TrackFixture, ArkaLookShowsTheArrowsOfItsRoleInTheSpriteColour) {
     EXPECT_FALSE(up.downArrsObj->activeSelf());
     EXPECT_FALSE(down.upArrsObj->activeSelf());
     EXPECT_TRUE(down.downArrsObj->activeSelf());
-    for (engine::Object* o : {down.upArrsObj.get(), down.downArrsObj.get(), &down.myGlowSpriteR->object()})
+    for (engine::Object* o :
+         {down.upArrsObj.get(), down.downArrsObj.get(), &down.myGlowSpriteR->object()})
         EXPECT_EQ(o->get<engine::SpriteRenderer>()->color.r, 1.f) << o->name();
     EXPECT_EQ(down.myGlowSpriteR->color.g, 0.f);
 }

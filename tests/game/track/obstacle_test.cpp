@@ -11,7 +11,8 @@
 
 TEST_F(TrackFixture, ObstacleKnocksItsCountOffTheTopAndBreaks) {
     prepare(12);
-    engine::Handle<engine::Object> obstacle = &place("templates/track/obstacle.json", {0.f, 0.f, 10.f});
+    engine::Handle<engine::Object> obstacle =
+        &place("templates/track/obstacle.json", {0.f, 0.f, 10.f});
     engine::Log::startCapture();
     putHero({0.f, 0.f, 10.f});
     EXPECT_TRUE(engine::Log::contains("GET HERO IN OBSTACLE count 5 all 12"));
@@ -186,7 +187,8 @@ TEST_F(TrackFixture, LadderStepHandsTheHeroItsPathOnce) {
     EXPECT_EQ(h->myState, hero::State::ladder);
     EXPECT_FALSE(h->ladderPath.local) << "the hero climbs a path in the world";
     ASSERT_EQ(h->ladderPath.points.size(), step.myPath.points.size());
-    EXPECT_TRUE(vecNear(h->ladderPath.points[1], step.node().transformPoint(step.myPath.points[1])));
+    EXPECT_TRUE(
+        vecNear(h->ladderPath.points[1], step.node().transformPoint(step.myPath.points[1])));
     removeHero();
     putHero({0.f, 0.f, 10.f});
     const auto lines = engine::Log::stopCapture();
