@@ -7,10 +7,11 @@
 
 #include "engine/anim/IkSolver.h"
 #include "engine/anim/Pose.h"
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/data/Codecs.h"
 #include "engine/look/Renderer.h"
+#include "engine/scene/SceneContext.h"
 
 namespace engine {
 

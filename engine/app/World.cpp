@@ -3,21 +3,29 @@
 #include "engine/core/Log.h"
 
 namespace engine {
-World::World() : previous_(current_) {
-    current_ = this;
+World::World() : previous_(current_), previousContext_(SceneContext::current_) {
+    context_ = {&time,  &scene,    &tweens,  &routines, &physics,
+                &input, &services, &storage, &audio,    &screen};
+    makeCurrent();
     scene.addDestroyListener([this](Object& o) { physics.forget(o); });
 }
 
 World::~World() {
-    current_ = this;  // components torn down with the scene may still ask for the world
+    makeCurrent();  // components torn down with the scene may still ask for the world
     routines.clear();
     tweens.clear();
     scene.clear();
     current_ = previous_;
+    SceneContext::current_ = previousContext_;
+}
+
+void World::makeCurrent() {
+    current_ = this;
+    SceneContext::current_ = &context_;
 }
 
 void World::frame(float unscaledDt) {
-    current_ = this;
+    makeCurrent();
     time.unscaledDeltaTime = unscaledDt;
     time.deltaTime = unscaledDt * time.timeScale;
     time.unscaledTime += unscaledDt;

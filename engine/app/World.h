@@ -17,6 +17,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Screen.h"
 
@@ -29,7 +30,6 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // Inline: tweens ask for the current world each time one is made.
     static World& current() { return *current_; }
     static bool exists() { return current_ != nullptr; }
 
@@ -50,35 +50,13 @@ public:
     FrameProfile profile;          // records each phase's time once started (--profile)
 
 private:
+    void makeCurrent();
+
     static inline World* current_ = nullptr;
     World* previous_ = nullptr;
+    const SceneContext* previousContext_ = nullptr;
+    SceneContext context_;
     double physicsDebt_ = 0.0;
 };
-
-// Shortcuts for game code.
-inline Time& time() {
-    return World::current().time;
-}
-inline Scene& scene() {
-    return World::current().scene;
-}
-inline Tweens& tweens() {
-    return World::current().tweens;
-}
-inline Physics& physics() {
-    return World::current().physics;
-}
-inline Input& input() {
-    return World::current().input;
-}
-inline Services& services() {
-    return World::current().services;
-}
-inline Storage& storage() {
-    return World::current().storage;
-}
-inline Audio& audio() {
-    return World::current().audio;
-}
 
 }  // namespace engine

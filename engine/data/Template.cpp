@@ -1,10 +1,10 @@
 #include "engine/data/Template.h"
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
 #include "engine/data/TemplatePool.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 namespace engine {
 
@@ -162,7 +162,7 @@ std::shared_ptr<void> DeferredAssetRef::loadAs(const TypeInfo& type,
 namespace {
 Object& spawnTemplate(const Template* t, Node* parent, const glm::vec3* position,
                       const glm::quat* rotation) {
-    Scene& scene = World::current().scene;
+    Scene& scene = engine::scene();
     Object* o = nullptr;
     if (t && !t->failed) o = t->instantiate(scene, parent, position, rotation);
     if (!o) {
@@ -179,31 +179,31 @@ Object& Prefab::spawn(Node* parent) const {
 
 Object& Prefab::take(Node* parent) const {
     if (!t_ || t_->failed) return spawn(parent);
-    Scene& scene = World::current().scene;
+    Scene& scene = engine::scene();
     return TemplatePool::of(scene, t_).take(scene, parent);
 }
 
 Object& Prefab::take(const glm::vec3& position, const glm::quat& rotation, Node* parent) const {
     if (!t_ || t_->failed) return spawn(position, rotation, parent);
-    Scene& scene = World::current().scene;
+    Scene& scene = engine::scene();
     return TemplatePool::of(scene, t_).take(scene, parent, &position, &rotation);
 }
 
 void Prefab::reserve(std::size_t spare) const {
     if (!t_ || t_->failed) return;
-    Scene& scene = World::current().scene;
+    Scene& scene = engine::scene();
     TemplatePool::of(scene, t_).reserve(scene, spare);
 }
 
 std::size_t Prefab::spare() const {
     if (!t_ || t_->failed) return 0;
-    Scene& scene = World::current().scene;
+    Scene& scene = engine::scene();
     return TemplatePool::of(scene, t_).spare();
 }
 
 std::size_t Prefab::pooled() const {
     if (!t_ || t_->failed) return 0;
-    Scene& scene = World::current().scene;
+    Scene& scene = engine::scene();
     return TemplatePool::of(scene, t_).size();
 }
 

@@ -1,9 +1,10 @@
 #include <cstdlib>
 #include <map>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 
@@ -79,7 +80,7 @@ void invokeLater(Component& c, std::string_view op, float delay) {
         logWarning(fmt::format("no operation {}.{}", c.typeName(), op));
         return;
     }
-    World::current().tweens.delayedCall(
+    tweens().delayedCall(
         delay,
         [h, type, o] {
             if (Component* p = h.get()) o->call(type->self(p), OpArg{});

@@ -3,21 +3,20 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/app/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/SceneContext.h"
 
 namespace engine {
 
 void BoxCollider::awake() {
-    World::current().physics.add(*this);
+    physics().add(*this);
 }
 void BoxCollider::onDestroy() {
-    World::current().physics.remove(*this);
+    physics().remove(*this);
 }
 void BoxCollider::enabledChanged() {
     // A collider not registered (not awake yet, or waiting in a pool) has nothing to tell.
-    if (physicsIndex_ != std::numeric_limits<std::size_t>::max())
-        World::current().physics.enabledChanged(*this);
+    if (physicsIndex_ != std::numeric_limits<std::size_t>::max()) physics().enabledChanged(*this);
 }
 
 Aabb BoxCollider::worldBounds() const {

@@ -1,16 +1,16 @@
-#include "engine/app/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/SceneContext.h"
 
 namespace engine {
 
 void Rigidbody::awake() {
-    World::current().physics.add(*this);
+    physics().add(*this);
 }
 void Rigidbody::onDestroy() {
-    World::current().physics.remove(*this);
+    physics().remove(*this);
 }
 void Rigidbody::enabledChanged() {
-    World::current().physics.bodiesChanged();
+    physics().bodiesChanged();
 }
 
 }  // namespace engine

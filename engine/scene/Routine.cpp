@@ -1,7 +1,8 @@
 #include "engine/scene/Routine.h"
 
-#include "engine/app/World.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneContext.h"
 
 namespace engine {
 
@@ -46,7 +47,7 @@ void Routine::freeFrame(void* p, std::size_t size) {
 
 void WaitSeconds::await_suspend(co::coroutine_handle<Routine::promise_type> h) noexcept {
     h.promise().waitFrame = false;
-    h.promise().resumeAt = World::current().time.time + seconds;
+    h.promise().resumeAt = time().time + seconds;
 }
 
 RoutineHandle Routines::start(Component& owner, Routine r) {
@@ -62,7 +63,7 @@ RoutineHandle Routines::start(Component& owner, Routine r) {
     e.h = r.release();
     e.owner = Handle<Component>(&owner);
     e.live = true;
-    e.startFrame = World::current().time.frameCount;
+    e.startFrame = time().frameCount;
     RoutineHandle handle{slot + 1, e.gen};
     // The first step runs now, in the frame the routine starts.
     if (!step(entries_[slot])) release(slot);
@@ -109,7 +110,7 @@ void Routines::stopAll(const Component& owner) {
 }
 
 void Routines::advance() {
-    const double now = World::current().time.time;
+    const double now = time().time;
     // Routines started during this phase took their first step already; they wait for the next.
     const std::size_t n = entries_.size();
     std::vector<std::uint32_t>& due = due_;
@@ -124,7 +125,7 @@ void Routines::advance() {
         }
         auto& p = e.h.promise();
         // A routine waiting a frame that was started this frame resumes next frame.
-        if (p.waitFrame && e.startFrame == World::current().time.frameCount) continue;
+        if (p.waitFrame && e.startFrame == time().frameCount) continue;
         if (p.waitFrame || now + 1e-6 >= p.resumeAt) due.push_back(i);
     }
     for (std::uint32_t i : due) {
@@ -150,13 +151,13 @@ std::size_t Routines::running() const {
 }
 
 RoutineHandle Component::startRoutine(Routine r) {
-    return World::current().routines.start(*this, std::move(r));
+    return routines().start(*this, std::move(r));
 }
 void Component::stopRoutine(RoutineHandle h) {
-    World::current().routines.stop(h);
+    routines().stop(h);
 }
 void Component::stopAllRoutines() {
-    World::current().routines.stopAll(*this);
+    routines().stopAll(*this);
 }
 
 }  // namespace engine

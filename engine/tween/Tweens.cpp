@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/tween/TweenPool.h"
 
 namespace engine {
@@ -278,8 +279,7 @@ TweenRef Tweens::spawnVector(TweenProperty p, Object& target, const glm::vec3& t
 // A tween created before this frame's tween phase is first advanced by 0 in it; one created
 // later (or by a callback of that phase) by the whole next frame.
 std::uint64_t Tweens::creationFrame() const {
-    if (World::exists() && &World::current().tweens == this)
-        return World::current().time.frameCount;
+    if (SceneContext::exists() && &tweens() == this) return time().frameCount;
     return impl_->lastFrame;
 }
 

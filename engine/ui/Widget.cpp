@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/app/World.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/ui/Screen.h"
 
 namespace engine {
 
 void Widget::awake() {
-    screen_ = &World::current().screen;
+    screen_ = &screen();
     screen_->add(*this);
 }
 
@@ -27,7 +29,7 @@ glm::vec2 Canvas::sizeFor(glm::vec2 screen) {
 }
 
 glm::vec2 Canvas::size() const {
-    return sizeFor(World::current().input.screenSize());
+    return sizeFor(input().screenSize());
 }
 
 namespace ui {
@@ -73,7 +75,7 @@ Rect rectOf(const Widget& w, glm::vec2 screenSize) {
     return layoutOf(w, screenSize).rect;
 }
 Rect rectOf(const Widget& w) {
-    return rectOf(w, World::current().input.screenSize());
+    return rectOf(w, input().screenSize());
 }
 
 }  // namespace ui
