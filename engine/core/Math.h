@@ -10,6 +10,13 @@ namespace engine {
 inline float clamp01(float t) {
     return t < 0.f ? 0.f : (t > 1.f ? 1.f : t);
 }
+// Lower bound first: a reversed range (sideways limits that cross) yields the lower bound, where
+// std::clamp would be undefined.
+inline float clamp(float v, float lo, float hi) {
+    if (v < lo) return lo;
+    if (v > hi) return hi;
+    return v;
+}
 inline float lerp(float a, float b, float t) {
     return a + (b - a) * clamp01(t);
 }

@@ -23,13 +23,6 @@ constexpr float kLimitEaseTime = 0.5f;
 constexpr int kBendMinCount = 151;
 constexpr int kStackReserve = 1024;  // room for a tall stack without regrowing mid-run
 
-// Lower bound first, like the engine's clamp: a reversed range yields the lower bound.
-float clampTo(float v, float lo, float hi) {
-    if (v < lo) return lo;
-    if (v > hi) return hi;
-    return v;
-}
-
 const char* stateName(hero::State s) {
     const auto& names = engine::EnumNames<hero::State>::names;
     const auto i = static_cast<std::size_t>(s);
@@ -241,7 +234,7 @@ void hero::MoveStep() {
     if (inGates)
         nextPos.x = engine::lerp(nextPos.x, 0.f, dt * kGateDriftRate);
     else
-        nextPos.x = clampTo(startX + inputOffset, minXLimit, maxXLimit);
+        nextPos.x = engine::clamp(startX + inputOffset, minXLimit, maxXLimit);
     node().setPosition(engine::lerp(node().position(), nextPos, dt * s.followSpeed));
     if (inShredder) ShredderTick();
     if (inCountryZone) CountryZoneTick();
@@ -260,7 +253,7 @@ void hero::FlyStep() {
     const float dt = engine::time().deltaTime;
     const gameplaySettingsSO& s = settings();
     const glm::vec3 p = node().position();
-    nextPos = {clampTo(startX + inputOffset, minXLimit, maxXLimit), p.y,
+    nextPos = {engine::clamp(startX + inputOffset, minXLimit, maxXLimit), p.y,
                p.z + 2.f * s.positionZOffset};
     node().setPosition(engine::lerp(p, nextPos, dt * s.followSpeed));
     if (count() <= 0) SetState(State::loose);

@@ -189,7 +189,9 @@ void hero::UpdateCountText() {
 
 // ---- Range operations -------------------------------------------------------------------------
 
-void hero::AddRangeBanknots(int, int _count, const std::string& _fakeText) {
+// _arrNumb stays in the signature for the piles' and gates' calls; the new banknotes always go on
+// top of the stack.
+void hero::AddRangeBanknots(int /*_arrNumb*/, int _count, const std::string& _fakeText) {
     if (alreadyInCut) return;  // the trigger is spent; this pickup is lost
     alreadyInCut = true;
     const int b0 = count();
