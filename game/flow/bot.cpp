@@ -260,24 +260,13 @@ void bot::Collect(const engine::Object& level) {
             out.push_back(t);
         }
         void visit(const engine::Object& o) {
-            // By the component's own type name (none of these types has a derived type): a level
-            // holds hundreds of objects, and a cast per kind and component cost more than all
-            // the rest of the bot.
+            // By the component's own type name, through the track types' registration: every
+            // track type says there what it is to the bot.
             for (const auto& comp : o.components()) {
                 const engine::Component* c = comp.get();
-                const std::string_view type = c->typeName();
-                if (type == moneyStack::kTypeName)
-                    add(Thing::Kind::pile, *c, false);
-                else if (type == arkaMain::kTypeName)
-                    add(Thing::Kind::gate, *c, true);
-                else if (type == obstacleTrigger::kTypeName)
-                    add(Thing::Kind::obstacle, *c, false);
-                else if (type == shredder::kTypeName)
-                    add(Thing::Kind::shredder, *c, false);
-                else if (type == countryZone::kTypeName)
-                    add(Thing::Kind::zone, *c, false);
-                else if (type == currencyChangeTrigger::kTypeName)
-                    add(Thing::Kind::currencyGate, *c, false);
+                const trackPiece* p = trackPieceOf(c->typeName());
+                if (p && p->bot != Thing::Kind::unknown && p->bot != Thing::Kind::passes)
+                    add(p->bot, *c, p->volumesInChildren);
             }
             for (const engine::Node* child : o.node().children()) visit(child->object());
         }
@@ -354,6 +343,9 @@ float bot::LaneScore(const hero& h, float x) const {
             case Thing::Kind::currencyGate:
                 money = static_cast<const currencyChangeTrigger*>(t.c)->myMoneyType;
                 break;
+            case Thing::Kind::unknown:
+            case Thing::Kind::passes:
+                break;  // never collected
         }
         if (loss >= n) return kDeath + t.zMin;
         n -= loss;

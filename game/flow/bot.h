@@ -10,6 +10,7 @@
 
 #include "engine/data/Reflect.h"
 #include "engine/physics/Physics.h"
+#include "game/track/trackPiece.h"
 
 class hero;
 
@@ -57,7 +58,8 @@ public:
 
 private:
     struct Thing {
-        enum class Kind { pile, gate, obstacle, shredder, zone, currencyGate } kind;
+        using Kind = trackPiece::Bot;  // what each track type is to the bot: its registration
+        Kind kind;
         float xMin, xMax, zMin, zMax;
         const engine::Component* c;
     };

@@ -11,23 +11,10 @@
 #include "engine/physics/Physics.h"
 #include "game/finish/finishTrigger.h"
 #include "game/flow/levelPrefab.h"
-#include "game/hero/moneyStack.h"
 #include "game/track/arkaMain.h"
-#include "game/track/arkaTrigger.h"
-#include "game/track/countryZone.h"
-#include "game/track/currencyChangeTrigger.h"
-#include "game/track/escalatorExitTrigger.h"
-#include "game/track/eskalatorTrigger.h"
 #include "game/track/gateTrigger.h"
-#include "game/track/handTrigger.h"
-#include "game/track/heightObstacleTrigger.h"
-#include "game/track/jumpTrigger.h"
-#include "game/track/obstacleTrigger.h"
-#include "game/track/rampaTrigger.h"
-#include "game/track/rampaTriggerExit.h"
-#include "game/track/shredder.h"
 #include "game/track/stepTrigger.h"
-#include "game/track/wallZoneTrigger.h"
+#include "game/track/trackPiece.h"
 
 namespace game {
 namespace {
@@ -51,13 +38,12 @@ const T* as(const engine::ProtoComponent& c) {
     return dynamic_cast<const T*>(c.proto.get());
 }
 
+// A component the level places along the track: its own volume, apart from the others, or a
+// stretch of track (stretch) that other objects may stand in.
 bool isTrackPiece(const engine::ProtoComponent& c, bool& stretch) {
-    stretch = is<shredder>(c) || is<countryZone>(c) || is<wallZoneTrigger>(c);
-    return stretch || is<moneyStack>(c) || is<arkaTrigger>(c) || is<obstacleTrigger>(c) ||
-           is<heightObstacleTrigger>(c) || is<handTrigger>(c) || is<stepTrigger>(c) ||
-           is<currencyChangeTrigger>(c) || is<gateTrigger>(c) || is<jumpTrigger>(c) ||
-           is<rampaTrigger>(c) || is<rampaTriggerExit>(c) || is<eskalatorTrigger>(c) ||
-           is<escalatorExitTrigger>(c);
+    const trackPiece* p = c.proto ? trackPieceOf(c.proto->typeName()) : nullptr;
+    stretch = p && p->placed == trackPiece::Placed::zone;
+    return p && p->placed != trackPiece::Placed::inside;
 }
 
 std::vector<glm::mat4> worldMatrices(const engine::Template& t) {

@@ -7,6 +7,7 @@
 #include "game/hero/heroHand.h"
 #include "game/hero/levelPileMode.h"
 #include "game/hero/moneyStack.h"
+#include "game/track/trackPiece.h"
 
 namespace game {
 
@@ -19,7 +20,10 @@ void registerHeroTypes() {
     engine::Types::record<JewerlySerialize>();
     engine::Types::component<heroHand>();
     engine::Types::component<levelPileMode>();
-    engine::Types::component<moneyStack>();
+    registerTrackPiece<moneyStack>(
+        {.bot = trackPiece::Bot::pile,
+         .note = "pickup pile: its currency adds to the stack, another costs as many from the "
+                 "bottom"});
 }
 
 }  // namespace game
