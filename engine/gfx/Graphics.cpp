@@ -279,7 +279,14 @@ void Graphics::addSprite(const Drawable& d, const CameraView& cam) {
     const auto& s = static_cast<const SpriteRenderer&>(*d.component);
     DrawItem item;
     item.state.mesh = MeshKind::Quad;
-    item.state.texture = texture(0);
+    // A sprite that names a picture of the content (".png") shows it, tinted by its colour.
+    int picture = 0;
+    if (s.sprite.size() > 4 && s.sprite.compare(s.sprite.size() - 4, 4, ".png") == 0) {
+        if (s.pictureIndex <= 0 || textureName(s.pictureIndex) != s.sprite)
+            s.pictureIndex = textureIndex(s.sprite);
+        picture = s.pictureIndex;
+    }
+    item.state.texture = texture(picture);
     item.state.lit = false;
     item.state.blend = true;
     item.state.depthWrite = false;

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 command -v blender >/dev/null || { echo "art: blender is not installed (apt-get install blender)" >&2; exit 1; }
 scripts=("$@")
-[[ ${#scripts[@]} -gt 0 ]] || scripts=(hero.py hand.py girl.py props.py gifts.py scenery.py buildings.py)
+[[ ${#scripts[@]} -gt 0 ]] || scripts=(hero.py hand.py girl.py props.py gifts.py stall.py scenery.py buildings.py)
 for s in "${scripts[@]}"; do
     log=$(mktemp)
     if ! blender -b --factory-startup --python-exit-code 1 --python "$s" >"$log" 2>&1; then

@@ -4,6 +4,7 @@
 #                       built-in "note" mesh maps its top and sides so), a paper band round the middle
 #   bullseye.png        rings for the targets of the range, white so the game's marker colour tints them
 #   contactShadow.png   a soft dark disc that lies under the hero and the stack
+#   blueprint.png       a face of a part not built yet: a bright outline and a fine grid on a faint fill
 # Sides are powers of two of at most 512 (the game mipmaps them). Run: python3 tools/art/textures.py
 # The same script writes the same bytes every time: nothing random, fixed compression.
 import math
@@ -47,11 +48,11 @@ def smooth(e0, e1, x):
 
 # Per currency: paper colour, ink colour, the motif in the middle of the face.
 CURRENCIES = {
-    "Dollar": ((0.62, 0.82, 0.55), (0.16, 0.38, 0.2), "oval"),
-    "Euro": ((0.58, 0.72, 0.95), (0.14, 0.26, 0.6), "arch"),
-    "Pound": ((0.84, 0.62, 0.86), (0.4, 0.16, 0.45), "crown"),
-    "Ruble": ((0.98, 0.78, 0.48), (0.6, 0.32, 0.1), "columns"),
-    "Yuan": ((0.97, 0.56, 0.55), (0.55, 0.1, 0.12), "rosette"),
+    "Dollar": ((0.55, 0.85, 0.45), (0.12, 0.4, 0.16), "oval"),
+    "Euro": ((0.42, 0.64, 1.0), (0.1, 0.22, 0.65), "arch"),
+    "Pound": ((0.82, 0.52, 0.9), (0.4, 0.12, 0.5), "crown"),
+    "Ruble": ((1.0, 0.72, 0.35), (0.62, 0.3, 0.06), "columns"),
+    "Yuan": ((1.0, 0.48, 0.46), (0.58, 0.08, 0.1), "rosette"),
 }
 BAND = (0.97, 0.94, 0.84)
 BAND_INK = (0.75, 0.62, 0.3)
@@ -98,7 +99,7 @@ def note(paper, ink, kind):
                 edge = 1 if abs(abs(u - 0.5) - 0.07) < 0.006 else 0
                 c = mix(BAND, BAND_INK, 0.6 * edge)
                 return mix(c, (0.8, 0.78, 0.7), 0.12 * sheet) + (1,)
-            c = mix(mix(paper, (1, 1, 1), 0.35), mix(paper, ink, 0.25), sheet * 0.55)
+            c = mix(mix(paper, (1, 1, 1), 0.15), mix(paper, ink, 0.3), sheet * 0.55)
             # the bundle's top and bottom sheet a little darker: bundles part in a tall stack
             c = mix(c, mix(paper, ink, 0.5), 0.8 * (1 - smooth(0.0, 0.09, t) * smooth(1.0, 0.91, t)))
             return c + (1,)
@@ -161,11 +162,22 @@ def contact_shadow(px, py):
     return (0, 0, 0, a)
 
 
+def blueprint(px, py):
+    n = 128
+    edge = min(px, py, n - 1 - px, n - 1 - py)
+    if edge < 4:
+        return (1.0, 1.0, 1.0, 1.0)
+    if px % 16 in (0, 15) or py % 16 in (0, 15):
+        return (0.85, 0.93, 1.0, 0.55)
+    return (0.55, 0.75, 1.0, 0.22)
+
+
 def main():
     for name, (paper, ink, kind) in CURRENCIES.items():
         write_png("note%s.png" % name, 256, 256, note(paper, ink, kind))
     write_png("bullseye.png", 128, 128, bullseye)
     write_png("contactShadow.png", 64, 64, contact_shadow)
+    write_png("blueprint.png", 128, 128, blueprint)
 
 
 if __name__ == "__main__":
