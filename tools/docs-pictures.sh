@@ -7,6 +7,7 @@
 #   docs/finish-*.png        each finish, with the bot (540x960)
 #   docs/theme-*.png         a level of each theme
 #   docs/reach.png           the hero's arms reaching: carrying, taking the gun, holding it
+#   docs/scenes.png          every finish and theme at 9:16 on one sheet (tools/scenes-picture.sh)
 # docs/hero-clips.png comes from tools/art/hero-clips.sh (it needs Blender).
 # Usage: tools/docs-pictures.sh [stackrun binary]   (default build/release/stackrun)
 set -euo pipefail
@@ -84,3 +85,5 @@ wait
 convert "$tmp/carry.png" -crop 540x960+270+560 +repage "$tmp/carry.png"
 montage "$tmp/carry.png" "$tmp/take.png" "$tmp/hold.png" -tile 3x1 -geometry 360x640+4+4 docs/reach.png
 echo "docs/reach.png"
+
+tools/scenes-picture.sh "$bin"

@@ -1,7 +1,9 @@
 #include "engine/data/Content.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/core/Files.h"
@@ -214,6 +216,27 @@ Content::FileEntry& Content::loadAssetFile(const std::string& path) {
     return e;
 }
 
+std::string Content::texturePictureProblem(const std::string& path) const {
+    if (path.size() <= 4 || path.compare(path.size() - 4, 4, ".png") != 0) return {};
+    if (const std::string unsafe = unsafePathReason(path); !unsafe.empty())
+        return "path " + unsafe + ": it must stay inside the content directory";
+    std::ifstream in(root_ + "/" + path, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return "no such PNG file";
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(kSignature, kSignature + 8, head)) return "not a PNG file";
+    auto side = [&](int at) {
+        return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) |
+               (std::uint32_t(head[at + 2]) << 8) | std::uint32_t(head[at + 3]);
+    };
+    const std::uint32_t w = side(16), h = side(20);
+    auto fits = [](std::uint32_t v) { return v > 0 && v <= 512 && (v & (v - 1)) == 0; };
+    if (!fits(w) || !fits(h))
+        return "is " + std::to_string(w) + "x" + std::to_string(h) +
+               ": a texture's sides are powers of two of at most 512 (mipmaps)";
+    return {};
+}
+
 bool Content::loadMaterials(std::vector<std::string>& errors) {
     if (!materialsLoaded_) {
         materialsLoaded_ = true;
@@ -223,6 +246,10 @@ bool Content::loadMaterials(std::vector<std::string>& errors) {
             loader::parseMaterials("materials.json", j, materials_, materialErrors_);
         else
             loader::addError(materialErrors_, "materials.json: " + problem);
+        for (const auto& [name, m] : materials_)
+            if (const std::string p = texturePictureProblem(m->texture); !p.empty())
+                loader::addError(materialErrors_,
+                                 "materials.json: " + name + ": texture: " + m->texture + ": " + p);
     }
     for (const auto& m : materialErrors_) loader::addError(errors, m);
     return materialErrors_.empty();

@@ -92,6 +92,9 @@ public:
     enum class Kind { Template, Asset };
     static std::string refusedReference(const std::string& path, Kind want);
     bool readJson(const std::string& path, Json& out, std::string& problem) const;
+    // What is wrong with a material's ".png" texture (missing, not a PNG, sides not powers of two
+    // up to 512); empty when it is fine or names a built-in texture.
+    std::string texturePictureProblem(const std::string& path) const;
 
 private:
     std::string root_;

@@ -1,9 +1,16 @@
 #include "engine/gfx/Gpu.h"
 
+#include <stb/stb_image.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/data/Content.h"
 
 namespace engine::gfx {
 namespace {
@@ -77,6 +84,30 @@ std::vector<std::uint32_t> checkerPixels(int w, int h) {
             px[static_cast<std::size_t>(y * w + x)] =
                 dark ? rgba(0.12f, 0.12f, 0.12f) : rgba(1.f, 1.f, 1.f);
         }
+    return px;
+}
+
+// A picture of the content tree ("textures/noteDollar.png"): power-of-two sides of at most 512, as
+// the content check asks. Empty (logged) when it does not read.
+std::vector<std::uint32_t> contentPixels(std::string_view name, int& w, int& h) {
+    const Content* content = Content::current();
+    std::vector<std::uint32_t> px;
+    if (!content) return px;
+    std::ifstream in(content->root() + "/" + std::string(name), std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    int n = 0;
+    stbi_uc* data =
+        bytes.empty()
+            ? nullptr
+            : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!data) {
+        logError("GFX TEXTURE DOES NOT READ " + std::string(name));
+        return px;
+    }
+    px.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::copy_n(data, px.size() * 4, reinterpret_cast<unsigned char*>(px.data()));
+    stbi_image_free(data);
     return px;
 }
 
@@ -240,7 +271,11 @@ GLuint makeTexture(std::string_view name) {
     } else if (name == "checker") {
         w = h = 64;
         px = checkerPixels(w, h);
-    } else {
+    } else if (name.size() > 4 && name.substr(name.size() - 4) == ".png") {
+        px = contentPixels(name, w, h);
+    }
+    if (px.empty()) {
+        w = h = 4;
         px.assign(16, 0xFFFFFFFFu);
     }
     GLuint t = 0;

@@ -86,8 +86,8 @@ void pointInstances(GLuint instanceBuffer, std::size_t firstInstance);
 // length of 0 as "to the end of the source", which in the browser build is all of the memory.
 void streamBuffer(GLenum target, GLuint buffer, std::size_t bytes, const void* data);
 
-// The built-in textures, made in code: "note" (a banknote print), "stripes", "checker",
-// anything else white.
+// The built-in textures, made in code: "note" (a banknote print), "stripes", "checker"; a ".png"
+// path is a picture of the current content tree; anything else white.
 GLuint makeTexture(std::string_view name);
 
 // Texture names are numbered once, process-wide, so a material keeps its number whichever

@@ -29,8 +29,6 @@ void prefetchLines(const void* at, std::size_t lines) {
     for (std::size_t i = 0; i < lines; ++i) __builtin_prefetch(p + 64 * i);
 }
 
-constexpr glm::vec3 kLightDir{-0.35f, -1.f, 0.45f};
-
 glm::vec3 rgb(const glm::vec4& c) {
     return glm::vec3(c);
 }
@@ -45,16 +43,28 @@ const Camera* findCamera(const Object& o) {
     return nullptr;
 }
 
-// The background from the camera's clear colour: lighter towards the top of the screen, where
-// the track runs into the distance (and far things fade into it), the clear colour at the bottom.
-struct SkyColors {
-    glm::vec3 top, bottom;
-};
-SkyColors skyColors(const glm::vec4& clear) {
-    SkyColors s;
-    s.bottom = rgb(clear);
-    s.top = glm::mix(s.bottom, glm::vec3(1.f), 0.6f);
-    return s;
+// What the camera's light leaves to be worked out: the horizon a light tint of the sky overhead
+// (the clear colour), the sky light a grey tinted by the horizon, the haze the horizon's colour, so
+// far things fade into the sky behind them.
+void fillLight(CameraView& v, const Camera* cam) {
+    v.overhead = rgb(v.clearColor);
+    v.horizon = glm::mix(v.overhead, glm::vec3(1.f), 0.6f);
+    v.sunDirection = glm::normalize(v.sunDirection);
+    if (!cam) {
+        v.skyLight = glm::mix(glm::vec3(0.6f), v.horizon, 0.2f);
+        v.fogColor = v.horizon;
+        return;
+    }
+    if (cam->horizonColor.a > 0.f) v.horizon = rgb(cam->horizonColor.vec4());
+    v.sunColor = rgb(cam->sunColor.vec4());
+    if (glm::dot(cam->sunDirection, cam->sunDirection) > 1e-6f)
+        v.sunDirection = glm::normalize(cam->sunDirection);
+    v.skyLight = cam->skyLight.a > 0.f ? rgb(cam->skyLight.vec4())
+                                       : glm::mix(glm::vec3(0.6f), v.horizon, 0.2f);
+    v.groundLight = rgb(cam->groundLight.vec4());
+    v.fogColor = cam->fogColor.a > 0.f ? rgb(cam->fogColor.vec4()) : v.horizon;
+    v.fogStart = std::max(cam->fogStart, 0.f);
+    v.fogDensity = std::max(cam->fogDensity, 0.f);
 }
 
 }  // namespace
@@ -87,6 +97,7 @@ CameraView cameraViewOf(const Camera* cam, glm::vec2 size) {
         farClip = std::max(cam->farClip, nearClip + 1.f);
         v.clearColor = cam->clearColor.vec4();
     }
+    fillLight(v, cam);
     v.forward = rot * glm::vec3(0.f, 0.f, 1.f);
     const glm::mat4 pose = glm::translate(glm::mat4(1.f), v.position) * glm::mat4_cast(rot);
     v.view = glm::inverse(pose);
@@ -268,7 +279,14 @@ void Graphics::addSprite(const Drawable& d, const CameraView& cam) {
     const auto& s = static_cast<const SpriteRenderer&>(*d.component);
     DrawItem item;
     item.state.mesh = MeshKind::Quad;
-    item.state.texture = texture(0);
+    // A sprite that names a picture of the content (".png") shows it, tinted by its colour.
+    int picture = 0;
+    if (s.sprite.size() > 4 && s.sprite.compare(s.sprite.size() - 4, 4, ".png") == 0) {
+        if (s.pictureIndex <= 0 || textureName(s.pictureIndex) != s.sprite)
+            s.pictureIndex = textureIndex(s.sprite);
+        picture = s.pictureIndex;
+    }
+    item.state.texture = texture(picture);
     item.state.lit = false;
     item.state.blend = true;
     item.state.depthWrite = false;
@@ -388,10 +406,12 @@ void Graphics::buildDrawLists(World& world, glm::ivec2 size) {
 }
 
 void Graphics::drawBackground(const CameraView& cam) {
-    const SkyColors sky = skyColors(cam.clearColor);
     skyProgram_.use();
-    glUniform3fv(skyProgram_.uniform("uTop"), 1, &sky.top[0]);
-    glUniform3fv(skyProgram_.uniform("uBottom"), 1, &sky.bottom[0]);
+    const glm::mat4 inverse = glm::inverse(cam.viewProjection);
+    glUniformMatrix4fv(skyProgram_.uniform("uInvViewProj"), 1, GL_FALSE, &inverse[0][0]);
+    glUniform3fv(skyProgram_.uniform("uCameraPos"), 1, &cam.position[0]);
+    glUniform3fv(skyProgram_.uniform("uHorizon"), 1, &cam.horizon[0]);
+    glUniform3fv(skyProgram_.uniform("uOverhead"), 1, &cam.overhead[0]);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -409,7 +429,7 @@ void Graphics::drawShadows(const CameraView& cam) {
     // Centre the shadowed square where the view meets the ground, not too near nor too far.
     float ahead = 16.f;
     if (cam.forward.y < -0.05f) ahead = std::clamp(cam.position.y / -cam.forward.y, 6.f, 30.f);
-    const glm::mat4& light = shadows_->aim(cam.position + cam.forward * ahead, kLightDir);
+    const glm::mat4& light = shadows_->aim(cam.position + cam.forward * ahead, cam.sunDirection);
     shadowProgram_.use();
     glUniformMatrix4fv(shadowProgram_.uniform("uViewProj"), 1, GL_FALSE, &light[0][0]);
     glUniform1f(shadowProgram_.uniform("uOutlinePx"), 0.f);
@@ -426,20 +446,17 @@ void Graphics::drawShadows(const CameraView& cam) {
 }
 
 void Graphics::drawMeshes(const CameraView& cam, glm::vec2 size) {
-    const SkyColors sky = skyColors(cam.clearColor);
     meshProgram_.use();
     glUniformMatrix4fv(meshProgram_.uniform("uViewProj"), 1, GL_FALSE, &cam.viewProjection[0][0]);
     glUniform2f(meshProgram_.uniform("uViewport"), size.x, size.y);
     glUniform1f(meshProgram_.uniform("uOutlinePx"), 0.f);
-    const glm::vec3 light = glm::normalize(kLightDir);
-    glUniform3fv(meshProgram_.uniform("uLightDir"), 1, &light[0]);
-    const glm::vec3 skyLight = glm::mix(glm::vec3(0.6f), sky.top, 0.2f);
-    const glm::vec3 groundLight(0.36f, 0.35f, 0.38f);
-    glUniform3fv(meshProgram_.uniform("uSkyLight"), 1, &skyLight[0]);
-    glUniform3fv(meshProgram_.uniform("uGroundLight"), 1, &groundLight[0]);
+    glUniform3fv(meshProgram_.uniform("uLightDir"), 1, &cam.sunDirection[0]);
+    glUniform3fv(meshProgram_.uniform("uSunColor"), 1, &cam.sunColor[0]);
+    glUniform3fv(meshProgram_.uniform("uSkyLight"), 1, &cam.skyLight[0]);
+    glUniform3fv(meshProgram_.uniform("uGroundLight"), 1, &cam.groundLight[0]);
     glUniform3fv(meshProgram_.uniform("uCameraPos"), 1, &cam.position[0]);
-    glUniform3fv(meshProgram_.uniform("uFogColor"), 1, &sky.top[0]);
-    glUniform2f(meshProgram_.uniform("uFog"), 40.f, 0.012f);
+    glUniform3fv(meshProgram_.uniform("uFogColor"), 1, &cam.fogColor[0]);
+    glUniform2f(meshProgram_.uniform("uFog"), cam.fogStart, cam.fogDensity);
     glUniform1i(meshProgram_.uniform("uTex"), 0);
     glUniform1i(meshProgram_.uniform("uShadowMap"), 1);
     glUniform1i(meshProgram_.uniform("uShadows"), shadows_->ok() ? 1 : 0);
@@ -452,6 +469,7 @@ void Graphics::drawMeshes(const CameraView& cam, glm::vec2 size) {
     u.lit = meshProgram_.uniform("uLit");
     u.premultiply = meshProgram_.uniform("uPremultiply");
     u.edges = meshProgram_.uniform("uEdges");
+    u.vary = meshProgram_.uniform("uVary");
 
     ModelDraw::Uniforms mu;
     mu.lit = u.lit;
@@ -461,14 +479,17 @@ void Graphics::drawMeshes(const CameraView& cam, glm::vec2 size) {
     mu.outline = meshProgram_.uniform("uOutlinePx");
 
     opaque_.draw(meshes_, instanceBuffer_, u, stats_);
+    glUniform1i(u.vary, 0);
     models_->drawOpaque(mu, stats_);
     glUniform1i(u.lit, 0);
     glUniform1i(u.premultiply, 0);
     glUniform1i(u.edges, 0);
+    glUniform1i(u.vary, 0);
     glBindTexture(GL_TEXTURE_2D, texture(0));
     hulls_.drawHulls(meshes_, instanceBuffer_, mu.outline, stats_);
     models_->drawHulls(mu, stats_);
     transparent_.draw(meshes_, instanceBuffer_, u, stats_);
+    glUniform1i(u.vary, 0);
     models_->drawTransparent(mu, stats_);
 }
 

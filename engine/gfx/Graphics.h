@@ -34,6 +34,10 @@ struct CameraView {
     glm::vec3 position{0.f}, forward{0.f, 0.f, 1.f};
     float fieldOfView = 60.f;  // vertical, degrees
     glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.f};
+    // The camera's light, with what it leaves to be worked out filled in.
+    glm::vec3 horizon{0.f}, overhead{0.f}, sunColor{0.5f}, sunDirection{-0.35f, -1.f, 0.45f};
+    glm::vec3 skyLight{0.f}, groundLight{0.36f, 0.35f, 0.38f}, fogColor{0.f};
+    float fogStart = 40.f, fogDensity = 0.012f;
 };
 
 // The scene's active camera (the first one met in scene order) for a viewport of `size` pixels;

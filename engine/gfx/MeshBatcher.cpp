@@ -143,6 +143,8 @@ void MeshBatcher::draw(const GpuMesh* meshes, GLuint instanceBuffer, const Unifo
         applyRenderState(s, u.lit, u.premultiply);
         // Boxes get darkened edges: the stack reads as separate notes, the track as a slab.
         glUniform1i(u.edges, s.lit && s.mesh == MeshKind::Box ? 1 : 0);
+        // Bundles of banknotes differ a little from one another.
+        glUniform1i(u.vary, s.mesh == MeshKind::Note ? 1 : 0);
         // Flat meshes show from both sides.
         if (s.mesh == MeshKind::Plane || s.mesh == MeshKind::Quad)
             glDisable(GL_CULL_FACE);

@@ -75,7 +75,7 @@ public:
 
     // The mesh program's per-batch switches.
     struct Uniforms {
-        GLint lit = -1, premultiply = -1, edges = -1;
+        GLint lit = -1, premultiply = -1, edges = -1, vary = -1;
     };
     // Sorts the items and streams their instances; draw() does it when not done since clear(),
     // so two passes over the same items (shadows, then colour) upload once.

@@ -149,6 +149,18 @@ MeshData makeQuad() {
     return m;
 }
 
+MeshData makeNote() {
+    MeshData m = makeBox();
+    for (std::size_t face = 0; face < 6; ++face) {
+        const bool flat = face == 2 || face == 3;  // the top and the bottom
+        for (std::size_t k = 0; k < 4; ++k) {
+            glm::vec2& uv = m.vertices[face * 4 + k].uv;
+            uv.y = flat ? 0.25f + 0.75f * uv.y : 0.25f * uv.y;
+        }
+    }
+    return m;
+}
+
 MeshData makeMesh(MeshKind kind) {
     switch (kind) {
         case MeshKind::Box:
@@ -163,6 +175,8 @@ MeshData makeMesh(MeshKind kind) {
             return makePlane();
         case MeshKind::Quad:
             return makeQuad();
+        case MeshKind::Note:
+            return makeNote();
         case MeshKind::Count:
             break;
     }
@@ -175,6 +189,7 @@ MeshKind meshKindNamed(std::string_view name) {
     if (name == "sphere") return MeshKind::Sphere;
     if (name == "plane") return MeshKind::Plane;
     if (name == "quad") return MeshKind::Quad;
+    if (name == "note") return MeshKind::Note;
     return MeshKind::Box;
 }
 

@@ -21,7 +21,7 @@ struct MeshData {
     std::vector<std::uint16_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
-enum class MeshKind { Box, Cylinder, Capsule, Sphere, Plane, Quad, Count };
+enum class MeshKind { Box, Cylinder, Capsule, Sphere, Plane, Quad, Note, Count };
 
 MeshData makeBox();
 MeshData makeCylinder(int segments = 24);
@@ -29,9 +29,13 @@ MeshData makeCapsule(int segments = 24, int rings = 6);
 MeshData makeSphere(int segments = 24, int rings = 12);
 MeshData makePlane();
 MeshData makeQuad();
+// A box for a bundle of banknotes: its top and bottom show the upper three quarters of the
+// texture (the printed face), its four sides the lowest quarter (the edges of the stacked notes).
+MeshData makeNote();
 MeshData makeMesh(MeshKind kind);
 
-// "box", "cube", "cylinder", "capsule", "sphere", "plane", "quad"; an unknown name is a box.
+// "box", "cube", "cylinder", "capsule", "sphere", "plane", "quad", "note"; an unknown name is a
+// box.
 MeshKind meshKindNamed(std::string_view name);
 
 }  // namespace engine::gfx

@@ -25,6 +25,7 @@ uniform mat4 uViewProj;
 uniform vec2 uViewport;
 uniform float uOutlinePx;  // > 0: push the surface out by this many pixels (outline hull)
 uniform mat4 uLightViewProj;
+uniform int uVary;  // 1: each instance a little lighter or darker, warmer or cooler
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
@@ -57,6 +58,11 @@ void main() {
     vNormal = n;
     vWorld = world.xyz;
     vColor = iColor * aColor;
+    if (uVary != 0) {
+        float h = fract(sin(float(gl_InstanceID) * 12.9898) * 43758.5453);
+        float k = fract(h * 7.31);
+        vColor.rgb *= vec3(0.93 + 0.1 * h) * vec3(1.0 + 0.04 * (k - 0.5), 1.0, 1.0 - 0.04 * (k - 0.5));
+    }
     vUv = aUv;
 }
 )";
@@ -74,6 +80,7 @@ uniform int uShadows;
 uniform int uLit;            // 0: flat colour (sprites, particles, outlines)
 uniform int uPremultiply;    // output colour times alpha
 uniform vec3 uLightDir;      // direction the light travels
+uniform vec3 uSunColor;
 uniform vec3 uSkyLight;
 uniform vec3 uGroundLight;
 uniform vec3 uCameraPos;
@@ -109,9 +116,9 @@ void main() {
         float sun = sunlight();
         float diffuse = max(dot(n, -uLightDir), 0.0) * sun;
         vec3 ambient = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
-        vec3 lit = c.rgb * (ambient + vec3(0.5 * diffuse));
+        vec3 lit = c.rgb * (ambient + uSunColor * diffuse);
         vec3 h = normalize(toEye - uLightDir);
-        lit += vec3(0.18 * sun) * pow(max(dot(n, h), 0.0), 40.0);
+        lit += uSunColor * (0.36 * sun) * pow(max(dot(n, h), 0.0), 40.0);
         lit += vec3(0.10) * pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
         c.rgb = lit;
     }
@@ -129,25 +136,29 @@ precision mediump float;
 void main() {}
 )";
 
-// Background: a full-screen triangle in a vertical gradient.
+// Background: a full-screen triangle; the sky's colour goes by how high each pixel looks, from the
+// horizon's haze up to the sky overhead.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
 const vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
-out float vHeight;
+out vec2 vNdc;
 void main() {
-    vec2 p = corners[gl_VertexID];
-    vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vNdc = corners[gl_VertexID];
+    gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 300 es
 precision highp float;
-in float vHeight;
-uniform vec3 uTop;
-uniform vec3 uBottom;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uHorizon;
+uniform vec3 uOverhead;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, vHeight)), 1.0);
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    fragColor = vec4(mix(uHorizon, uOverhead, smoothstep(0.0, 0.6, dir.y)), 1.0);
 }
 )";
 

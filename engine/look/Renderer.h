@@ -61,7 +61,8 @@ class SpriteRenderer : public Component {
 
 public:
     Color color;
-    std::string sprite;
+    std::string sprite;  // a ".png" of the content shows that picture; any other name a square
+    mutable int pictureIndex = -1;  // the renderer's number for the picture, once drawn
 
     template <class R>
     static void reflect(R& r) {

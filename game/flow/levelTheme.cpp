@@ -32,7 +32,17 @@ void spawnAt(const engine::DeferredPrefab& d, engine::Node& parent, const glm::v
 
 void applyTheme(const themeSO& theme, engine::Object& level, engine::Node* ground,
                 const engine::Node* finish, engine::Camera* camera) {
-    if (camera) camera->clearColor = theme.skyColor;
+    if (camera) {
+        camera->clearColor = theme.skyColor;
+        camera->horizonColor = theme.horizonColor;
+        camera->sunColor = theme.sunColor;
+        camera->sunDirection = theme.sunDirection;
+        camera->skyLight = theme.skyLight;
+        camera->groundLight = theme.groundLight;
+        camera->fogColor = theme.fogColor;
+        camera->fogStart = theme.fogStart;
+        camera->fogDensity = theme.fogDensity;
+    }
     engine::Node& root = level.node();
     if (finish) spawnAt(theme.finishArch, root, glm::vec3(0.f, 0.f, finish->position().z));
     if (!ground) return;

@@ -24,8 +24,10 @@ def bones(h=1.0):
 
 
 def body(m, shirt="shirt", sleeve="shirtDark", shorts="shorts", shoe="shoe", hair="hair", skin="skin",
-         dress=None, long_hair=False, sleeves=True, bare=False):
-    """A chunky stylised person: big head, rounded torso, tapered limbs, trainers."""
+         dress=None, long_hair=False, sleeves=True, bare=False, phone_face=False):
+    """A chunky stylised person: big head, rounded torso, tapered limbs, trainers. phone_face: eyes
+    with whites and brows and bigger hands with a thumb, so the face and the hands still read when
+    the whole person is a few dozen pixels tall."""
     torso = skin if bare else shirt
     m.box((0.48, 0.31, 0.42), at=(0, 0, 1.2), c=torso, bevel=0.11, bones=("hips", "spine"), segments=2)
     m.box((0.46, 0.3, 0.1), at=(0, 0, 1.42), c=torso, bevel=0.05, bone="spine")
@@ -45,7 +47,13 @@ def body(m, shirt="shirt", sleeve="shirtDark", shorts="shorts", shoe="shoe", hai
         m.ball(0.09, at=(0, 0.24, 1.9), c="pink", subdiv=1, bone="head")  # bow
     for x in (-1, 1):
         m.ball(0.055, at=(0.235 * x, 0.0, 1.71), c=skin, scale=(0.6, 1, 1), subdiv=1, bone="head")
-        m.ball(0.032, at=(0.085 * x, -0.215, 1.73), c="black", scale=(1, 0.6, 1.3), subdiv=1, bone="head")
+        if phone_face:
+            m.ball(0.052, at=(0.088 * x, -0.2, 1.735), c="white", scale=(1, 0.6, 1.25), subdiv=1, bone="head")
+            m.ball(0.03, at=(0.088 * x, -0.228, 1.728), c="black", scale=(1, 0.6, 1.3), subdiv=1, bone="head")
+            m.box((0.1, 0.03, 0.028), at=(0.09 * x, -0.212, 1.815), c="hair", bevel=0.01, rot=(0, -8 * x, 0),
+                  bone="head")
+        else:
+            m.ball(0.032, at=(0.085 * x, -0.215, 1.73), c="black", scale=(1, 0.6, 1.3), subdiv=1, bone="head")
         m.ball(0.03, at=(0.14 * x, -0.2, 1.64), c="pink", scale=(1.2, 0.5, 0.7), subdiv=1, bone="head")
     m.ball(0.032, at=(0, -0.235, 1.68), c="skinShade", subdiv=1, bone="head")
     m.box((0.08, 0.02, 0.02), at=(0, -0.225, 1.6), c="woodDark", bevel=0.008, bone="head")  # smile
@@ -55,7 +63,12 @@ def body(m, shirt="shirt", sleeve="shirtDark", shorts="shorts", shoe="shoe", hai
         m.cyl(0.078, 0.16, at=(0.315 * x, 0, 1.14), c=skin, rot=(0, 12 * x, 0), bone=f"upperArm.{s}")
         m.cyl(0.074, 0.27, at=(0.335 * x, -0.01, 0.98), c=skin, rot=(5, 7 * x, 0), radius2=0.062,
               bone=f"forearm.{s}")
-        m.ball(0.09, at=(0.355 * x, -0.025, 0.8), c=skin, scale=(0.8, 1, 1.15), subdiv=1, bone=f"hand.{s}")
+        if phone_face:
+            m.ball(0.115, at=(0.36 * x, -0.03, 0.79), c=skin, scale=(0.8, 1, 1.1), subdiv=1, bone=f"hand.{s}")
+            m.ball(0.05, at=(0.33 * x, -0.12, 0.82), c=skin, scale=(1, 1.2, 0.9), subdiv=1, bone=f"hand.{s}")
+        else:
+            m.ball(0.09, at=(0.355 * x, -0.025, 0.8), c=skin, scale=(0.8, 1, 1.15), subdiv=1,
+                   bone=f"hand.{s}")
         leg = dress and skin or shorts
         m.cyl(0.115, 0.22, at=(0.12 * x, 0, 0.81), c=leg, radius2=0.11, bone=f"thigh.{s}")
         m.cyl(0.09, 0.26, at=(0.12 * x, 0, 0.6), c=skin, radius2=0.083, bone=f"thigh.{s}")

@@ -10,7 +10,7 @@ import figures as F  # noqa: E402
 A.reset()
 rig = A.Rig("heroRig", F.bones())
 m = A.Mesh()
-F.body(m)
+F.body(m, phone_face=True)
 m.object("hero", rig)
 
 rig.clip("Idle", F.IDLE, loop=True)

@@ -12,12 +12,11 @@ import artlib as A  # noqa: E402
 S = A.static_model
 
 
-def kerb(m, a, b, verge, dots=None, length=8, verge_w=14.0):
-    """8 m of the track's edge along y: kerb blocks of two colours, then a wide verge outwards with
-    a few tufts or marks of the theme's colour."""
+def kerb(m, a, b, dots=None, length=8):
+    """8 m of the track's edge along y: kerb blocks of two colours, with a few tufts or marks of the
+    theme's colour on the verge beyond."""
     for i in range(length):
         m.box((0.4, 0.98, 0.22), at=(0.2, -length / 2 + 0.5 + i, 0.0), c=a if i % 2 == 0 else b, bevel=0.05)
-    m.box((verge_w, length, 0.1), at=(0.4 + verge_w / 2, 0, -0.06), c=verge, bevel=0.02)
     if dots:
         for i, (x, y) in enumerate(((1.6, -2.6), (3.4, 1.2), (2.2, 3.1), (5.5, -0.8))):
             m.box((0.5, 0.5, 0.05), at=(x, y, 0.0), rot=(0, 0, 30 * i), c=dots, bevel=0.02)
@@ -150,10 +149,13 @@ S("scenery/finishArch.glb", finish_arch)
 LENGTH = 24
 
 
-def edge(m, a, b, verge, dots, props):
+def edge(m, a, b, verge, dots, props, verge_w=40.0):
+    # One flat verge for the whole segment, unbevelled and a hair longer than the repeat, so the
+    # ground beside the track runs on without a seam or a step; wide enough to meet the haze.
+    m.box((verge_w, LENGTH + 0.04, 0.1), at=(0.4 + verge_w / 2, 0, -0.06), c=verge, bevel=0.0)
     for k in range(LENGTH // 8):
         m.place(at=(0, -LENGTH / 2 + 4 + 8 * k, 0))
-        kerb(m, a, b, verge, dots=dots)
+        kerb(m, a, b, dots=dots)
     for fn, x, y, turn, scale in props:
         m.place(at=(x, y, 0), turn=turn, scale=scale)
         fn(m)

@@ -30,6 +30,14 @@ std::string writeTree(const std::string& name, const Files& files) {
 const char* kTarget = R"({"name": "target", "components": [{"type": "dtTarget"}]})";
 const char* kMaterials = R"({"red": {"color": [1, 0, 0]}})";
 
+// The first 24 bytes of a PNG file of w x h pixels: what the content check reads.
+std::string pngHead(unsigned w, unsigned h) {
+    std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (unsigned v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xFF);
+    return s;
+}
+
 std::string scene(const std::string& objects) {
     return R"({"objects": [)" + std::string(kTarget) + "," + objects + "]}";
 }
@@ -190,6 +198,24 @@ const ErrorCase kCases[] = {
        scene(R"({"name": "a", "layer": 40, "colour": 1, "children": [{"layer": 1}]})")}},
      {"scenes/main.json: a: layer: 40 is out of range", "scenes/main.json: a: colour: unknown key",
       "scenes/main.json: a/?: name: an object needs a name"}},
+    {"bad_textures",
+     {{"scenes/main.json", scene(hero(R"("look": "red")"))},
+      {"materials.json", R"({"red": {"color": [1, 0, 0], "texture": "note"},
+                             "gone": {"texture": "textures/gone.png"},
+                             "text": {"texture": "textures/text.png"},
+                             "odd": {"texture": "textures/odd.png"},
+                             "huge": {"texture": "textures/huge.png"},
+                             "fine": {"texture": "textures/fine.png"}})"},
+      {"textures/text.png", "not a picture, but long enough to be read"},
+      {"textures/odd.png", pngHead(96, 64)},
+      {"textures/huge.png", pngHead(1024, 512)},
+      {"textures/fine.png", pngHead(512, 16)}},
+     {"materials.json: gone: texture: textures/gone.png: no such PNG file",
+      "materials.json: text: texture: textures/text.png: not a PNG file",
+      "materials.json: odd: texture: textures/odd.png: is 96x64: a texture's sides are powers of "
+      "two of at most 512 (mipmaps)",
+      "materials.json: huge: texture: textures/huge.png: is 1024x512: a texture's sides are "
+      "powers of two of at most 512 (mipmaps)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Data, DataErrors, ::testing::ValuesIn(kCases),

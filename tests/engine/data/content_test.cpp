@@ -290,6 +290,7 @@ TEST_F(DataContent, DumpedFieldsLoadBackToTheSameValues) {
     std::filesystem::copy(fixture("basic") + "/data", dir + "/data",
                           std::filesystem::copy_options::recursive);
     std::filesystem::copy(fixture("basic") + "/materials.json", dir + "/materials.json");
+    std::filesystem::copy(fixture("basic") + "/ghost.png", dir + "/ghost.png");
     std::ofstream(dir + "/scenes/copy.json") << scene.dump(2);
     World w2;
     Content c2(dir);

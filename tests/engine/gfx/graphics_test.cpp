@@ -47,11 +47,32 @@ TEST_F(GfxDraw, ABoxAheadOfTheCameraShowsItsColourOnTheBackground) {
     box("box", {0, 0, 0}, material({1, 0, 0}));
     render();
     EXPECT_TRUE(reddish(atFraction(0.5f, 0.5f)));
-    // The background is the camera's clear colour at the bottom, lighter at the top.
+    // The background is the light horizon where the view looks level or down, turning to the
+    // camera's clear colour overhead.
     const glm::vec3 bottom = atFraction(0.5f, 0.01f), top = atFraction(0.5f, 0.99f);
     EXPECT_FALSE(reddish(bottom));
-    EXPECT_GT(top.r + top.g + top.b, bottom.r + bottom.g + bottom.b);
+    EXPECT_GT(bottom.r + bottom.g + bottom.b, top.r + top.g + top.b);
     EXPECT_GE(graphics->stats().drawCalls, 2);
+}
+
+TEST_F(GfxDraw, TheCamerasAuthoredHorizonAndSunLightTheScene) {
+    engine::Camera& cam = camera();
+    cam.horizonColor = Color{0.f, 0.8f, 0.f, 1.f};
+    cam.clearColor = Color{0.f, 0.f, 0.8f, 1.f};
+    cam.fogStart = 1000.f;
+    box("box", {0, 0, 0}, material({1, 1, 1}));
+    render();
+    const glm::vec3 level = atFraction(0.5f, 0.01f), up = atFraction(0.5f, 0.99f);
+    EXPECT_GT(level.g, 0.7f);
+    EXPECT_LT(level.b, 0.1f);
+    EXPECT_GT(up.b, up.g);
+    const glm::vec3 white = atFraction(0.5f, 0.5f);
+    cam.sunColor = Color{0.f, 0.f, 0.f, 1.f};
+    cam.skyLight = Color{0.2f, 0.2f, 0.2f, 1.f};
+    cam.groundLight = Color{0.2f, 0.2f, 0.2f, 1.f};
+    render();
+    const glm::vec3 dim = atFraction(0.5f, 0.5f);
+    EXPECT_LT(dim.r + dim.g + dim.b, 0.7f * (white.r + white.g + white.b));
 }
 
 TEST_F(GfxDraw, PlusXIsTheRightOfTheScreenAndPlusYIsUp) {
