@@ -199,21 +199,21 @@ bool AnalyticsQueue::push(const std::string& jsonObject) {
         return false;
     std::lock_guard lock(mutex_);
     if (dir_.empty()) return false;
-    const std::uint64_t before = dropped_;
     std::string line = jsonObject.substr(0, jsonObject.size() - 1);
     if (jsonObject.size() > 2) line += ',';
     line += fmt::format("\"install\":\"{}\",\"seq\":{}}}\n", install_, nextSeq_);
     if (!appendLine(line, nullptr)) return false;
     ++nextSeq_;
     ++waiting_;
-    if (dropped_ > before) {
+    if (const std::uint64_t lost = unreported_; lost > 0) {
         // Where the dropped ones were, a count of them.
         const std::string counter = fmt::format(
             "{{\"event\":\"{}\",\"params\":{{\"count\":{}}},\"install\":\"{}\",\"seq\":{}}}\n",
-            kDroppedEvent, dropped_ - before, install_, nextSeq_);
+            kDroppedEvent, lost, install_, nextSeq_);
         if (appendLine(counter, nullptr)) {
             ++nextSeq_;
             ++waiting_;
+            unreported_ -= lost;  // a drop the counter's own line made is told next time
         }
     }
     if (afterWrite) afterWrite();
@@ -250,8 +250,28 @@ void AnalyticsQueue::dropOldest() {
     const std::string text = readWhole(path).value_or("");
     const std::size_t from =
         first_ == sentSegment_ ? std::min<std::size_t>(sentOffset_, text.size()) : 0;
-    const std::size_t lines = countLines(std::string_view(text).substr(from));
-    dropped_ += lines;
+    const std::string_view rest = std::string_view(text).substr(from);
+    const std::size_t lines = countLines(rest);
+    // A count of earlier drops that goes too is carried into the next one: the counts that
+    // arrive always add up to every event lost.
+    const std::string counter =
+        fmt::format("{{\"event\":\"{}\",\"params\":{{\"count\":", kDroppedEvent);
+    for (std::size_t at = 0; at < rest.size();) {
+        auto end = rest.find('\n', at);
+        if (end == std::string_view::npos) end = rest.size();
+        const std::string_view line = rest.substr(at, end - at);
+        if (line.substr(0, counter.size()) == counter) {
+            std::uint64_t n = 0;
+            for (std::size_t i = counter.size();
+                 i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+                n = n * 10 + static_cast<std::uint64_t>(line[i] - '0');
+            unreported_ += n;
+        } else {
+            ++unreported_;
+            ++dropped_;
+        }
+        at = end + 1;
+    }
     waiting_ -= std::min(waiting_, lines);
     confirmedSeq_ = std::max(confirmedSeq_, lastSeq(text));
     ::unlink(path.c_str());

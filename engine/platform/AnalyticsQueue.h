@@ -86,6 +86,7 @@ private:
     std::uint64_t nextSeq_ = 1;
     std::uint64_t confirmedSeq_ = 0;  // the highest seq confirmed or dropped
     std::uint64_t dropped_ = 0;
+    std::uint64_t unreported_ = 0;  // lost, and not yet in a counter line
     std::size_t waiting_ = 0;
     int fd_ = -1;  // the segment appended to, kept open
 };
