@@ -281,8 +281,8 @@ def main(argv=None):
     server.slots = threading.BoundedSemaphore(MAX_CONNECTIONS)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
     where = a.db if store.kind == "sqlite" else re.sub(r"//[^@/]*@", "//", a.db)  # no password
-    print(f"collector: listening on http://{a.host}:{server.server_address[1]}/events, "
-          f"storing in {store.kind} {where}", flush=True)
+    print(f"collector: listening on http://{a.host}:{server.server_address[1]}/events", flush=True)
+    print(f"collector: storing in {store.kind} {where}", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -238,24 +238,30 @@ namespace {
 AnalyticsSender* g_sender = nullptr;  // the one the page's callbacks reach
 }
 
+// (EM_JS bodies pass through the C preprocessor, which splits "=>" and "===": plain functions.)
 EM_JS(void, web_analytics_post, (const char* url, const char* body, int size), {
-    const u = UTF8ToString(url);
-    const bytes = HEAPU8.slice(body, body + size);
-    const done = status = > {
+    var u = UTF8ToString(url);
+    var bytes = HEAPU8.slice(body, body + size);
+    var done = function(status) {
         if (Module["_stackrun_analytics_answered"]) Module["_stackrun_analytics_answered"](status);
     };
-    const send = data = > fetch(u, {
-                              method : "POST",
-                              body : data,
-                              keepalive : true,
-                              mode : "cors",
-                              headers : {"Content-Type" : "text/plain"}
-                          }).then(r = > done(r.status), () = > done(0));
+    var send = function(data) {
+        fetch(u, {
+            method : "POST",
+            body : data,
+            keepalive : true,
+            mode : "cors",
+            headers : {"Content-Type" : "text/plain"}
+        })
+            .then(
+                function(r) { done(r.status); }, function() { done(0); });
+    };
     // Compressed where the browser can; the receiver tells gzip by its first bytes.
-    if (typeof CompressionStream == = "function") {
+    if (typeof CompressionStream == "function") {
         new Response(new Blob([bytes]).stream().pipeThrough(new CompressionStream("gzip")))
             .arrayBuffer()
-            .then(send, () = > send(bytes));
+            .then(
+                send, function() { send(bytes); });
     } else {
         send(bytes);
     }
@@ -275,13 +281,13 @@ EM_JS(void, web_analytics_listen, (), {
     if (Module.stackrunAnalyticsListening) return;
     Module.stackrunAnalyticsListening = true;
     document.addEventListener(
-        "visibilitychange", () = > {
-            if (document.visibilityState == = "hidden" && Module["_stackrun_analytics_hidden"])
+        "visibilitychange", function() {
+            if (document.visibilityState == "hidden" && Module["_stackrun_analytics_hidden"])
                 Module["_stackrun_analytics_hidden"]();
         });
     // Back online: what waited goes now, not at the end of the wait.
     addEventListener(
-        "online", () = > {
+        "online", function() {
             if (Module["_stackrun_analytics_online"]) Module["_stackrun_analytics_online"]();
         });
 });
