@@ -329,19 +329,6 @@ void AnalyticsQueue::confirm(const Batch& b) {
     writeSent();
 }
 
-void AnalyticsQueue::clear() {
-    std::lock_guard lock(mutex_);
-    if (dir_.empty()) return;
-    closeSegment();
-    for (std::uint64_t n = first_; n <= last_; ++n) ::unlink(segmentPath(n).c_str());
-    first_ = last_ = sentSegment_ = last_ + 1;
-    sentOffset_ = 0;
-    lastBytes_ = 0;
-    waiting_ = 0;
-    confirmedSeq_ = nextSeq_ - 1;
-    writeSent();
-}
-
 void AnalyticsQueue::writeSent() {
     replaceSmall(dir_ + "/sent",
                  fmt::format("{} {} {}\n", sentSegment_, sentOffset_, confirmedSeq_));

@@ -53,11 +53,9 @@ public:
         std::string body;  // the lines, each ending in '\n'
     };
     std::optional<Batch> peek();
-    // The receiver has the batch: its lines are not sent again. A batch overtaken by a drop or
-    // a clear() is ignored.
+    // The receiver has the batch: its lines are not sent again. A batch overtaken by a drop is
+    // ignored.
     void confirm(const Batch& b);
-    // Everything waiting is dropped unsent (the player turned sending off); the numbers go on.
-    void clear();
 
     // Lines waiting, and lines dropped unsent because the queue was full, since open().
     std::size_t waiting() const;

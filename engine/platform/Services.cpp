@@ -1,5 +1,6 @@
 #include "engine/platform/Services.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -159,9 +160,12 @@ void Services::setSharing(bool on) {
                           Json{{"send", on}}.dump(), &error))
         logWarning("ANALYTICS SETTINGS NOT SAVED " + error);
     if (!on) {
-        // What waited was the player's to keep: it is dropped, not sent later.
-        if (queue_) queue_->clear();
+        // What waited was the player's to keep: it is dropped, not sent later, and the install's
+        // id goes with it (turned on again, the game counts as a new install).
         stopSending();
+        std::error_code ec;
+        std::filesystem::remove_all(Storage::join(storage_.directory(), kQueueDir), ec);
+        if (storage_.afterWrite) storage_.afterWrite();
     } else if (!url_.empty() && !queue_ && !startSending(&error)) {
         logWarning("ANALYTICS NOT SENT: " + error);
     }

@@ -121,7 +121,8 @@ public:
     // the player's choice either way (on unless analyticsSettings.json says "send": false).
     // False, with the reason, for a bad address or a queue that cannot be kept.
     bool configureDelivery(const std::string& url, std::string* error = nullptr);
-    // The player's switch: off, nothing is queued or sent, and what waited is dropped.
+    // The player's switch: off, nothing is queued or sent, and what waited is dropped with the
+    // install's id.
     bool sharing() const { return sharing_; }
     void setSharing(bool on);
     // Once a frame, on the game's thread.

@@ -145,30 +145,23 @@ TEST_F(AnalyticsQueueTest, AFullQueueDropsTheOldestAndCountsThem) {
     EXPECT_EQ(all.back()["seq"].get<std::uint64_t>(), q.nextSeq() - 1);
 }
 
-TEST_F(AnalyticsQueueTest, ClearDropsWhatWaitedAndATornLastLineIsCutOff) {
+TEST_F(AnalyticsQueueTest, ATornLastLineIsCutOff) {
     {
         AnalyticsQueue q;
         ASSERT_TRUE(q.open(dir()));
         ASSERT_TRUE(q.push(R"({"event":"a","params":{}})"));
-        auto b = q.peek();
-        q.clear();
-        ASSERT_TRUE(b);
-        q.confirm(*b);  // overtaken by the clear: ignored
-        EXPECT_FALSE(q.peek());
-        EXPECT_EQ(q.waiting(), 0u);
-        ASSERT_TRUE(q.push(R"({"event":"b","params":{}})"));
     }
     // A power cut in the middle of a line.
     for (const auto& e : fs::directory_iterator(dir()))
         if (e.path().extension() == ".jsonl") std::ofstream(e.path(), std::ios::app) << R"({"eve)";
     AnalyticsQueue q;
     ASSERT_TRUE(q.open(dir()));
+    EXPECT_EQ(q.waiting(), 1u);
+    ASSERT_TRUE(q.push(R"({"event":"b","params":{}})"));
     const auto all = drain(q);
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0]["event"], "b");
-    EXPECT_EQ(all[0]["seq"], 2);
-    ASSERT_TRUE(q.push(R"({"event":"c","params":{}})"));
-    EXPECT_EQ(drain(q).at(0)["seq"], 3);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1]["event"], "b");
+    EXPECT_EQ(all[1]["seq"], 2);
 }
 
 // A loopback server that answers every request with the next status of its list (the last one
@@ -317,15 +310,18 @@ TEST_F(AnalyticsQueueTest, WithoutAnAddressOrWithSendingOffNothingIsQueued) {
     EXPECT_FALSE(fs::exists(root / "data" / Services::kQueueDir));
 
     const std::string url = "http://127.0.0.1:1/events";  // nothing answers on port 1
+    std::string firstId;
     {
         Services services(storage);
         ASSERT_TRUE(services.configureDelivery(url));
         ASSERT_NE(services.analyticsQueue(), nullptr);
         services.analytics().report("a", {});
         EXPECT_EQ(services.analyticsQueue()->waiting(), 1u);
+        firstId = services.analyticsQueue()->install();
         services.setSharing(false);  // what waited is dropped, nothing more goes in
         EXPECT_EQ(services.analyticsQueue(), nullptr);
         services.analytics().report("b", {});
+        EXPECT_FALSE(fs::exists(root / "data" / Services::kQueueDir));
     }
     {
         Services services(storage);  // the next start remembers the choice
@@ -335,6 +331,7 @@ TEST_F(AnalyticsQueueTest, WithoutAnAddressOrWithSendingOffNothingIsQueued) {
         services.setSharing(true);
         ASSERT_NE(services.analyticsQueue(), nullptr);
         EXPECT_EQ(services.analyticsQueue()->waiting(), 0u);
+        EXPECT_NE(services.analyticsQueue()->install(), firstId);  // a new install from here
     }
     EXPECT_EQ(storage.read(Storage::join(storage.directory(), Services::kSharingFile)),
               R"({"send":true})");
