@@ -19,8 +19,9 @@ const log = [];
 let failures = 0;
 mkdirSync(outDir, { recursive: true });
 
+const began = Date.now();
 function check(ok, what) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  console.log(`${ok ? "ok  " : "FAIL"} ${what} [${((Date.now() - began) / 1000).toFixed(1)} s]`);
   if (!ok) failures++;
   return ok;
 }
@@ -96,8 +97,9 @@ try {
   check(await waitForLog(/WEB STARTED/, 90000, played), "offline, the game starts again");
   check(await waitForLog(/HERO SET STATE move/, 30000, played), "the bot starts the level");
   check(await waitForLog(/LEVEL FINISH/, 240000, played), "the bot plays the level to its end, offline");
-  await page.waitForTimeout(2000);  // the game tries to send and cannot
-  check(stored().length === 0, "nothing reached the collector while offline");
+  await page.waitForTimeout(1000);  // the level's finish is flushed, and cannot go
+  check(log.slice(played).some(l => /ERR_INTERNET_DISCONNECTED/.test(l)) && stored().length === 0,
+        "the game tried to send offline, and nothing reached the collector");
 
   await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   const want = ["level_start", "progression_start", "level_finish", "progression_complete"];
