@@ -128,13 +128,17 @@ def parse_batch(body, gzipped):
 
 
 class Store:
-    """One connection, one writer at a time: each batch is one transaction."""
+    """Each batch is one transaction. SQLite: one connection, one writer at a time. PostgreSQL:
+    a pool of connections, so batches are stored side by side."""
+
+    POOL = 8
 
     def __init__(self, db):
         self.lock = threading.Lock()
         if db.startswith(("postgresql://", "postgres://")):
-            import psycopg2  # Debian's python3-psycopg2
-            self.conn = psycopg2.connect(db)
+            import psycopg2.pool  # Debian's python3-psycopg2
+            self.pool = psycopg2.pool.ThreadedConnectionPool(1, self.POOL, db)
+            self.slots = threading.BoundedSemaphore(self.POOL)  # the pool refuses beyond, never waits
             self.insert = INSERT.replace("?", "%s")
             self.kind = "postgresql"
         else:
@@ -147,19 +151,31 @@ class Store:
         self.transaction(lambda cur: cur.execute(SCHEMA))
 
     def transaction(self, work):
-        with self.lock:
-            cur = self.conn.cursor()
-            try:
-                if self.kind == "sqlite":
+        if self.kind == "sqlite":
+            with self.lock:
+                cur = self.conn.cursor()
+                try:
                     cur.execute("BEGIN IMMEDIATE")
-                result = work(cur)
-                self.conn.commit() if self.kind == "postgresql" else cur.execute("COMMIT")
-                return result
-            except BaseException:
-                self.conn.rollback()
+                    result = work(cur)
+                    cur.execute("COMMIT")
+                    return result
+                except BaseException:
+                    self.conn.rollback()
+                    raise
+                finally:
+                    cur.close()
+        with self.slots:
+            conn = self.pool.getconn()
+            try:
+                with conn, conn.cursor() as cur:  # commits, or rolls back on an error
+                    return work(cur)
+            except Exception:
+                self.pool.putconn(conn, close=True)  # it may be broken: a fresh one next time
+                conn = None
                 raise
             finally:
-                cur.close()
+                if conn is not None:
+                    self.pool.putconn(conn)
 
     def add(self, rows):
         now = datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="milliseconds")
