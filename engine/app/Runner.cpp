@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Content.h"
+#include "engine/platform/AnalyticsSender.h"
 #include "engine/platform/AnalyticsSettings.h"
 
 namespace engine {
@@ -152,9 +153,13 @@ void Runner::configureAnalytics() {
         if (s) url = s->url;
     }
     std::string error;
-    if (!world_->services.configureDelivery(url, &error))
-        logError("ANALYTICS NOT SENT: " + error);
-    else if (!url.empty())
+    if (!world_->services.configureDelivery(url, &error)) {
+        // A disk that refuses the queue costs the sending, not the game: as with the save.
+        if (AnalyticsSender::validUrl(url))
+            logWarning("ANALYTICS NOT SENT: " + error);
+        else
+            logError("ANALYTICS NOT SENT: " + error);
+    } else if (!url.empty())
         logInfo(world_->services.sharing() ? "ANALYTICS SENT TO " + url
                                            : "ANALYTICS NOT SENT: the player turned it off");
 }
