@@ -101,9 +101,8 @@ size_t discardBody(char*, size_t size, size_t n, void*) {
 struct AnalyticsSender::Transport {
     CURL* curl = nullptr;
     curl_slist* headers = nullptr;
-    std::atomic<bool>* abort = nullptr;
-
-    std::atomic<Clock::rep>* abortAt = nullptr;
+    std::atomic<bool>* abort = nullptr;          // sending was turned off: stop at once
+    std::atomic<Clock::rep>* abortAt = nullptr;  // the exit's last try ends here
 
     static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         const auto* t = static_cast<Transport*>(self);

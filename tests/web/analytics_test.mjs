@@ -1,6 +1,7 @@
 // The browser build's analytics through an offline stretch: the page starts online and pointed at
 // a collector on loopback, goes offline (the network emulated away), the bot plays a level, and
-// once the page is back online the collector holds that level's events, each once.
+// once the page is back online the collector holds that level's events, each once. Then a page
+// whose fetch never answers is hidden, and its events go by beacon.
 //
 // Usage: node analytics_test.mjs SITE_DIR OUT_DIR   (serves SITE_DIR and runs a collector itself,
 // both on free loopback ports; the console log goes to OUT_DIR)
@@ -114,6 +115,27 @@ try {
         `each event once, numbered from 1 without a gap (${seqs})`);
   const finish = rows.find(r => r[2] === "level_finish");
   check(finish && JSON.parse(finish[3]).params.win === true, "the level's finish says it was won");
+
+  // A page that is hidden hands what waits to sendBeacon: here fetch never answers, so only the
+  // beacon can bring the next level's start to the collector.
+  await page.addInitScript(() => {
+    if (location.hash !== "#no-fetch") return;
+    const real = window.fetch;  // the game's own files still come by fetch
+    window.fetch = (what, how) => how && how.method === "POST" ? new Promise(() => {}) : real(what, how);
+  });
+  const before = stored().length;
+  const again = log.length;
+  await page.goto(`${server.url}?bot&level=straight&${address}#no-fetch`);
+  check(await waitForLog(/HERO SET STATE move/, 60000, again), "a new visit starts the next level");
+  await page.waitForTimeout(500);
+  check(stored().length === before, "with fetch never answering, nothing new arrives");
+  await page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  const beaconed = await waitFor(() => stored().length > before && stored(), 10000);
+  check(beaconed && beaconed.slice(before).some(r => r[2] === "level_start"),
+        `hidden, the page sends the level's start by beacon (${beaconed ? beaconed.slice(before).map(r => r[1] + " " + r[2]) : "nothing"})`);
 } catch (e) {
   check(false, "the analytics browser test ran: " + e.message);
 } finally {
