@@ -9,11 +9,21 @@ py=/usr/bin/python3  # Debian's, which has python3-psycopg2
 [[ -x $py ]] || py=python3
 bin=${1:-build/release/stackrun}
 
+# Each part says its last lines when it passes, and everything when it fails.
 status=0
-"$py" tests/analytics/collector_test.py 2>&1 | tail -4 || status=1
-"$py" tests/analytics/load_test.py || status=1
+part() {
+    local out
+    if out=$("$@" 2>&1); then
+        tail -3 <<<"$out"
+    else
+        printf '%s\n' "$out"
+        status=1
+    fi
+}
+part "$py" tests/analytics/collector_test.py
+part "$py" tests/analytics/load_test.py
 if [[ -d /usr/lib/postgresql ]]; then
-    "$py" tests/analytics/load_test.py --db postgresql || status=1
+    part "$py" tests/analytics/load_test.py --db postgresql
 fi
-"$py" tests/analytics/delivery_test.py "$bin" 2>&1 | tail -4 || status=1
+part "$py" tests/analytics/delivery_test.py "$bin"
 exit $status

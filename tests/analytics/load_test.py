@@ -64,7 +64,7 @@ def main():
         want = a.senders * a.batches * a.lines
         count, installs = rows(db, "SELECT count(*), count(DISTINCT install) FROM events")[0]
         ok = not failures and count == want and installs == a.senders and collector.alive()
-        print(f"load test: {a.senders} senders, {want} events sent twice in {took:.1f} s: "
+        print(f"load test ({'postgresql' if db.startswith('postgresql') else 'sqlite'}): {a.senders} senders, {want} events sent twice in {took:.1f} s: "
               f"{count} stored from {installs} installs{'' if ok else ' -- FAILED'}")
         for f in failures[:10]:
             print("  " + f)
