@@ -185,8 +185,10 @@ bool AnalyticsQueue::open(const std::string& dir, std::string* error, std::size_
     for (std::uint64_t n : segments) {
         const std::string text = readWhole(segmentPath(n)).value_or("");
         highest = std::max(highest, lastSeq(text));
-        const std::size_t from =
-            n == sentSegment_ ? std::min<std::size_t>(sentOffset_, text.size()) : 0;
+        // A mark past the end of its segment (the file shrank behind our back) is pulled back,
+        // so that lines appended from here on are not taken as sent.
+        if (n == sentSegment_) sentOffset_ = std::min<std::uint64_t>(sentOffset_, text.size());
+        const auto from = static_cast<std::size_t>(n == sentSegment_ ? sentOffset_ : 0);
         waiting_ += countLines(std::string_view(text).substr(from));
     }
     nextSeq_ = highest + 1;
