@@ -12,3 +12,5 @@ if [[ ! -d tests/web/node_modules/playwright-core ]]; then
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) || { echo "web-test: npm install failed" >&2; exit 1; }
 fi
 node tests/web/web_test.mjs "$out/site" build/web-test
+# Analytics through an offline stretch, against a collector of its own (docs/analytics.md).
+node tests/web/analytics_test.mjs "$out/site" build/web-test

@@ -11,6 +11,7 @@
 #include "engine/look/Renderer.h"
 #include "engine/look/WorldText.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/AnalyticsSettings.h"
 #include "engine/platform/DisplaySettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
@@ -36,6 +37,7 @@ void registerEngineTypes() {
     Types::component<BoxCollider>(&reflectBoxCollider);
     Types::component<Rigidbody>(&reflectRigidbody);
     Types::record<DisplaySettings>();
+    Types::record<AnalyticsSettings>();
     // Looks, animation and screen widgets.
     Types::component<Renderer>();
     Types::component<SpriteRenderer>();

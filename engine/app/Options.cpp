@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+#include "engine/platform/AnalyticsSender.h"
+
 namespace engine {
 namespace {
 
@@ -128,6 +130,12 @@ const std::vector<Flag>& flags() {
              return !v.empty();
          },
          "a WAV file"},
+        {"--analytics-url", true,
+         [](RunOptions& o, const std::string& v) {
+             o.analyticsUrl = v;
+             return AnalyticsSender::validUrl(v);
+         },
+         "an http:// or https:// address"},
         {"--at", true,
          [](RunOptions& o, const std::string& v) { return parseSeconds(v, o.screenshotAt); },
          "a number of seconds, 0 or more"},
@@ -227,6 +235,8 @@ Engine options:
   --at S              game time of the --screenshot frame (default 0: the first frame)
   --audio-out FILE    mix the run's sound into a WAV file (16-bit mono, 44100 Hz); the same
                       run gives the same file
+  --analytics-url URL also send the analytics events to URL (HTTP POST, gzip JSON lines),
+                      in place of content/data/analytics.json's address; see docs/analytics.md
   --profile           headless: print at the end, for each phase of the frame, the median, 99th
                       percentile and worst microseconds, and the allocations per frame
   --version           what this build has ("window: yes" or "window: no")

@@ -28,6 +28,7 @@ struct RunOptions {
     std::string screenshotFile;  // a PNG of the frame at screenshotAt (headless)
     double screenshotAt = 0.0;   // game time of that frame
     std::string audioOutFile;    // the run's sound mixed into a WAV file
+    std::string analyticsUrl;    // where analytics are sent (empty: content's, else nowhere)
     bool profile = false;        // print each frame phase's cost at the end (headless)
     bool help = false;
     bool version = false;

@@ -16,6 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Content.h"
+#include "engine/platform/AnalyticsSender.h"
+#include "engine/platform/AnalyticsSettings.h"
 
 namespace engine {
 namespace {
@@ -131,11 +133,35 @@ bool Runner::setUpWorld() {
     World& w = *world_;
     w.storage.setDirectory(options_.dataDir.empty() ? Storage::defaultDirectory()
                                                     : options_.dataDir);
+    configureAnalytics();
     w.input.setScreenSize(
         {static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});
     if (script) w.input.setSource(std::move(script));
     Random::seed(options_.seed);
     return true;
+}
+
+// The command line's address wins over the authored one; without either, analytics stay in
+// their local file. A bad authored address is an error of the content, and sends nothing.
+void Runner::configureAnalytics() {
+    std::string url = options_.analyticsUrl;
+    const char* authored = "data/analytics.json";
+    if (url.empty() && content_->fileExists(authored)) {
+        std::vector<std::string> errors;
+        Asset<AnalyticsSettings> s = content_->asset<AnalyticsSettings>(authored, &errors);
+        for (const auto& e : errors) logError(e);
+        if (s) url = s->url;
+    }
+    std::string error;
+    if (!world_->services.configureDelivery(url, &error)) {
+        // A disk that refuses the queue costs the sending, not the game: as with the save.
+        if (AnalyticsSender::validUrl(url))
+            logWarning("ANALYTICS NOT SENT: " + error);
+        else
+            logError("ANALYTICS NOT SENT: " + error);
+    } else if (!url.empty())
+        logInfo(world_->services.sharing() ? "ANALYTICS SENT TO " + url
+                                           : "ANALYTICS NOT SENT: the player turned it off");
 }
 
 // A window plays through the platform's sound output; headless runs, and a machine without

@@ -65,6 +65,7 @@ private:
     void registerTypes();
     int runHeadless();
     bool setUpWorld();
+    void configureAnalytics();
     bool loadFirstScene();
     bool dumpScene();
 

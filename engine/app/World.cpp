@@ -35,6 +35,7 @@ void World::frame(float unscaledDt) {
     audio.update(time.unscaledTime);
     profile.beginFrame();
     storage.poll();  // failed background saves are reported here, on the game's thread
+    services.poll();
 
     input.beginFrame(time);
     screen.handleInput(input);

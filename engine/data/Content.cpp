@@ -11,6 +11,8 @@
 #include "engine/core/Paths.h"
 #include "engine/data/FileAsset.h"
 #include "engine/data/Loader.h"
+#include "engine/platform/AnalyticsSender.h"
+#include "engine/platform/AnalyticsSettings.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -419,6 +421,11 @@ int validateContent(const std::string& dir, std::ostream& out, const ContentChec
     Content content(dir);
     std::vector<std::string> errors;
     content.validateAll(errors);
+    // The analytics address is used at start-up, where a bad one would only show in the log.
+    if (content.fileExists("data/analytics.json"))
+        if (Asset<AnalyticsSettings> a = content.asset<AnalyticsSettings>("data/analytics.json"))
+            if (std::string why; !a->url.empty() && !AnalyticsSender::validUrl(a->url, &why))
+                errors.push_back("data/analytics.json: AnalyticsSettings.url: " + why);
     if (extra) extra(content, errors);
     const bool ok = errors.empty();
     for (const auto& m : errors) out << m << "\n";

@@ -2,6 +2,8 @@
 // The four phone services the game calls, with local implementations: analytics lines go to
 // analytics.jsonl in the data directory (whole lines; past 1 MiB it moves to analytics.jsonl.1,
 // so the two stay under 2 MiB), haptics records its pulses, the social SDK starts at once.
+// Given an endpoint, analytics lines also leave the device: queued in analytics-queue/ and sent
+// in batches (AnalyticsQueue, AnalyticsSender), unless the player turned sending off.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +16,8 @@
 namespace engine {
 
 class Storage;
+class AnalyticsQueue;
+class AnalyticsSender;
 
 using AnalyticsValue = std::variant<std::int32_t, bool>;
 // Keys keep the order they were added in.
@@ -67,6 +71,9 @@ public:
     std::string path() const;
     const std::vector<std::string>& lines() const { return lines_; }  // everything written
     static constexpr std::uintmax_t kRotateAt = 1u << 20;
+    // Where each line also goes, and what a flush asks of it (the sending queue).
+    std::function<void(const std::string& line)> forward;
+    std::function<void()> onFlush;
 
 private:
     void write(const std::string& line);
@@ -103,7 +110,26 @@ private:
 
 class Services {
 public:
+    static constexpr const char* kSharingFile = "analyticsSettings.json";
+    static constexpr const char* kQueueDir = "analytics-queue";
+
     explicit Services(Storage& storage);
+    ~Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+    // Where analytics go beyond the local file: an http(s) address, or empty for nowhere. Reads
+    // the player's choice either way (on unless analyticsSettings.json says "send": false).
+    // False, with the reason, for a bad address or a queue that cannot be kept.
+    bool configureDelivery(const std::string& url, std::string* error = nullptr);
+    // The player's switch: off, nothing is queued or sent, and what waited is dropped with the
+    // install's id.
+    bool sharing() const { return sharing_; }
+    void setSharing(bool on);
+    // Once a frame, on the game's thread.
+    void poll();
+    AnalyticsQueue* analyticsQueue() { return queue_.get(); }
+    AnalyticsSender* analyticsSender() { return sender_.get(); }
+
     EventAnalytics& analytics() { return *analytics_; }
     ProgressionAnalytics& progression() { return *progression_; }
     SocialSdk& social() { return *social_; }
@@ -113,6 +139,14 @@ public:
     LocalSocialSdk& localSocial() { return *localSocial_; }
 
 private:
+    bool startSending(std::string* error);
+    void stopSending();
+
+    Storage& storage_;
+    std::string url_;
+    bool sharing_ = true;
+    std::unique_ptr<AnalyticsQueue> queue_;
+    std::unique_ptr<AnalyticsSender> sender_;  // after the queue it sends from
     std::unique_ptr<LocalAnalytics> local_;
     std::unique_ptr<LocalSocialSdk> localSocial_;
     std::unique_ptr<RecordingHaptics> recHaptics_;

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 #include "game/flow/SDKInit.h"
 #include "game/flow/ScreenshoterInput.h"
+#include "game/flow/analyticsToggleUI.h"
 #include "game/flow/bot.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/giftName.h"
@@ -48,6 +49,7 @@ void registerFlowTypes() {
     engine::Types::component<levelReport>();
     engine::Types::component<soundManager>();
     engine::Types::component<soundToggleUI>();
+    engine::Types::component<analyticsToggleUI>();
 }
 
 }  // namespace game
