@@ -42,10 +42,6 @@ engine::Node* camParent::camNode() const {
     return node().child(0);
 }
 
-void camParent::awake() {
-    authoredFollowXP = followXP;
-}
-
 void camParent::lateUpdate() {
     const float dt = engine::time().deltaTime;
     // In first person the camera point alone places the rig; the run's sway would drag it off.

@@ -65,17 +65,7 @@ void takeControl(Finish& f) {
     in.OnShooterTouch.template subscribe<Finish, &Finish::TouchUpdate>(&f);
     in.OnStopTouch.template subscribe<Finish, &Finish::StopTouch>(&f);
     f.underControl = true;
-    f.loadedArmor = f.myArmor;
     if (f.armorText) f.armorText->object().setActive(true);
-}
-
-// Money per second while the finger is down: the authored rate, or faster for a load that would
-// keep the finale going longer than maxShootTime. Prices drain at the same rate as the load.
-template <class Finish>
-float spendRate(const Finish& f) {
-    const float load =
-        std::max(f.loadedArmor, f.myArmor);  // a load still counting up counts in full
-    return f.maxShootTime > 0.f ? std::max(f.reduceSpeed, load / f.maxShootTime) : f.reduceSpeed;
 }
 
 }  // namespace finishDisplay

@@ -157,7 +157,7 @@ void finishShooting::TouchUpdate(glm::vec2 drag) {
         }
     }
     SendRaycast();
-    myArmor = std::max(0.f, myArmor - spendRate(*this) * engine::time().deltaTime);
+    myArmor = std::max(0.f, myArmor - reduceSpeed * engine::time().deltaTime);
     if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(myArmor));
     if (myArmor <= 0.f && !myItems.empty()) {
         // What was paid toward the current part is kept for the next level.
@@ -233,8 +233,7 @@ void finishShooting::ItemGetDamage(int arrNumb, int itemNumb) {
         return;
     }
     const int price = item.itemParts[static_cast<std::size_t>(item.partArrNumb)].myPrice;
-    item.currentPrice =
-        std::max(0.f, item.currentPrice - spendRate(*this) * engine::time().deltaTime);
+    item.currentPrice = std::max(0.f, item.currentPrice - reduceSpeed * engine::time().deltaTime);
     setFill(item.progressImage,
             engine::inverseLerp(static_cast<float>(price), 0.f, item.currentPrice));
     showNumber(item.countText, item.currentPrice);

@@ -80,7 +80,7 @@ void finishShootingRange::TouchUpdate(glm::vec2 drag) {
         camParent->setLocalEuler(e);
     }
     SendRaycast();
-    myArmor -= spendRate(*this) * engine::time().deltaTime;
+    myArmor -= reduceSpeed * engine::time().deltaTime;
     if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(myArmor));
     if (myArmor <= 0.f || BoughtAllCollection()) FinishSoot();
     // The spray restarts even on the update that ended the shooting, until the finger lifts.
@@ -145,7 +145,7 @@ void finishShootingRange::ItemGetDamage(int arrNumb) {
         GetItem(arrNumb);
         return;
     }
-    *price -= spendRate(*this) * engine::time().deltaTime;
+    *price -= reduceSpeed * engine::time().deltaTime;
     setFill(fill, engine::inverseLerp(static_cast<float>(fullPrice), 0.f, *price));
     showNumber(label, *price);
 }

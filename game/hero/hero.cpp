@@ -226,8 +226,7 @@ void hero::FinEscalator() {
     minXLimit = x - lim;
     maxXLimit = x + lim;
     SetState(State::move);
-    // Back to the rig's authored x follow: one that follows all run keeps following after a ride.
-    if (camParent* c = cam()) c->followXP = c->authoredFollowXP;
+    if (camParent* c = cam()) c->followXP = false;
 }
 
 // ---- Per-frame steps --------------------------------------------------------------------------
