@@ -27,6 +27,12 @@ float ratio(int part, int whole) {
 
 constexpr std::size_t kBoughtRoom = 16;
 
+int heldInAll(const hero& h) {
+    int n = h.count();
+    for (const auto& c : h.banknotsContainers) n += static_cast<int>(c.mySecondBanknots.size());
+    return n;
+}
+
 }  // namespace
 
 void levelResultsUI::awake() {
@@ -57,6 +63,15 @@ void levelResultsUI::Watch() {
     if (!h || gm->myState != gameManager::State::play) return;
     peak = std::max(peak, h->count());
     if (carried < 0 && h->atTheFinish()) carried = h->count();
+    if (h->myState == hero::State::ladder && !onLadder_) {
+        onLadder_ = true;
+        ladderStack_ = heldInAll(*h);
+        ladderBaseY_ = h->node().position().y;
+    }
+    if (onLadder_) {
+        rungs = (ladderStack_ - heldInAll(*h) + 1) / 2;
+        climbed = std::max(climbed, h->node().position().y - ladderBaseY_);
+    }
     const upPanelUI* panel = uiManager::Instance ? uiManager::Instance->_upPanelUi.get() : nullptr;
     if (panel && panel->fillImage) way = panel->fillImage->fillAmount;
 }
@@ -66,10 +81,8 @@ void levelResultsUI::FillWin() {
     HidePriceBoards();
     if (carried < 0) carried = peak;
     if (boughtText) {
-        std::string list;
-        for (const std::string& name : bought) list += (list.empty() ? "" : ", ") + name;
-        boughtText->text =
-            list.empty() ? std::string("NOTHING BOUGHT THIS TIME") : "BOUGHT " + list;
+        const std::string earned = Earned();
+        boughtText->text = earned.empty() ? std::string("NOTHING BOUGHT THIS TIME") : earned;
     }
     float fill = 0.f;
     const std::string next = NextGoal(fill);
@@ -77,6 +90,18 @@ void levelResultsUI::FillWin() {
     if (nextText) nextText->text = next;
     if (nextBar) nextBar->setActive(!next.empty());
     CountUp();
+}
+
+std::string levelResultsUI::Earned() const {
+    if (rungs > 0)
+        return fmt::format("CLIMBED {} RUNGS, {} M UP", rungs, engine::roundToInt(climbed));
+    std::string list;
+    for (const std::string& name : bought) list += (list.empty() ? "" : ", ") + name;
+    if (list.empty()) return {};
+    const levelManager* lm = levelManager::Instance.get();
+    const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
+    const bool built = level && level->myFinishType == levelPrefab::FinishType::branches;
+    return (built ? "BUILT " : "BOUGHT ") + list;
 }
 
 // The shooting finishes' boards of prices hang on the loaded-money label; the results take the

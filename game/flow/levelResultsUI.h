@@ -33,6 +33,13 @@ public:
     bool shown = false;
     float shownTimer = 0.f;
     float nextGoal = 0.f;  // the fill the count-up ends on
+    // A ladder climbed: the rungs laid (two banknotes each) and the height gained.
+    int rungs = 0;
+    float climbed = 0.f;
+
+    // What the finale earned in a few words, for the demo's and the report's lines: the gifts,
+    // prizes or parts by name, or the ladder's rungs and height; empty when it earned nothing.
+    std::string Earned() const;
 
     void awake() override;
     void update() override;
@@ -61,4 +68,8 @@ private:
     void HidePriceBoards();
     void CountUp();
     std::string NextGoal(float& fill) const;
+
+    bool onLadder_ = false;
+    int ladderStack_ = 0;  // banknotes held when the climb began, storage included
+    float ladderBaseY_ = 0.f;
 };

@@ -131,14 +131,14 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
         << "the demo ends the run once it has played its levels";
     // A line per main level: the stack at the finish, the finale's seconds, won, and the level.
     const std::regex line(
-        R"(LEVEL (\d+): stack at the finish \d+, finale \d+\.\d s, bought .*; won \((\w+)\))");
+        R"(LEVEL (\d+): stack at the finish \d+, finale \d+\.\d s, (bought|built|climbed) .*; won \((\w+)\))");
     int levels = 0;
     std::istringstream lines(out);
     for (std::string l; std::getline(lines, l);) {
         std::smatch m;
         if (!std::regex_match(l, m, line)) continue;
         EXPECT_EQ(std::stoi(m[1]), ++levels) << l;
-        EXPECT_EQ(m[2], "straight") << l;
+        EXPECT_EQ(m[3], "straight") << l;
     }
     EXPECT_EQ(levels, 3) << out;
     EXPECT_NE(out.find("DEMO DONE: 3 levels played"), std::string::npos);
@@ -177,7 +177,8 @@ TEST(BotRun, TheReportOfALevelGivesItsStackTimesAndFinaleAndEndsTheRun) {
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(stack over distance: z0=10 z20=\d+ )")))
         << out;
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(finale: \d+\.\d s)"))) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex(R"(finale bought: stand 0 \(\d+\))")))
+    EXPECT_TRUE(
+        std::regex_search(out, std::regex(R"(finale earned: bought stand 0 [A-Z ]+ \(\d+\))")))
         << "a fresh save buys from the first stand";
     EXPECT_NE(out.find("frame cost: "), std::string::npos);
     EXPECT_NE(out.find("result: won"), std::string::npos);
