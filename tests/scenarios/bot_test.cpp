@@ -20,6 +20,7 @@
 #include "game/hero/moneyStack.h"
 #include "game/track/arkaMain.h"
 #include "game/track/obstacleTrigger.h"
+#include "support/Progression.h"
 #include "support/TrackFixture.h"
 
 namespace {
@@ -182,5 +183,50 @@ TEST(BotRun, TheReportOfALevelGivesItsStackTimesAndFinaleAndEndsTheRun) {
         << "a fresh save buys from the first stand";
     EXPECT_NE(out.find("frame cost: "), std::string::npos);
     EXPECT_NE(out.find("result: won"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// Every main level played in order from a fresh save, then every level of the pool after the
+// main list, each through `--bot --report` on the save the one before left: each finale lasts 4
+// to 10 s and buys, builds or climbs something.
+TEST(BotRun, EveryLevelsFinaleLastsFourToTenSecondsAndEarnsSomething) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("stackrun-finales-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    std::vector<std::string> levels = progressionLevels("allLevelsMain");
+    for (const std::string& l : progressionLevels("levelsRandom")) levels.push_back(l);
+    ASSERT_GT(levels.size(), 30u);
+    const std::regex finale(R"(finale: (\d+\.\d) s\nfinale earned: ([^\n]*)\n)");
+    std::string table;
+    for (const std::string& level : levels) {
+        engine::RunOptions o =
+            engine::parseOptions({"--headless", "--bot", "--report", "--level", level}).options;
+        o.contentDir = STACKRUN_SOURCE_DIR "/content";
+        o.dataDir = (dir / "data").string();
+        const engine::RunHooks hooks = game::runHooks();
+        ::testing::internal::CaptureStdout();
+        engine::Runner runner(o, hooks);
+        const int rc = runner.run();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, 0) << level;
+        std::smatch m;
+        if (!std::regex_search(out, m, finale)) {
+            ADD_FAILURE() << level << ": no finale in\n" << out;
+            continue;
+        }
+        const double seconds = std::stod(m[1]);
+        const std::string earned = m[2];
+        table += fmt::format("{}: {:.1f} s, {}\n", level, seconds, earned);
+        EXPECT_GE(seconds, 4.0) << level;
+        EXPECT_LE(seconds, 10.0) << level;
+        EXPECT_TRUE(earned.rfind("bought ", 0) == 0 || earned.rfind("built ", 0) == 0 ||
+                    earned.rfind("climbed ", 0) == 0)
+            << level << ": " << earned;
+        EXPECT_EQ(earned.find(" nothing"), std::string::npos) << level << ": " << earned;
+        EXPECT_NE(out.find("result: won"), std::string::npos) << level;
+    }
+    engine::Log::setEcho(std::getenv("STACKRUN_TEST_LOG") != nullptr);
+    std::printf("%s", table.c_str());
     fs::remove_all(dir);
 }
