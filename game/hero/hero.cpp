@@ -123,7 +123,9 @@ void hero::StartPlay() {
 void hero::SetState(State s) {
     engine::logInfo("HERO SET STATE {}", stateName(s));
     myState = s;
-    if ((s == State::finish || s == State::finishMove) && inFly && !landing) LandFromFly();
+    const bool endsFlight =
+        s == State::finish || s == State::finishMove || s == State::chooseFinish;
+    if (endsFlight && inFly && !landing) LandFromFly();
     switch (s) {
         case State::finish:
             engine::tweens().delayedCall(

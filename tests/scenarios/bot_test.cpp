@@ -187,8 +187,8 @@ TEST(BotRun, TheReportOfALevelGivesItsStackTimesAndFinaleAndEndsTheRun) {
 }
 
 // Every main level played in order from a fresh save, then every level of the pool after the
-// main list, each through `--bot --report` on the save the one before left: each finale lasts 4
-// to 10 s and buys, builds or climbs something.
+// main list, each by `stackrun --bot --report` on the save the one before left: each finale lasts
+// 4 to 10 s and buys, builds or climbs something.
 TEST(BotRun, EveryLevelsFinaleLastsFourToTenSecondsAndEarnsSomething) {
     namespace fs = std::filesystem;
     const fs::path dir =
@@ -199,17 +199,20 @@ TEST(BotRun, EveryLevelsFinaleLastsFourToTenSecondsAndEarnsSomething) {
     ASSERT_GT(levels.size(), 30u);
     const std::regex finale(R"(finale: (\d+\.\d) s\nfinale earned: ([^\n]*)\n)");
     std::string table;
+    fs::create_directories(dir / "data");
     for (const std::string& level : levels) {
-        engine::RunOptions o =
-            engine::parseOptions({"--headless", "--bot", "--report", "--level", level}).options;
-        o.contentDir = STACKRUN_SOURCE_DIR "/content";
-        o.dataDir = (dir / "data").string();
-        const engine::RunHooks hooks = game::runHooks();
-        ::testing::internal::CaptureStdout();
-        engine::Runner runner(o, hooks);
-        const int rc = runner.run();
-        const std::string out = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(rc, 0) << level;
+        const std::string cmd = fmt::format(
+            "'{}' --headless --bot --report --level '{}' --content '{}' --data-dir '{}' "
+            "2>/dev/null",
+            STACKRUN_EXE, level, STACKRUN_SOURCE_DIR "/content", (dir / "data").string());
+        std::string out;
+        if (FILE* p = ::popen(cmd.c_str(), "r")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+            EXPECT_EQ(::pclose(p), 0) << level;
+        } else {
+            ADD_FAILURE() << "cannot run " << cmd;
+        }
         std::smatch m;
         if (!std::regex_search(out, m, finale)) {
             ADD_FAILURE() << level << ": no finale in\n" << out;
@@ -226,7 +229,6 @@ TEST(BotRun, EveryLevelsFinaleLastsFourToTenSecondsAndEarnsSomething) {
         EXPECT_EQ(earned.find(" nothing"), std::string::npos) << level << ": " << earned;
         EXPECT_NE(out.find("result: won"), std::string::npos) << level;
     }
-    engine::Log::setEcho(std::getenv("STACKRUN_TEST_LOG") != nullptr);
     std::printf("%s", table.c_str());
     fs::remove_all(dir);
 }
