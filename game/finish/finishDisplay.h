@@ -31,8 +31,11 @@ inline void setActive(const engine::Ref<engine::Object>& o, bool on) {
     if (engine::Object* obj = o.get()) obj->setActive(on);
 }
 
-inline void showNumber(const engine::Ref<engine::TextLabel>& label, float v) {
-    if (engine::TextLabel* l = label.get()) l->text = fmt::format("{}", engine::roundToInt(v));
+// Money left to pay or to fire, as shown: the last frame's drain may take it a little below 0,
+// which reads as a broken price ("-2"); the board shows 0 there.
+template <class Label>
+void showNumber(const engine::Ref<Label>& label, float v) {
+    if (Label* l = label.get()) l->text = fmt::format("{}", std::max(0, engine::roundToInt(v)));
 }
 
 inline void setFill(const engine::Ref<engine::FillImage>& image, float v) {

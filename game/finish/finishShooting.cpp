@@ -158,7 +158,7 @@ void finishShooting::TouchUpdate(glm::vec2 drag) {
     }
     SendRaycast();
     myArmor = std::max(0.f, myArmor - reduceSpeed * engine::time().deltaTime);
-    if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(myArmor));
+    showNumber(armorText, myArmor);
     if (myArmor <= 0.f && !myItems.empty()) {
         // What was paid toward the current part is kept for the next level.
         const ShootItemSerialize& first = myItems.front();
@@ -325,7 +325,7 @@ engine::Routine finishShooting::SmoothTextChange(float time, int startCount, int
         const float shown =
             engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
                          engine::inverseLerp(0.f, time, timer));
-        if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(shown));
+        showNumber(armorText, shown);
         co_await engine::nextFrame();
     }
     if (armorText) armorText->text = fmt::format("{}", endCount);

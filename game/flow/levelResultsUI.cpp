@@ -6,6 +6,7 @@
 
 #include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/look/WorldText.h"
 #include "game/finish/branchFinish.h"
 #include "game/finish/finishChoosePoint.h"
 #include "game/finish/finishShooting.h"
@@ -26,6 +27,7 @@ float ratio(int part, int whole) {
 }
 
 constexpr std::size_t kBoughtRoom = 16;
+constexpr std::size_t kWorldLabelsRoom = 256;
 
 int heldInAll(const hero& h) {
     int n = h.count();
@@ -38,6 +40,7 @@ int heldInAll(const hero& h) {
 void levelResultsUI::awake() {
     Instance = this;
     bought.reserve(kBoughtRoom);  // a purchase at the finish then allocates nothing
+    worldLabels_.reserve(kWorldLabelsRoom);
 }
 
 void levelResultsUI::update() {
@@ -79,6 +82,7 @@ void levelResultsUI::Watch() {
 void levelResultsUI::FillWin() {
     shown = true;
     HidePriceBoards();
+    HideWorldLabels();
     if (carried < 0) carried = peak;
     if (boughtText) {
         const std::string earned = Earned();
@@ -104,6 +108,14 @@ std::string levelResultsUI::Earned() const {
     return (built ? "BUILT " : "BOUGHT ") + list;
 }
 
+// The world's labels (counts, prices, captions) are drawn under the screen's panels and would
+// show through them: the page takes the screen from them.
+void levelResultsUI::HideWorldLabels() {
+    worldLabels_.clear();
+    for (engine::Object* root : engine::scene().roots()) root->getAllInChildren(worldLabels_);
+    for (engine::WorldText* t : worldLabels_) t->setEnabled(false);
+}
+
 // The shooting finishes' boards of prices hang on the loaded-money label; the results take the
 // screen from them.
 void levelResultsUI::HidePriceBoards() {
@@ -121,6 +133,7 @@ void levelResultsUI::HidePriceBoards() {
 
 void levelResultsUI::FillLoss() {
     shown = true;
+    HideWorldLabels();
     CountUp();
 }
 
@@ -132,9 +145,10 @@ void levelResultsUI::CountUp() {
     const int carriedNow = engine::roundToInt(static_cast<float>(std::max(carried, 0)) * k);
     if (carriedText) carriedText->text = fmt::format("{} BANKNOTES CARRIED", carriedNow);
     if (nextFill) nextFill->fillAmount = nextGoal * k;
+    // A loss leaves nothing: the stack's last banknotes went with the hit.
     if (lostText)
-        lostText->text =
-            fmt::format("{} BANKNOTES LOST", engine::roundToInt(static_cast<float>(peak) * k));
+        lostText->text = fmt::format("{} BANKNOTES LOST, 0 LEFT",
+                                     engine::roundToInt(static_cast<float>(peak) * k));
     if (wayText) wayText->text = fmt::format("{}% OF THE WAY", engine::roundToInt(100.f * way * k));
 }
 

@@ -9,6 +9,10 @@
 #include "engine/data/Reflect.h"
 #include "engine/ui/Widgets.h"
 
+namespace engine {
+class WorldText;
+}  // namespace engine
+
 class levelResultsUI : public engine::Component {
     ENGINE_COMPONENT(levelResultsUI)
 public:
@@ -66,9 +70,11 @@ private:
     void FillWin();
     void FillLoss();
     void HidePriceBoards();
+    void HideWorldLabels();
     void CountUp();
     std::string NextGoal(float& fill) const;
 
+    std::vector<engine::WorldText*> worldLabels_;
     bool onLadder_ = false;
     int ladderStack_ = 0;  // banknotes held when the climb began, storage included
     float ladderBaseY_ = 0.f;

@@ -118,6 +118,7 @@ struct PhoneScreen : GameFixture {
     int levelNo = 0;
     float now = 0.f;
     std::vector<arkaMain*> gates;
+    std::size_t largestFramed = 0;  // the tallest stack the framing was checked with
 
     void SetUp() override { ASSERT_TRUE(font.load(engine::gfx::Graphics::defaultFontPath())); }
 
@@ -185,6 +186,7 @@ struct PhoneScreen : GameFixture {
     }
 
     void checkFraming(const hero& h) {
+        largestFramed = std::max(largestFramed, h.myBanknots.size());
         const engine::gfx::CameraView v = engine::gfx::cameraViewOf(*world, screen);
         const Rect area = safeArea();
         const Rect countArea = belowPanel();
@@ -327,6 +329,9 @@ TEST_F(PhoneScreen, EveryMainLevelKeepsTheHeroFramedTheTextsApartAndTheFinaleSho
     }
     EXPECT_EQ(playerManager::Instance->mainLevel, levels)
         << "the bot plays every main level to a win";
+    // The tallest stack carried on foot: grandTour's, near a thousand (the finish gates past a
+    // range's line multiply the load on the way to the gun, in first person).
+    EXPECT_GT(largestFramed, 950u) << "the framing was checked with the largest stacks";
     std::string table;
     for (const auto& [lvl, s] : finale) {
         table += fmt::format("level {}: finale {:.1f} s\n", lvl, s);

@@ -118,7 +118,13 @@ TEST_F(RangeTest, PriceDrainsUnderTheAimAndAnItemIsTakenOnTheHitAfterItRunsOut) 
     EXPECT_TRUE(rig.spray->emitting);
 
     // 0.2 left and a 0.5 drain: the price shows 0 (from -0.3) and the item is not yet bought.
+    // A fast rate's drain takes it further below 0 in a frame; the tag still reads 0, not -2.
     item.currentPrice = 0.2f;
+    range->reduceSpeed = 150.f;
+    range->TouchUpdate({0.f, 0.f});
+    EXPECT_EQ(item.countText->text, "0");
+    item.currentPrice = 0.2f;
+    range->reduceSpeed = 30.f;
     range->TouchUpdate({0.f, 0.f});
     EXPECT_NEAR(item.currentPrice, -0.3f, 1e-5f);
     EXPECT_EQ(item.countText->text, "0");
