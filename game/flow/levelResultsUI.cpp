@@ -147,8 +147,8 @@ void levelResultsUI::CountUp() {
     if (nextFill) nextFill->fillAmount = nextGoal * k;
     // A loss leaves nothing: the stack's last banknotes went with the hit.
     if (lostText)
-        lostText->text = fmt::format("{} BANKNOTES LOST, 0 LEFT",
-                                     engine::roundToInt(static_cast<float>(peak) * k));
+        lostText->text =
+            fmt::format("{} LOST, 0 LEFT", engine::roundToInt(static_cast<float>(peak) * k));
     if (wayText) wayText->text = fmt::format("{}% OF THE WAY", engine::roundToInt(100.f * way * k));
 }
 

@@ -79,7 +79,7 @@ TEST_F(Results, ALossShakesFlashesRedKeepsThePopAndTellsWhatWasLost) {
     EXPECT_FLOAT_EQ(flash.color.a, 0.f);
     EXPECT_FLOAT_EQ(pop.node().position().y, popY) << "the pop stays where the player saw it";
     ASSERT_TRUE(uiManager::Instance->loosePageObj->activeInHierarchy());
-    EXPECT_EQ(text(results().lostText), std::to_string(peak) + " BANKNOTES LOST, 0 LEFT");
+    EXPECT_EQ(text(results().lostText), std::to_string(peak) + " LOST, 0 LEFT");
     // Nothing of the world is written over the page: not the stale count, not the pop.
     std::vector<engine::WorldText*> labels;
     for (engine::Object* root : world->scene.roots()) root->getAllInChildren(labels);
