@@ -50,5 +50,5 @@ for entry in "${levels[@]}"; do
 done
 convert "${tops[@]}" +append "$tmp/top.png"
 convert "${bottoms[@]}" +append "$tmp/bottom.png"
-convert "$tmp/top.png" "$tmp/bottom.png" -append docs/finales.png
+convert "$tmp/top.png" "$tmp/bottom.png" -append "PNG8:docs/finales.png"
 echo "finales-sheet: docs/finales.png"

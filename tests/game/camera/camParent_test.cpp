@@ -184,9 +184,11 @@ TEST_F(CamRigTest, FirstPersonFlightThenFollowsThePoint) {
     point.node().setPosition({3.f, 4.f, 50.f});
     point.node().setEuler({0.f, 90.f, 0.f});
     engine::Log::startCapture();
+    ASSERT_TRUE(h->textObj && h->textObj->activeSelf());
     cam->ChangeToFPS(&point.node());
     EXPECT_TRUE(engine::Log::contains("CHANGE TO FPS"));
     EXPECT_TRUE(cam->inFps);
+    EXPECT_FALSE(h->textObj->activeSelf()) << "the count label leaves the first-person view";
     EXPECT_FALSE(cam->followPosition);
     frames(89);
     EXPECT_FALSE(cam->inFinishShoot);
