@@ -4,7 +4,8 @@
 #   docs/results-range.png  the results after a shooting range win (finishRangeRow, the bot)
 #   docs/loss.png           the lose page after running into the obstacles at the left edge
 #   docs/edge-left.png, docs/edge-right.png   the hero held at either edge of the track
-#   docs/phone-9x16.png, docs/phone-9x21.png  the same moment of level1 on both phone shapes
+#   docs/phone-9x16.png, docs/phone-9x19.png, docs/phone-9x21.png, docs/phone-3x4.png
+#                           the same moment of level1 on each screen shape
 # Usage: tools/phone-pictures.sh [stackrun binary]   (default build/release/stackrun)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,8 +34,10 @@ t=$(winAt --level level1)
 shot results-shop.png --bot --level level1 --at "$(python3 -c "print($t + 0.55)")"
 t=$(winAt --level finishRangeRow)
 shot results-range.png --bot --level finishRangeRow --at "$(python3 -c "print($t + 0.55)")"
-shot loss.png --level level1 --input "$tmp/left.txt" --at 12
+shot loss.png --level level1 --input "$tmp/left.txt" --at 16
 shot edge-left.png --level level1 --input "$tmp/left.txt" --at 6
 shot edge-right.png --level level1 --input "$tmp/right.txt" --at 6
 shot phone-9x16.png --bot --level level1 --at 12 --screen 1080x1920
+shot phone-9x19.png --bot --level level1 --at 12 --screen 1080x2340
 shot phone-9x21.png --bot --level level1 --at 12 --screen 1080x2520
+shot phone-3x4.png --bot --level level1 --at 12 --screen 1536x2048

@@ -11,11 +11,13 @@
 #include "game/finish/finishChoosePoint.h"
 #include "game/finish/finishShooting.h"
 #include "game/finish/finishShootingRange.h"
+#include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/tutorPageUI.h"
 #include "game/flow/uiManager.h"
+#include "game/hero/hero.h"
 
 namespace {
 
@@ -40,10 +42,6 @@ glm::quat nlerp(const glm::quat& a, glm::quat b, float t) {
 
 engine::Node* camParent::camNode() const {
     return node().child(0);
-}
-
-void camParent::awake() {
-    authoredFollowXP = followXP;
 }
 
 void camParent::lateUpdate() {
@@ -121,6 +119,10 @@ void camParent::ChangeToFPS(engine::Node* _camParent) {
     inFps = true;
     followRotation = false;
     fpsParent = _camParent;
+    // In first person the load shows on the gun's board; the count label would hang at the edge
+    // of the view, cut.
+    if (const gameManager* gm = gameManager::Instance.get())
+        if (const hero* h = gm->_hero.get(); h && h->textObj) h->textObj->setActive(false);
     engine::Node* cn = camNode();
     if (!_camParent || !cn) return;
     engine::tweens().move(object(), _camParent->position(), kFpsFlightTime);

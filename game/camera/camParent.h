@@ -29,9 +29,7 @@ public:
     engine::Ref<engine::Node> fpsParent;
     bool inFps = false;
     glm::vec3 target{0.f};
-    bool authoredFollowXP = false;  // followXP as authored, for the end of an escalator ride
 
-    void awake() override;
     void lateUpdate() override;  // the follow step
 
     void ZoomLerpUpdate(int _count);

@@ -31,8 +31,11 @@ inline void setActive(const engine::Ref<engine::Object>& o, bool on) {
     if (engine::Object* obj = o.get()) obj->setActive(on);
 }
 
-inline void showNumber(const engine::Ref<engine::TextLabel>& label, float v) {
-    if (engine::TextLabel* l = label.get()) l->text = fmt::format("{}", engine::roundToInt(v));
+// Money left to pay or to fire, as shown: the last frame's drain may take it a little below 0,
+// which reads as a broken price ("-2"); the board shows 0 there.
+template <class Label>
+void showNumber(const engine::Ref<Label>& label, float v) {
+    if (Label* l = label.get()) l->text = fmt::format("{}", std::max(0, engine::roundToInt(v)));
 }
 
 inline void setFill(const engine::Ref<engine::FillImage>& image, float v) {
@@ -65,17 +68,7 @@ void takeControl(Finish& f) {
     in.OnShooterTouch.template subscribe<Finish, &Finish::TouchUpdate>(&f);
     in.OnStopTouch.template subscribe<Finish, &Finish::StopTouch>(&f);
     f.underControl = true;
-    f.loadedArmor = f.myArmor;
     if (f.armorText) f.armorText->object().setActive(true);
-}
-
-// Money per second while the finger is down: the authored rate, or faster for a load that would
-// keep the finale going longer than maxShootTime. Prices drain at the same rate as the load.
-template <class Finish>
-float spendRate(const Finish& f) {
-    const float load =
-        std::max(f.loadedArmor, f.myArmor);  // a load still counting up counts in full
-    return f.maxShootTime > 0.f ? std::max(f.reduceSpeed, load / f.maxShootTime) : f.reduceSpeed;
 }
 
 }  // namespace finishDisplay

@@ -157,8 +157,8 @@ void finishShooting::TouchUpdate(glm::vec2 drag) {
         }
     }
     SendRaycast();
-    myArmor = std::max(0.f, myArmor - spendRate(*this) * engine::time().deltaTime);
-    if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(myArmor));
+    myArmor = std::max(0.f, myArmor - reduceSpeed * engine::time().deltaTime);
+    showNumber(armorText, myArmor);
     if (myArmor <= 0.f && !myItems.empty()) {
         // What was paid toward the current part is kept for the next level.
         const ShootItemSerialize& first = myItems.front();
@@ -233,8 +233,7 @@ void finishShooting::ItemGetDamage(int arrNumb, int itemNumb) {
         return;
     }
     const int price = item.itemParts[static_cast<std::size_t>(item.partArrNumb)].myPrice;
-    item.currentPrice =
-        std::max(0.f, item.currentPrice - spendRate(*this) * engine::time().deltaTime);
+    item.currentPrice = std::max(0.f, item.currentPrice - reduceSpeed * engine::time().deltaTime);
     setFill(item.progressImage,
             engine::inverseLerp(static_cast<float>(price), 0.f, item.currentPrice));
     showNumber(item.countText, item.currentPrice);
@@ -326,7 +325,7 @@ engine::Routine finishShooting::SmoothTextChange(float time, int startCount, int
         const float shown =
             engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
                          engine::inverseLerp(0.f, time, timer));
-        if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(shown));
+        showNumber(armorText, shown);
         co_await engine::nextFrame();
     }
     if (armorText) armorText->text = fmt::format("{}", endCount);

@@ -25,16 +25,12 @@ public:
     engine::Ref<engine::WorldText> armorText;
     float reduceSpeed = 0.f;
     std::vector<ShootItemSerialize> myItems;
-    // A load so big that reduceSpeed would take longer than this many seconds to spend is spent
-    // faster, in this time (0: always at reduceSpeed).
-    float maxShootTime = 0.f;
 
     // ---- Run-time state ---------------------------------------------------------------------
     bool underControl = false;
     float startYEul = 0.f;
     float startXEul = 0.f;
     float myArmor = 0.f;
-    float loadedArmor = 0.f;  // the load when the shooting began
     int myArrNumb = 0;
     bool initDone = false;  // Init has run: the chosen branch's finish is prepared only once
 
@@ -59,7 +55,6 @@ public:
             .field("sightObj", &S::sightObj)
             .field("armorText", &S::armorText)
             .field("reduceSpeed", &S::reduceSpeed)
-            .field("maxShootTime", &S::maxShootTime)
             .field("myItems", &S::myItems)
             .field("underControl", &S::underControl)
             .field("startYEul", &S::startYEul)

@@ -80,8 +80,8 @@ void finishShootingRange::TouchUpdate(glm::vec2 drag) {
         camParent->setLocalEuler(e);
     }
     SendRaycast();
-    myArmor -= spendRate(*this) * engine::time().deltaTime;
-    if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(myArmor));
+    myArmor -= reduceSpeed * engine::time().deltaTime;
+    showNumber(armorText, myArmor);
     if (myArmor <= 0.f || BoughtAllCollection()) FinishSoot();
     // The spray restarts even on the update that ended the shooting, until the finger lifts.
     if (moneyParticle && !moneyParticle->isEmitting()) SetEmission(true);
@@ -145,7 +145,7 @@ void finishShootingRange::ItemGetDamage(int arrNumb) {
         GetItem(arrNumb);
         return;
     }
-    *price -= spendRate(*this) * engine::time().deltaTime;
+    *price -= reduceSpeed * engine::time().deltaTime;
     setFill(fill, engine::inverseLerp(static_cast<float>(fullPrice), 0.f, *price));
     showNumber(label, *price);
 }
@@ -239,7 +239,7 @@ engine::Routine finishShootingRange::SmoothTextChange(float time, int startCount
         const float shown =
             engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
                          engine::inverseLerp(0.f, time, timer));
-        if (armorText) armorText->text = fmt::format("{}", engine::roundToInt(shown));
+        showNumber(armorText, shown);
         co_await engine::nextFrame();
     }
     if (armorText) armorText->text = fmt::format("{}", endCount);

@@ -27,16 +27,12 @@ public:
     SingleShootingItemSerializa myItem;
     std::vector<engine::Ref<engine::Object>> censureObjs;
     float reduceSpeed = 0.f;
-    // A load so big that reduceSpeed would take longer than this many seconds to spend is spent
-    // faster, in this time (0: always at reduceSpeed).
-    float maxShootTime = 0.f;
 
     // ---- Run-time state ---------------------------------------------------------------------
     bool underControl = false;
     float startYEul = 0.f;
     float startXEul = 0.f;
     float myArmor = 0.f;
-    float loadedArmor = 0.f;  // the load when the shooting began
 
     void Init();
     void StartControl();
@@ -60,7 +56,6 @@ public:
             .field("myItem", &S::myItem)
             .field("censureObjs", &S::censureObjs)
             .field("reduceSpeed", &S::reduceSpeed)
-            .field("maxShootTime", &S::maxShootTime)
             .field("underControl", &S::underControl)
             .field("startYEul", &S::startYEul)
             .field("startXEul", &S::startXEul)

@@ -361,10 +361,9 @@ void bot::NoteLevelEnd(bool won) {
     if (finishLineTime >= 0.0) finaleSeconds = engine::time().time - finishLineTime;
     const std::string finale =
         finaleSeconds < 0.0 ? std::string("-") : fmt::format("{:.1f} s", finaleSeconds);
-    const std::string line =
-        fmt::format("LEVEL {}: stack at the finish {}, finale {}, bought {}; {} ({})", levelNumber_,
-                    stack, finale, game::finaleBought(itemsOpenAtStart_, moneyAtStart_),
-                    won ? "won" : "lost", levelName());
+    const std::string line = fmt::format(
+        "LEVEL {}: stack at the finish {}, finale {}, {}; {} ({})", levelNumber_, stack, finale,
+        game::finaleBought(itemsOpenAtStart_, moneyAtStart_), won ? "won" : "lost", levelName());
     engine::logInfo("BOT {}", line);
     reports.push_back(line);
     ++levelsPlayed;

@@ -8,6 +8,7 @@
 #include "engine/app/Runner.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/data/Content.h"
 #include "game/finish/branchFinish.h"
 #include "game/finish/finishChoosePoint.h"
@@ -16,7 +17,9 @@
 #include "game/finish/finishShop.h"
 #include "game/flow/bot.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/giftName.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/levelResultsUI.h"
 #include "game/flow/playerManager.h"
 #include "game/hero/hero.h"
 
@@ -65,7 +68,6 @@ void levelReport::update() {
                 samples.push_back({z, n});
             }
         }
-        if (h->myState == hero::State::ladder) finale = "a ladder";
         maxBanknotes_ = std::max(maxBanknotes_, n);
         return;
     }
@@ -75,11 +77,7 @@ void levelReport::update() {
     endTime = now;
     stackAfterFinale = n;
     const bool won = gm->myState == gameManager::State::win;
-    if (finale == "a ladder")
-        finale =
-            fmt::format("a ladder of {} banknotes", std::max(0, stackAtFinish - stackAfterFinale));
-    else
-        finale = game::finaleBought(itemsOpenAtStart_, moneyAtStart_);
+    finale = game::finaleBought(itemsOpenAtStart_, moneyAtStart_);
     done = true;
     const std::string text = Text() + (won ? "result: won\n" : "result: lost\n");
     engine::logInfo("LEVEL REPORT done");
@@ -117,7 +115,7 @@ std::string levelReport::Text() const {
         out += "time to the finish line: not reached\n";
     if (finishTime >= 0.0 && endTime >= 0.0)
         out += fmt::format("finale: {:.1f} s\n", endTime - finishTime);
-    out += fmt::format("finale bought: {}\n", finale.empty() ? "nothing" : finale);
+    out += fmt::format("finale earned: {}\n", finale.empty() ? "nothing" : finale);
     if (frames_ > 0)
         out += fmt::format(
             "frame cost: {} frames, mean {:.3f} ms, worst {:.3f} ms (whole frames, headless), most "
@@ -132,7 +130,11 @@ std::string finaleBought(int itemsOpenAtStart, int moneyAtStart) {
     const levelManager* lm = levelManager::Instance.get();
     const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
     const playerManager* pm = playerManager::Instance.get();
-    if (!level || !pm) return "nothing";
+    const levelResultsUI* results = levelResultsUI::Instance.get();
+    if (results && results->rungs > 0)
+        return fmt::format("climbed {} rungs, {} high", results->rungs,
+                           engine::roundToInt(results->climbed));
+    if (!level || !pm) return "bought nothing";
     std::string out;
     auto add = [&out](const std::string& s) { out += (out.empty() ? "" : ", ") + s; };
     switch (level->myFinishType) {
@@ -144,15 +146,18 @@ std::string finaleBought(int itemsOpenAtStart, int moneyAtStart) {
                     const ShopItemSerialize& item = shop->myShopItems[static_cast<std::size_t>(i)];
                     if (!item.giftRenderer || item.giftRenderer->material != item.originalMaterial)
                         continue;
-                    add(fmt::format("stand {} ({})", i, finishShop::PriceOf(item)));
+                    add(fmt::format("stand {} {} ({})", i, giftName::Of(item.standObj.get()),
+                                    finishShop::PriceOf(item)));
                 }
             break;
         case levelPrefab::FinishType::fps:
             if (const finishShootingRange* range = level->_finishShootingRange.get()) {
                 if (range->singleItem) {
-                    if (range->myItem.partArrNumb > 0)
-                        add(fmt::format("{} of {} parts", range->myItem.partArrNumb,
-                                        range->myItem.myClothes.size()));
+                    int done = 0;  // a part bought is taken off the figure
+                    for (const ClothesSerialize& part : range->myItem.myClothes)
+                        done += part.myObject && !part.myObject->activeSelf() ? 1 : 0;
+                    if (done > 0)
+                        add(fmt::format("{} of {} parts", done, range->myItem.myClothes.size()));
                 } else {
                     for (std::size_t i = 0; i < range->myItems.size(); ++i)
                         if (range->myItems[i].owned)
@@ -161,12 +166,19 @@ std::string finaleBought(int itemsOpenAtStart, int moneyAtStart) {
             }
             break;
         case levelPrefab::FinishType::branches:
+            if (results && !results->bought.empty()) {
+                std::string parts;
+                for (const std::string& name : results->bought)
+                    parts += (parts.empty() ? "" : ", ") + name;
+                return fmt::format("built {}, then {} paid toward the next part", parts,
+                                   pm->lastItemMoneySpend);
+            }
             if (pm->finishItemsOpen != itemsOpenAtStart || pm->lastItemMoneySpend != moneyAtStart)
-                add(fmt::format("house parts {} -> {}, paid toward the next {}", itemsOpenAtStart,
-                                pm->finishItemsOpen, pm->lastItemMoneySpend));
+                return fmt::format("built nothing, {} paid toward the next part",
+                                   pm->lastItemMoneySpend);
             break;
     }
-    return out.empty() ? "nothing" : out;
+    return out.empty() ? "bought nothing" : "bought " + out;
 }
 
 void startReport(engine::World& world) {

@@ -67,8 +67,9 @@ private:
 };
 
 namespace game {
-// What this level's finale bought, as a short list ("stand 5 (40), stand 6 (50)"); "nothing"
-// when it bought nothing. The counts at the level's start tell what is new.
+// What this level's finale earned, beginning with what it did: "bought stand 5 BALL (40), ...",
+// "built FOUNDATION, ...", "climbed 120 rungs, 48 high"; "bought nothing" when it earned nothing.
+// The counts at the level's start tell what is new.
 std::string finaleBought(int itemsOpenAtStart, int moneyAtStart);
 
 // `--report`: the report component, kept across scene loads like the bot.

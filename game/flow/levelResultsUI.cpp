@@ -6,6 +6,7 @@
 
 #include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/look/WorldText.h"
 #include "game/finish/branchFinish.h"
 #include "game/finish/finishChoosePoint.h"
 #include "game/finish/finishShooting.h"
@@ -26,12 +27,20 @@ float ratio(int part, int whole) {
 }
 
 constexpr std::size_t kBoughtRoom = 16;
+constexpr std::size_t kWorldLabelsRoom = 256;
+
+int heldInAll(const hero& h) {
+    int n = h.count();
+    for (const auto& c : h.banknotsContainers) n += static_cast<int>(c.mySecondBanknots.size());
+    return n;
+}
 
 }  // namespace
 
 void levelResultsUI::awake() {
     Instance = this;
     bought.reserve(kBoughtRoom);  // a purchase at the finish then allocates nothing
+    worldLabels_.reserve(kWorldLabelsRoom);
 }
 
 void levelResultsUI::update() {
@@ -57,6 +66,15 @@ void levelResultsUI::Watch() {
     if (!h || gm->myState != gameManager::State::play) return;
     peak = std::max(peak, h->count());
     if (carried < 0 && h->atTheFinish()) carried = h->count();
+    if (h->myState == hero::State::ladder && !onLadder_) {
+        onLadder_ = true;
+        ladderStack_ = heldInAll(*h);
+        ladderBaseY_ = h->node().position().y;
+    }
+    if (onLadder_) {
+        rungs = (ladderStack_ - heldInAll(*h) + 1) / 2;
+        climbed = std::max(climbed, h->node().position().y - ladderBaseY_);
+    }
     const upPanelUI* panel = uiManager::Instance ? uiManager::Instance->_upPanelUi.get() : nullptr;
     if (panel && panel->fillImage) way = panel->fillImage->fillAmount;
 }
@@ -64,12 +82,11 @@ void levelResultsUI::Watch() {
 void levelResultsUI::FillWin() {
     shown = true;
     HidePriceBoards();
+    HideWorldLabels();
     if (carried < 0) carried = peak;
     if (boughtText) {
-        std::string list;
-        for (const std::string& name : bought) list += (list.empty() ? "" : ", ") + name;
-        boughtText->text =
-            list.empty() ? std::string("NOTHING BOUGHT THIS TIME") : "BOUGHT " + list;
+        const std::string earned = Earned();
+        boughtText->text = earned.empty() ? std::string("NOTHING BOUGHT THIS TIME") : earned;
     }
     float fill = 0.f;
     const std::string next = NextGoal(fill);
@@ -77,6 +94,26 @@ void levelResultsUI::FillWin() {
     if (nextText) nextText->text = next;
     if (nextBar) nextBar->setActive(!next.empty());
     CountUp();
+}
+
+std::string levelResultsUI::Earned() const {
+    if (rungs > 0)
+        return fmt::format("CLIMBED {} RUNGS, {} M UP", rungs, engine::roundToInt(climbed));
+    std::string list;
+    for (const std::string& name : bought) list += (list.empty() ? "" : ", ") + name;
+    if (list.empty()) return {};
+    const levelManager* lm = levelManager::Instance.get();
+    const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
+    const bool built = level && level->myFinishType == levelPrefab::FinishType::branches;
+    return (built ? "BUILT " : "BOUGHT ") + list;
+}
+
+// The world's labels (counts, prices, captions) are drawn under the screen's panels and would
+// show through them: the page takes the screen from them.
+void levelResultsUI::HideWorldLabels() {
+    worldLabels_.clear();
+    for (engine::Object* root : engine::scene().roots()) root->getAllInChildren(worldLabels_);
+    for (engine::WorldText* t : worldLabels_) t->setEnabled(false);
 }
 
 // The shooting finishes' boards of prices hang on the loaded-money label; the results take the
@@ -96,6 +133,7 @@ void levelResultsUI::HidePriceBoards() {
 
 void levelResultsUI::FillLoss() {
     shown = true;
+    HideWorldLabels();
     CountUp();
 }
 
@@ -107,9 +145,10 @@ void levelResultsUI::CountUp() {
     const int carriedNow = engine::roundToInt(static_cast<float>(std::max(carried, 0)) * k);
     if (carriedText) carriedText->text = fmt::format("{} BANKNOTES CARRIED", carriedNow);
     if (nextFill) nextFill->fillAmount = nextGoal * k;
+    // A loss leaves nothing: the stack's last banknotes went with the hit.
     if (lostText)
         lostText->text =
-            fmt::format("{} BANKNOTES LOST", engine::roundToInt(static_cast<float>(peak) * k));
+            fmt::format("{} LOST, 0 LEFT", engine::roundToInt(static_cast<float>(peak) * k));
     if (wayText) wayText->text = fmt::format("{}% OF THE WAY", engine::roundToInt(100.f * way * k));
 }
 

@@ -9,6 +9,10 @@
 #include "engine/data/Reflect.h"
 #include "engine/ui/Widgets.h"
 
+namespace engine {
+class WorldText;
+}  // namespace engine
+
 class levelResultsUI : public engine::Component {
     ENGINE_COMPONENT(levelResultsUI)
 public:
@@ -33,6 +37,13 @@ public:
     bool shown = false;
     float shownTimer = 0.f;
     float nextGoal = 0.f;  // the fill the count-up ends on
+    // A ladder climbed: the rungs laid (two banknotes each) and the height gained.
+    int rungs = 0;
+    float climbed = 0.f;
+
+    // What the finale earned in a few words, for the demo's and the report's lines: the gifts,
+    // prizes or parts by name, or the ladder's rungs and height; empty when it earned nothing.
+    std::string Earned() const;
 
     void awake() override;
     void update() override;
@@ -59,6 +70,12 @@ private:
     void FillWin();
     void FillLoss();
     void HidePriceBoards();
+    void HideWorldLabels();
     void CountUp();
     std::string NextGoal(float& fill) const;
+
+    std::vector<engine::WorldText*> worldLabels_;
+    bool onLadder_ = false;
+    int ladderStack_ = 0;  // banknotes held when the climb began, storage included
+    float ladderBaseY_ = 0.f;
 };

@@ -116,7 +116,9 @@ void hero::StartPlay() {
 void hero::SetState(State s) {
     engine::logInfo("HERO SET STATE {}", stateName(s));
     myState = s;
-    if ((s == State::finish || s == State::finishMove) && inFly && !landing) LandFromFly();
+    const bool endsFlight =
+        s == State::finish || s == State::finishMove || s == State::chooseFinish;
+    if (endsFlight && inFly && !landing) LandFromFly();
     switch (s) {
         case State::finish:
             engine::tweens().delayedCall(
@@ -219,8 +221,7 @@ void hero::FinEscalator() {
     minXLimit = x - lim;
     maxXLimit = x + lim;
     SetState(State::move);
-    // Back to the rig's authored x follow: one that follows all run keeps following after a ride.
-    if (camParent* c = cam()) c->followXP = c->authoredFollowXP;
+    if (camParent* c = cam()) c->followXP = false;
 }
 
 // ---- Per-frame steps --------------------------------------------------------------------------

@@ -48,8 +48,7 @@ void hero::SpendBanknotToLadder(glm::vec3 p, glm::quat r) {
         if (!it->mySecondBanknots.empty()) list = &it->mySecondBanknots;
     if (!list && !myBanknots.empty()) list = &myBanknots;
     if (!list) {
-        finishMoveTimer = 2.f;  // out of money mid-climb: the hero stands on its last rung
-        SetState(State::finish);
+        SetState(State::finish);  // out of money: the hero coasts on and comes to a stop
         return;
     }
     playSound("rung");

@@ -169,9 +169,9 @@ void hero::DestroyBanknot() {
                 b->node().setLocalPosition(slot(b->myStackNumb));
             }
         }
-        // A banknote that has left the stack goes, in a currency zone too: left in the
-        // container it would stay drawn on the hand, one more each tick, even at a count of 0.
-        if (banknot* b = myBanknots.front().get()) engine::scene().destroy(b->object());
+        // In a currency zone the bottom banknote stays where it is, at the bottom slot.
+        if (!inCountryZone)
+            if (banknot* b = myBanknots.front().get()) engine::scene().destroy(b->object());
         myBanknots.erase(myBanknots.begin());
     }
     HandUpdate();

@@ -20,6 +20,7 @@
 #include "game/hero/moneyStack.h"
 #include "game/track/arkaMain.h"
 #include "game/track/obstacleTrigger.h"
+#include "support/Progression.h"
 #include "support/TrackFixture.h"
 
 namespace {
@@ -131,14 +132,14 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
         << "the demo ends the run once it has played its levels";
     // A line per main level: the stack at the finish, the finale's seconds, won, and the level.
     const std::regex line(
-        R"(LEVEL (\d+): stack at the finish \d+, finale \d+\.\d s, bought .*; won \((\w+)\))");
+        R"(LEVEL (\d+): stack at the finish \d+, finale \d+\.\d s, (bought|built|climbed) .*; won \((\w+)\))");
     int levels = 0;
     std::istringstream lines(out);
     for (std::string l; std::getline(lines, l);) {
         std::smatch m;
         if (!std::regex_match(l, m, line)) continue;
         EXPECT_EQ(std::stoi(m[1]), ++levels) << l;
-        EXPECT_EQ(m[2], "straight") << l;
+        EXPECT_EQ(m[3], "straight") << l;
     }
     EXPECT_EQ(levels, 3) << out;
     EXPECT_NE(out.find("DEMO DONE: 3 levels played"), std::string::npos);
@@ -177,9 +178,57 @@ TEST(BotRun, TheReportOfALevelGivesItsStackTimesAndFinaleAndEndsTheRun) {
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(stack over distance: z0=10 z20=\d+ )")))
         << out;
     EXPECT_TRUE(std::regex_search(out, std::regex(R"(finale: \d+\.\d s)"))) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex(R"(finale bought: stand 0 \(\d+\))")))
+    EXPECT_TRUE(
+        std::regex_search(out, std::regex(R"(finale earned: bought stand 0 [A-Z ]+ \(\d+\))")))
         << "a fresh save buys from the first stand";
     EXPECT_NE(out.find("frame cost: "), std::string::npos);
     EXPECT_NE(out.find("result: won"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// Every main level played in order from a fresh save, then every level of the pool after the
+// main list, each by `stackrun --bot --report` on the save the one before left: each finale lasts
+// 4 to 10 s and buys, builds or climbs something.
+TEST(BotRun, EveryLevelsFinaleLastsFourToTenSecondsAndEarnsSomething) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("stackrun-finales-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    std::vector<std::string> levels = progressionLevels("allLevelsMain");
+    for (const std::string& l : progressionLevels("levelsRandom")) levels.push_back(l);
+    ASSERT_GT(levels.size(), 30u);
+    const std::regex finale(R"(finale: (\d+\.\d) s\nfinale earned: ([^\n]*)\n)");
+    std::string table;
+    fs::create_directories(dir / "data");
+    for (const std::string& level : levels) {
+        const std::string cmd = fmt::format(
+            "'{}' --headless --bot --report --level '{}' --content '{}' --data-dir '{}' "
+            "2>/dev/null",
+            STACKRUN_EXE, level, STACKRUN_SOURCE_DIR "/content", (dir / "data").string());
+        std::string out;
+        if (FILE* p = ::popen(cmd.c_str(), "r")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+            EXPECT_EQ(::pclose(p), 0) << level;
+        } else {
+            ADD_FAILURE() << "cannot run " << cmd;
+        }
+        std::smatch m;
+        if (!std::regex_search(out, m, finale)) {
+            ADD_FAILURE() << level << ": no finale in\n" << out;
+            continue;
+        }
+        const double seconds = std::stod(m[1]);
+        const std::string earned = m[2];
+        table += fmt::format("{}: {:.1f} s, {}\n", level, seconds, earned);
+        EXPECT_GE(seconds, 4.0) << level;
+        EXPECT_LE(seconds, 10.0) << level;
+        EXPECT_TRUE(earned.rfind("bought ", 0) == 0 || earned.rfind("built ", 0) == 0 ||
+                    earned.rfind("climbed ", 0) == 0)
+            << level << ": " << earned;
+        EXPECT_EQ(earned.find(" nothing"), std::string::npos) << level << ": " << earned;
+        EXPECT_NE(out.find("result: won"), std::string::npos) << level;
+    }
+    std::printf("%s", table.c_str());
     fs::remove_all(dir);
 }

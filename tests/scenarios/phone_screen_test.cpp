@@ -1,7 +1,10 @@
-// Every main level played by the bot on phone screens of 9:16 and 9:21: at sampled frames the hero
-// and the top of its stack stay inside the safe area (the screen less small margins), its count
-// label inside it and below the top panel, no two texts on the screen cover each other, and each
-// finale, from the finish line to the win page, is over within ten seconds.
+// Every main level played by the bot on phone screens of 9:16, 9:19.5, 9:21 and 3:4: at sampled
+// frames the hero and the lower part of its stack stay inside the safe area (the screen less small
+// margins), the captions of the next gates stay on the screen and out from behind the stack, the
+// count label stays off the hero's body (and on the screen, below the top panel, while the stack's
+// top is), the hero stands at least 8% of the screen's height past the finish line, no two texts
+// on the screen cover each other, and each finale, from the finish line to the win page, is over
+// within ten seconds.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -17,10 +20,12 @@
 #include "game/camera/camParent.h"
 #include "game/flow/bot.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
 #include "game/hero/banknot.h"
 #include "game/hero/hero.h"
+#include "game/track/arkaMain.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -36,6 +41,13 @@ constexpr int kReportsPerLevel = 3;
 // stack that triples at a gate may reach past the frame until the camera has pulled back, three
 // time constants later; only what stays out longer counts.
 constexpr float kCatchUp = 1.5f;
+constexpr float kHeroHeight = 1.7f;         // the hero's model, feet to crown
+constexpr float kHeroHalfWidth = 0.35f;     // its body, shoulder to shoulder
+constexpr float kStackHalfWidth = 0.6f;     // a banknote, seen from behind
+constexpr float kAtTheFinishShare = 0.08f;  // of the screen's height
+constexpr int kLowerPart = 15;              // banknotes of the stack that stay in view
+constexpr float kNextGatesFrom = 6.f;       // units ahead of the hero
+constexpr float kNextGatesTo = 15.f;
 
 bool intersects(const Rect& a, const Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
@@ -78,9 +90,24 @@ void gatherTexts(const engine::Object& o, glm::vec2 screen, engine::gfx::Font& f
 bool framedState(hero::State s) {
     return s == hero::State::move || s == hero::State::finishMove || s == hero::State::finish;
 }
-// 9:16 and 9:21. The game plays the same on both (the bot steers in fractions of the width), so one
-// run is checked on both at every sample.
-constexpr glm::vec2 kScreens[] = {{1080.f, 1920.f}, {1080.f, 2520.f}};
+// 9:16, 9:19.5, 9:21 and 3:4. The game plays the same on all (the bot steers in fractions of the
+// width), so one run is checked on each at every sample.
+constexpr glm::vec2 kScreens[] = {
+    {1080.f, 1920.f}, {1080.f, 2340.f}, {1080.f, 2520.f}, {1536.f, 2048.f}};
+
+// Twice the signed area: which side of the line a to b the point p lies on.
+float side(glm::vec2 a, glm::vec2 b, glm::vec2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+bool inQuad(const glm::vec2 (&q)[4], glm::vec2 p) {
+    bool pos = false, neg = false;
+    for (int i = 0; i < 4; ++i) {
+        const float d = side(q[i], q[(i + 1) % 4], p);
+        pos = pos || d > 0.f;
+        neg = neg || d < 0.f;
+    }
+    return !(pos && neg);
+}
 
 struct PhoneScreen : GameFixture {
     glm::vec2 screen = kScreens[0];
@@ -90,6 +117,8 @@ struct PhoneScreen : GameFixture {
     std::map<std::string, float> outSince;
     int levelNo = 0;
     float now = 0.f;
+    std::vector<arkaMain*> gates;
+    std::size_t largestFramed = 0;  // the tallest stack the framing was checked with
 
     void SetUp() override { ASSERT_TRUE(font.load(engine::gfx::Graphics::defaultFontPath())); }
 
@@ -148,36 +177,95 @@ struct PhoneScreen : GameFixture {
         return area;
     }
 
+    void fail(const hero& h, const std::string& what) {
+        if (!report()) return;
+        ADD_FAILURE() << fmt::format("{:.0f}x{:.0f} level {} {}: {} (hero x {:.2f}, stack {})",
+                                     screen.x, screen.y, levelNo,
+                                     h.myState == hero::State::move ? "run" : "finish", what,
+                                     h.node().position().x, h.myBanknots.size());
+    }
+
     void checkFraming(const hero& h) {
+        largestFramed = std::max(largestFramed, h.myBanknots.size());
         const engine::gfx::CameraView v = engine::gfx::cameraViewOf(*world, screen);
         const Rect area = safeArea();
         const Rect countArea = belowPanel();
-        auto point = [&](const char* what, glm::vec3 p) {
+        const glm::mat4 pose = glm::inverse(v.view);
+        const glm::vec3 right(pose[0]);
+        auto at = [&](glm::vec3 p, bool& ahead) { return project(v, p, ahead); };
+        auto point = [&](const std::string& what, glm::vec3 p) {
             bool ahead = false;
-            const glm::vec2 s = project(v, p, ahead);
-            if (staysOut(what, !ahead || !area.contains(s)) && report())
-                ADD_FAILURE() << fmt::format("{:.0f}x{:.0f} ", screen.x, screen.y)
-                              << fmt::format(
-                                     "level {} {}: {} at ({:.0f}, {:.0f}) outside the safe area {} "
-                                     "(hero x {:.2f}, "
-                                     "stack {})",
-                                     levelNo,
-                                     hero::State(h.myState) == hero::State::move ? "run" : "finish",
-                                     what, s.x, s.y, describe(area), h.node().position().x,
-                                     h.myBanknots.size());
+            const glm::vec2 s = at(p, ahead);
+            if (staysOut(what, !ahead || !area.contains(s)))
+                fail(h, fmt::format("{} at ({:.0f}, {:.0f}) outside the safe area {}", what, s.x,
+                                    s.y, describe(area)));
         };
-        point("hero", h.node().position());
+        const glm::vec3 feet = h.node().position();
+        const glm::vec3 crown = feet + glm::vec3(0.f, kHeroHeight, 0.f);
+        point("hero", feet);
+        point("hero's crown", crown);
+        bool ahead = false;
+        const glm::vec2 f = at(feet, ahead), c = at(crown, ahead);
+        const float halfW = glm::length(at(feet + right * kHeroHalfWidth, ahead) - f);
+        const Rect body{{std::min(f.x, c.x) - halfW, std::min(f.y, c.y)},
+                        {std::max(f.x, c.x) + halfW, std::max(f.y, c.y)}};
+        if (h.myState != hero::State::move && std::abs(c.y - f.y) < kAtTheFinishShare * screen.y &&
+            staysOut("hero size", true))
+            fail(h, fmt::format("the hero is {:.1f}% of the screen's height past the finish line",
+                                100.f * std::abs(c.y - f.y) / screen.y));
+
+        // The stack: its lower part in view, and the column it makes as seen from the camera.
+        std::vector<glm::vec3> column;
+        for (std::size_t i = 0; i < h.myBanknots.size(); i += 8)
+            if (const banknot* b = h.myBanknots[i].get()) column.push_back(b->node().position());
         if (!h.myBanknots.empty())
             if (const banknot* top = h.myBanknots.back().get())
-                point("stack top", top->node().position());
+                column.push_back(top->node().position());
+        if (!h.myBanknots.empty()) {
+            const std::size_t low = std::min<std::size_t>(h.myBanknots.size() - 1, kLowerPart);
+            if (const banknot* b = h.myBanknots[low].get())
+                point("stack's lower part", b->node().position());
+        }
+
+        // The next gates' captions: on the screen, and not behind the stack.
+        gates.clear();
+        for (const engine::Object* root : world->scene.roots()) root->getAllInChildren(gates);
+        for (const arkaMain* g : gates) {
+            const engine::WorldText* cap = g->myText.get();
+            if (!cap || !cap->object().activeInHierarchy()) continue;
+            const glm::vec3 p = cap->node().position();
+            const float dz = p.z - feet.z;
+            if (dz < kNextGatesFrom || dz > kNextGatesTo || p.y < 0.f) continue;
+            bool a = false;
+            const glm::vec2 s = at(p, a);
+            const std::string what = "gate " + pathOf(g->object());
+            if (staysOut(what + " off", !a || !area.contains(s)))
+                fail(h,
+                     fmt::format("{} caption at ({:.0f}, {:.0f}) off the screen", what, s.x, s.y));
+            bool hidden = false;
+            for (std::size_t k = 1; k < column.size() && !hidden; ++k) {
+                bool a0 = false, a1 = false;
+                const glm::vec2 q[4] = {at(column[k - 1] - right * kStackHalfWidth, a0),
+                                        at(column[k - 1] + right * kStackHalfWidth, a0),
+                                        at(column[k] + right * kStackHalfWidth, a1),
+                                        at(column[k] - right * kStackHalfWidth, a1)};
+                hidden = a0 && a1 && inQuad(q, s);
+            }
+            if (staysOut(what + " hidden", hidden))
+                fail(h, fmt::format("{} caption at ({:.0f}, {:.0f}) behind the stack", what, s.x,
+                                    s.y));
+        }
+
         if (const engine::WorldText* label = h.myCountText.get();
             label && label->object().activeInHierarchy()) {
             const Rect r = labelRect(v, *label);
-            if (staysOut("count label", !inside(r, countArea)) && report())
-                ADD_FAILURE() << fmt::format("{:.0f}x{:.0f} ", screen.x, screen.y)
-                              << fmt::format("level {}: count label {} outside {} (hero x {:.2f})",
-                                             levelNo, describe(r), describe(countArea),
-                                             h.node().position().x);
+            if (staysOut("count label on the hero", intersects(r, body)))
+                fail(h, fmt::format("count label {} covers the hero's body {}", describe(r),
+                                    describe(body)));
+            // A label rising with a tall stack leaves through the top with it.
+            const bool leaving = r.max.y > countArea.max.y - r.size().y;
+            if (!leaving && staysOut("count label", !inside(r, countArea)))
+                fail(h, fmt::format("count label {} outside {}", describe(r), describe(countArea)));
         }
     }
 
@@ -231,13 +319,19 @@ TEST_F(PhoneScreen, EveryMainLevelKeepsTheHeroFramedTheTextsApartAndTheFinaleSho
         }
         if (f % kSampleEvery) continue;
         const camParent* rig = gm->_camParent.get();
-        if (gm->myState == gameManager::State::play && framedState(h->myState) && rig &&
-            !rig->inFps)
-            checkFraming(*h);
-        checkTexts();
+        for (const glm::vec2 sc : kScreens) {
+            screen = sc;
+            if (gm->myState == gameManager::State::play && framedState(h->myState) && rig &&
+                !rig->inFps)
+                checkFraming(*h);
+            checkTexts();
+        }
     }
     EXPECT_EQ(playerManager::Instance->mainLevel, levels)
         << "the bot plays every main level to a win";
+    // The tallest stack carried on foot: grandTour's, near a thousand (the finish gates past a
+    // range's line multiply the load on the way to the gun, in first person).
+    EXPECT_GT(largestFramed, 950u) << "the framing was checked with the largest stacks";
     std::string table;
     for (const auto& [lvl, s] : finale) {
         table += fmt::format("level {}: finale {:.1f} s\n", lvl, s);
@@ -261,7 +355,7 @@ TEST_F(PhoneScreen, TheHeroHeldAtEitherEdgeOfTheTrackStaysFramed) {
     float widest[2] = {0.f, 0.f};
     for (int f = 0; f < 30 * 60 && world->scene.loadCount() < firstLoad + 2; ++f) {
         const int run = world->scene.loadCount() - firstLoad;
-        player.forcedX = run == 0 ? -3.5f : 3.5f;
+        player.forcedX = run == 0 ? -4.f : 4.f;  // past the edge: the limits hold it there
         frames(1);
         now = static_cast<float>(f) * kFrame;
         const gameManager* gm = gameManager::Instance.get();
@@ -275,8 +369,9 @@ TEST_F(PhoneScreen, TheHeroHeldAtEitherEdgeOfTheTrackStaysFramed) {
         }
         widest[run] = std::max(widest[run], std::abs(h->node().position().x));
     }
-    EXPECT_GT(widest[0], 3.f) << "the hero reached the left edge";
-    EXPECT_GT(widest[1], 3.f) << "the hero reached the right edge";
+    const float edge = levelManager::Instance->_gameplaySettingsSo->xMoveLimit;
+    EXPECT_GT(widest[0], edge - 0.2f) << "the hero reached the left edge";
+    EXPECT_GT(widest[1], edge - 0.2f) << "the hero reached the right edge";
 }
 
 }  // namespace

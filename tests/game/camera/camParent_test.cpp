@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Math.h"
 #include "engine/look/Camera.h"
 #include "game/finish/finishShootingRange.h"
 #include "game/flow/levelPrefab.h"
@@ -11,6 +12,16 @@
 #include "support/HeroFixture.h"
 
 namespace {
+
+// Euler angles the same up to whole turns.
+::testing::AssertionResult anglesNear(const glm::vec3& a, const glm::vec3& b, float tol) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(engine::deltaAngle(a[i], b[i])) > tol)
+            return ::testing::AssertionFailure()
+                   << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", " << b.y
+                   << ", " << b.z << ")";
+    return ::testing::AssertionSuccess();
+}
 
 struct CamRigTest : HeroFixture {
     void SetUp() override {
@@ -35,13 +46,13 @@ struct CamRigTest : HeroFixture {
 TEST_F(CamRigTest, ZoomSettlesOnThePoseForTheStackHeight) {
     settleZoom(0);
     EXPECT_TRUE(vecNear(camNode().localPosition(), {0.f, 8.f, -8.f}, 1e-3f));
-    EXPECT_TRUE(vecNear(camNode().localEuler(), {30.f, 0.f, 0.f}, 1e-2f));
+    EXPECT_TRUE(anglesNear(camNode().localEuler(), {30.f, 0.f, 0.f}, 1e-2f));
     settleZoom(50);
     EXPECT_TRUE(vecNear(camNode().localPosition(), {0.f, 14.f, -14.f}, 1e-3f));
-    EXPECT_TRUE(vecNear(camNode().localEuler(), {40.f, 5.f, 0.f}, 1e-2f));
+    EXPECT_TRUE(anglesNear(camNode().localEuler(), {40.f, 5.f, 0.f}, 1e-2f));
     settleZoom(250);
     EXPECT_TRUE(vecNear(camNode().localPosition(), {0.f, 20.f, -20.f}, 1e-3f));
-    EXPECT_TRUE(vecNear(camNode().localEuler(), {50.f, 10.f, 0.f}, 1e-2f));
+    EXPECT_TRUE(anglesNear(camNode().localEuler(), {50.f, 10.f, 0.f}, 1e-2f));
 
     // One step covers the fraction 2 × dt of the gap.
     camNode().setLocalPosition({0.f, 8.f, -8.f});
@@ -173,9 +184,11 @@ TEST_F(CamRigTest, FirstPersonFlightThenFollowsThePoint) {
     point.node().setPosition({3.f, 4.f, 50.f});
     point.node().setEuler({0.f, 90.f, 0.f});
     engine::Log::startCapture();
+    ASSERT_TRUE(h->textObj && h->textObj->activeSelf());
     cam->ChangeToFPS(&point.node());
     EXPECT_TRUE(engine::Log::contains("CHANGE TO FPS"));
     EXPECT_TRUE(cam->inFps);
+    EXPECT_FALSE(h->textObj->activeSelf()) << "the count label leaves the first-person view";
     EXPECT_FALSE(cam->followPosition);
     frames(89);
     EXPECT_FALSE(cam->inFinishShoot);

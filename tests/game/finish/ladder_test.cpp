@@ -109,11 +109,16 @@ TEST_F(LadderTest, TheClimbLaysARungEachFrameAndAnOddStackEndsWithAOneBanknoteRu
     frames(1);  // the first rung with nothing to pay ends the ladder
     EXPECT_EQ(h->myState, hero::State::finish);
     EXPECT_EQ(rungNotes(), 12);
+    // Out of money, the hero coasts forward from its last rung and stops within 2 s.
     const glm::vec3 lastRung = h->node().position();
     frames(61);
     EXPECT_EQ(gm->myState, gameManager::State::win);
-    EXPECT_TRUE(vecNear(h->node().position(), lastRung, 1e-4f))
-        << "stands on its last rung, not walking on air";
+    EXPECT_GT(h->node().position().z, lastRung.z + 1.f);
+    frames(60);
+    const glm::vec3 stopped = h->node().position();
+    frames(30);
+    EXPECT_TRUE(vecNear(h->node().position(), stopped, 1e-4f));
+    EXPECT_FLOAT_EQ(stopped.y, lastRung.y);
 }
 
 TEST_F(LadderTest, AnEmptyStackLaysTheFirstRungAndFinishes) {

@@ -70,24 +70,17 @@ struct RangeTest : FinishFixture {
     }
 };
 
-// A big load is spent within maxShootTime, so a tall stack does not drag the finale out; a small
-// one keeps the authored rate and the player's time to aim.
-TEST_F(RangeTest, TheLoadIsSpentAtTheAuthoredRateOrWithinTheLongestShootingTime) {
-    struct Case {
-        float load, maxTime, seconds;
-    };
+// Whatever the load, it drains at the authored rate: a tall stack buys more, for longer.
+TEST_F(RangeTest, TheLoadIsSpentAtTheAuthoredRateWhateverItsSize) {
     rowOf({40, 40, 40});
     range->Init();
-    for (const Case c : {Case{30.f, 2.5f, 1.f}, Case{300.f, 2.5f, 2.5f}, Case{300.f, 0.f, 10.f}}) {
+    for (const float load : {30.f, 300.f, 3000.f}) {
         range->reduceSpeed = 30.f;
-        range->maxShootTime = c.maxTime;
-        control(c.load);
-        range->loadedArmor = c.load;  // as loaded when the shooting began
+        control(load);
         frames(1);
         aimAway();
         range->TouchUpdate({0.f, 0.f});
-        EXPECT_NEAR(c.load - range->myArmor, c.load / c.seconds * kFrame, 1e-4f)
-            << c.load << " in " << c.maxTime;
+        EXPECT_NEAR(load - range->myArmor, 30.f * kFrame, 1e-3f) << load;
     }
 }
 
@@ -125,7 +118,13 @@ TEST_F(RangeTest, PriceDrainsUnderTheAimAndAnItemIsTakenOnTheHitAfterItRunsOut) 
     EXPECT_TRUE(rig.spray->emitting);
 
     // 0.2 left and a 0.5 drain: the price shows 0 (from -0.3) and the item is not yet bought.
+    // A fast rate's drain takes it further below 0 in a frame; the tag still reads 0, not -2.
     item.currentPrice = 0.2f;
+    range->reduceSpeed = 150.f;
+    range->TouchUpdate({0.f, 0.f});
+    EXPECT_EQ(item.countText->text, "0");
+    item.currentPrice = 0.2f;
+    range->reduceSpeed = 30.f;
     range->TouchUpdate({0.f, 0.f});
     EXPECT_NEAR(item.currentPrice, -0.3f, 1e-5f);
     EXPECT_EQ(item.countText->text, "0");

@@ -216,8 +216,18 @@ TEST_F(ShopFixture, SpendingTakesTheTopFirstAndTheLowestLast) {
     frames(23);  // 0.383 s: just past 1.5 / 4
     EXPECT_FALSE(top);
     EXPECT_TRUE(lowest);
-    frames(68);
+    frames(63);  // 1.43 s: the lowest spent banknote leaves at 1.5 s, not before
+    EXPECT_TRUE(lowest);
+    frames(5);
     EXPECT_FALSE(lowest);
+}
+
+// A gift that costs exactly what is left is still bought.
+TEST_F(ShopFixture, PlanBuysAGiftCostingExactlyWhatIsLeft) {
+    prepare(100);
+    build({60, 40});
+    ASSERT_TRUE(shop->GetAnyGift());
+    EXPECT_EQ(shop->availableGifts.size(), 2u);
 }
 
 TEST_F(ShopFixture, FinishViewWidensWithTheStackLeft) {

@@ -2,6 +2,7 @@
 // the next gift, the count-up, and a loss's shake, red flash, frozen pop and what it cost.
 #include <gtest/gtest.h>
 
+#include "engine/look/WorldText.h"
 #include "engine/ui/Widgets.h"
 #include "game/camera/camParent.h"
 #include "game/camera/lossFeedback.h"
@@ -78,6 +79,10 @@ TEST_F(Results, ALossShakesFlashesRedKeepsThePopAndTellsWhatWasLost) {
     EXPECT_FLOAT_EQ(flash.color.a, 0.f);
     EXPECT_FLOAT_EQ(pop.node().position().y, popY) << "the pop stays where the player saw it";
     ASSERT_TRUE(uiManager::Instance->loosePageObj->activeInHierarchy());
-    EXPECT_EQ(text(results().lostText), std::to_string(peak) + " BANKNOTES LOST");
+    EXPECT_EQ(text(results().lostText), std::to_string(peak) + " LOST, 0 LEFT");
+    // Nothing of the world is written over the page: not the stale count, not the pop.
+    std::vector<engine::WorldText*> labels;
+    for (engine::Object* root : world->scene.roots()) root->getAllInChildren(labels);
+    for (const engine::WorldText* t : labels) EXPECT_FALSE(t->enabled()) << t->object().name();
     EXPECT_NE(text(results().wayText).find("% OF THE WAY"), std::string::npos);
 }

@@ -178,3 +178,19 @@ TEST_F(BendFixture, FlyWithAnEmptyStackLosesOnce) {
     for (const auto& l : lines) losses += l.find("HERO SET STATE loose") != std::string::npos;
     EXPECT_EQ(losses, 1);
 }
+
+// Nothing but a finish ends a flight: the shop and the branch choice both fold the trail back into
+// a stack, each banknote in its slot again.
+TEST_F(BendFixture, AFlightEndingAtTheBranchChoiceStandsTheStackUpAgain) {
+    run(30, 0.f);
+    h->SetState(hero::State::fly);
+    h->inputOffset = 3.f;
+    frames(30);
+    ASSERT_TRUE(h->inFly);
+    ASSERT_GT(std::abs(note(20).node().localPosition().z), 0.1f) << "the trail is laid";
+    h->SetState(hero::State::chooseFinish);
+    EXPECT_TRUE(h->landing);
+    frames(40);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_TRUE(vecNear(note(i).node().localPosition(), h->slot(i), 1e-3f)) << i;
+}

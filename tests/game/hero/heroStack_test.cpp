@@ -386,16 +386,16 @@ TEST_F(HeroStackTest, SingleRemovalTakesTheBottom) {
     frames(1);
     EXPECT_EQ(liveNotes(), 2);
 
-    // In a currency zone too: nothing that has left the stack stays drawn on the hand, down to
-    // a stack of 0.
+    // In a currency zone the count drops and the bottom banknote stays drawn at slot 0.
     h->inCountryZone = true;
     const engine::Handle<engine::Object> first(&note(0).object()), second(&note(1).object());
     h->DestroyBanknot();
-    h->DestroyBanknot();
     frames(1);
-    EXPECT_EQ(h->count(), 0);
-    EXPECT_FALSE(first);
-    EXPECT_FALSE(second);
+    EXPECT_EQ(h->count(), 1);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->activeInHierarchy());
+    EXPECT_TRUE(vecNear(first->node().localPosition(), {0.f, 0.f, 0.f}));
+    EXPECT_TRUE(vecNear(second->node().localPosition(), {0.f, 0.f, 0.f}));
 }
 
 TEST_F(HeroStackTest, SingleAddAndRemovalWaitForTheCurrencyFlip) {

@@ -163,14 +163,10 @@ TEST_F(HeroStateTest, EscalatorRideSettlesOnItsOriginAndTheEndReanchorsTheLimits
 
     h->node().setParent(nullptr, true);
     h->node().setPosition({2.f, 0.f, 10.f});
-    cam->authoredFollowXP = false;  // a rig that follows x only on the ride
     h->FinEscalator();
     EXPECT_TRUE(h->alreadyEscalate);
     EXPECT_EQ(h->myState, hero::State::move);
-    EXPECT_FALSE(cam->followXP);
-    cam->authoredFollowXP = true;  // one that follows x all run keeps following
-    h->FinEscalator();
-    EXPECT_TRUE(cam->followXP);
+    EXPECT_FALSE(cam->followXP);  // the ride's end turns the x follow off, whatever was authored
     EXPECT_FLOAT_EQ(h->startX, 2.f);
     EXPECT_FLOAT_EQ(h->minXLimit, -2.f);
     EXPECT_FLOAT_EQ(h->maxXLimit, 6.f);

@@ -134,7 +134,11 @@ TEST_F(StorageTest, FallingBelowTheLowerThresholdPoursTheLastContainerBack) {
     add(81);
     frames(70);
     const std::vector<engine::Ref<banknot>> second = container(1).mySecondBanknots;
-    remove(11);  // 9 left: container 1 comes back on top, its bottom banknote first
+    remove(10);  // 10 left, at the threshold but not below it: the containers stay
+    frames(7);
+    EXPECT_EQ(stored(1), 81u);
+    EXPECT_EQ(h->count(), 10);
+    remove(1);  // 9 left: container 1 comes back on top, its bottom banknote first
     frames(7);
     EXPECT_EQ(stored(1), 0u);
     EXPECT_EQ(stored(0), 81u);

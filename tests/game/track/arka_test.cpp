@@ -1,6 +1,10 @@
 // Math gates: captions, the count table, the pair's neighbour and the loss on a large reduce.
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
+#include "game/hero/banknot.h"
 #include "game/track/arkaMain.h"
 #include "support/TrackFixture.h"
 
@@ -99,6 +103,27 @@ TEST_F(TrackFixture, ArkaReduceGoesAtOnceAndSinksItsNeighbour) {
     EXPECT_NE(find("buff2Effect"), nullptr);
     frames(62);
     EXPECT_NEAR(right->node().position().y, -20.f, 1e-3f);
+}
+
+// A reducing gate takes its count from the top: the bottom of the stack stays, down to a single
+// banknote, which keeps the run going.
+TEST_F(TrackFixture, ArkaReduceTakesFromTheTopAndLeavesTheBottom) {
+    prepare(10);
+    std::vector<banknot*> before;
+    for (auto& b : h->myBanknots) before.push_back(b.get());
+    for (const auto& [take, z, left] : {std::tuple{3, 10.f, 7}, std::tuple{6, 20.f, 1}}) {
+        SCOPED_TRACE(take);
+        arkaMain& gate = gateAt(*this, {2.f, 0.f, z});
+        gate.myRole = arkaMain::Role::reduce;
+        gate.influenceAmout = static_cast<float>(take);
+        putHero({2.f, 0.f, z});
+        ASSERT_EQ(h->count(), left);
+        EXPECT_NE(h->myState, hero::State::loose);
+        for (int i = 0; i < left; ++i)
+            EXPECT_EQ(h->myBanknots[static_cast<std::size_t>(i)].get(),
+                      before[static_cast<std::size_t>(i)])
+                << i;
+    }
 }
 
 TEST_F(TrackFixture, ArkaReducingMoreThanTheStackLosesTheRun) {
