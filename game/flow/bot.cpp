@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "engine/app/Options.h"
 #include "engine/app/Runner.h"
@@ -16,9 +17,13 @@
 #include "engine/data/Content.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
+#include "game/finish/finishDisplay.h"
+#include "game/finish/finishItemCollider.h"
+#include "game/finish/finishShootingRange.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/levelPrefab.h"
 #include "game/flow/levelReport.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
@@ -167,16 +172,54 @@ void bot::Steer(hero& h) {
         {im->startPos.x + steer * screen.x / s.widthScreenDivider, im->startPos.y});
 }
 
-// Shooting finishes: hold and sweep slowly across the targets.
+// Shooting finishes: hold and sweep slowly across the targets. In a range of prizes the gun is
+// steered onto the cheapest prize not yet won and held there, as a player holds it on what it
+// wants: a sweep across three prizes would pay a little toward each and win none.
 void bot::Aim() {
     aimTimer_ += engine::time().unscaledDeltaTime;
     const glm::vec2 s = engine::input().screenSize();
-    const glm::vec2 p{s.x * (0.5f + 0.18f * std::sin(aimTimer_ * 1.3f)),
-                      s.y * (0.4f + 0.06f * std::sin(aimTimer_ * 0.7f))};
-    if (!holding_)
+    glm::vec2 p{s.x * (0.5f + 0.18f * std::sin(aimTimer_ * 1.3f)),
+                s.y * (0.4f + 0.06f * std::sin(aimTimer_ * 0.7f))};
+    const float miss = PrizeMiss();
+    if (!holding_) {
+        if (miss == miss) p.x = s.x * 0.5f;
+        aimX_ = p.x;
         Press(p);
-    else
-        engine::input().move(p);
+        return;
+    }
+    if (miss == miss) {
+        // The range turns the shooter by a quarter turn for half the screen's width of drag;
+        // half the miss a frame settles without overshoot.
+        aimX_ += 0.5f * miss / finishDisplay::kYawRange * (s.x * 0.5f);
+        p.x = aimX_;
+    }
+    engine::input().move(p);
+}
+
+// How far, in degrees of yaw, the gun's ray passes beside the cheapest prize of a range not yet
+// won; NaN when no such prize is in play (a single figure, a house, or nothing left).
+float bot::PrizeMiss() const {
+    constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+    const levelManager* lm = levelManager::Instance.get();
+    const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
+    const finishShootingRange* range = level ? level->_finishShootingRange.get() : nullptr;
+    if (!range || range->singleItem || !range->underControl || !range->weaponObj) return kNone;
+    const ShootingRangeItemsSerialize* best = nullptr;
+    for (const ShootingRangeItemsSerialize& item : range->myItems)
+        if (!item.owned && item.myCollider && item.myCollider->object().activeInHierarchy() &&
+            (!best || item.currentPrice < best->currentPrice))
+            best = &item;
+    if (!best) return kNone;
+    const engine::Node& gun = range->weaponObj->node();
+    const glm::vec3 from = gun.position();
+    const glm::vec3 ray = -gun.right();
+    const glm::vec3 to = best->myCollider->node().position();
+    const float want = std::atan2(to.x - from.x, to.z - from.z);
+    const float have = std::atan2(ray.x, ray.z);
+    float d = glm::degrees(want - have);
+    if (d > 180.f) d -= 360.f;
+    if (d < -180.f) d += 360.f;
+    return d;
 }
 
 void bot::TapObject(const engine::Object* page) {

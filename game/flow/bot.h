@@ -77,6 +77,7 @@ private:
     void OnPlay();
     void Steer(hero& h);
     void Aim();
+    float PrizeMiss() const;
     void TapObject(const engine::Object* page);
     void Press(glm::vec2 p);
     void Release();
@@ -95,6 +96,7 @@ private:
     int loadSeen_ = -1;
     float pageTimer_ = 0.f;
     float aimTimer_ = 0.f;
+    float aimX_ = 0.f;  // where the drag onto a prize has got to
     bool holding_ = false;
     bool tapped_ = false;
     bool reported_ = false;
