@@ -11,6 +11,7 @@
 #include "game/flow/levelPrefab.h"
 #include "game/flow/levelReport.h"
 #include "game/flow/levelResultsUI.h"
+#include "game/flow/levelStats.h"
 #include "game/flow/loosePageUI.h"
 #include "game/flow/myDataFunc.h"
 #include "game/flow/playerManager.h"
@@ -46,6 +47,7 @@ void registerFlowTypes() {
     engine::Types::component<ScreenshoterInput>();
     engine::Types::component<bot>();
     engine::Types::component<levelReport>();
+    engine::Types::component<levelStats>();
     engine::Types::component<soundManager>();
     engine::Types::component<soundToggleUI>();
 }
