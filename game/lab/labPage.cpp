@@ -45,7 +45,7 @@ double number(const Json& j, const char* key, double fallback = 0.0) {
 
 std::string quartileText(const Json& q, const char* unit) {
     if (q.is_null()) return "-";
-    return fmt::format("{:g}{} (quartiles {:g} to {:g})", number(q, "median"), unit,
+    return fmt::format("{:.4g}{} (quartiles {:.4g} to {:.4g})", number(q, "median"), unit,
                        number(q, "q1"), number(q, "q3"));
 }
 
@@ -212,7 +212,7 @@ std::string levelCard(const Json& l, const std::vector<std::string>& bands) {
     s += fmt::format("<tr><th>time to play</th><td>{}</td></tr>",
                      quartileText(l["playSeconds"], " s"));
     s += "</table>";
-    if (!bought.empty()) s += "<p>bought:</p><ul>" + bought + "</ul>";
+    if (!bought.empty()) s += "<h3>The finale bought</h3><ul>" + bought + "</ul>";
     s += "</div></div>";
     const Json& losses = l["losses"];
     s += fmt::format("<h3>Where players lose ({} losses)</h3>", losses["count"].get<int>());
