@@ -1,16 +1,20 @@
 #include "game/lab/labWorkers.h"
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "engine/anim/ModelFile.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -69,6 +73,9 @@ void labWorkers::WarmUp() {
         world.frame(1.f / static_cast<float>(fps_));
     }
     clearForcedLevel();
+    // Every model named so far is read now: the background reader must be idle when the
+    // workers are forked, as they have no copy of it to finish a file it was reading.
+    while (const auto model = engine::ModelFile::nextNamed()) model->model();
 }
 
 labWorkers::Result labWorkers::playHere(const labPlay& play, const std::string& dataDir) const {
@@ -167,10 +174,23 @@ std::vector<labWorkers::Result> labWorkers::run(const std::vector<labPlay>& play
     ::close(ticks[1]);
     std::size_t done = 0;
     char buffer[256];
+    // A worker that finishes no play for this long is stuck: the workers are stopped and the
+    // plays they did not report count as failed, so a run never hangs.
+    constexpr auto kStuck = std::chrono::seconds(120);
+    auto lastTick = std::chrono::steady_clock::now();
     for (;;) {
+        pollfd p{ticks[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 1000);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            if (std::chrono::steady_clock::now() - lastTick < kStuck) continue;
+            for (const pid_t pid : workers) ::kill(pid, SIGKILL);
+            break;
+        }
         const ssize_t n = ::read(ticks[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
+        lastTick = std::chrono::steady_clock::now();
         for (ssize_t i = 0; i < n; ++i)
             if (progress) progress(++done, plays.size());
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,9 @@ std::string readAll(const fs::path& p) {
 struct LabTest : ::testing::Test {
     fs::path dir;
     LabTest() {
+        // Release and debug suites run at the same time: each process has its own directory.
         dir = fs::temp_directory_path() /
-              ("stackrun-lab-test-" +
+              ("stackrun-lab-test-" + std::to_string(::getpid()) + "-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
