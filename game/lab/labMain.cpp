@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -74,10 +75,15 @@ int fail(const std::string& why, int code) {
     return code;
 }
 
-std::string bandOf(const labSO& lab, int band) {
-    return band >= 0 && band < static_cast<int>(lab.bands.size())
-               ? lab.bands[static_cast<std::size_t>(band)].name
-               : std::string("band") + std::to_string(band);
+// A band's name as a folder name: letters, digits, '-' and '_' only, so no authored name can
+// lead out of the report's folder.
+std::string bandFolder(const labSO& lab, int band) {
+    std::string name = band >= 0 && band < static_cast<int>(lab.bands.size())
+                           ? lab.bands[static_cast<std::size_t>(band)].name
+                           : std::string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    return name.empty() ? "band" + std::to_string(band) : name;
 }
 
 }  // namespace
@@ -141,6 +147,12 @@ int runLab(const engine::RunOptions& options) {
         head["events"] = options.labEvents;
         subtitle = "events of " + options.labEvents;
     } else {
+        // The events of an earlier run are replaced, but only in a folder the lab made itself.
+        const fs::path events = out / "events";
+        const fs::path mark = events / ".stackrun-lab";
+        if (fs::exists(events, ec) && !fs::exists(mark, ec))
+            return fail(events.string() + " was not written by the lab: choose another --lab-out",
+                        1);
         std::vector<std::string> names;
         for (const labLevel& l : levels) names.push_back(l.name);
         const std::vector<labPlay> plays = labPlays(names, *lab, options.lab, options.seed);
@@ -153,8 +165,10 @@ int runLab(const engine::RunOptions& options) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         // Each player's device file: its plays in the order of the levels.
-        const fs::path events = out / "events";
         fs::remove_all(events, ec);
+        fs::create_directories(events, ec);
+        if (!writeWhole(mark, "events of simulated players, remade by each stackrun --lab run\n"))
+            return fail("cannot write " + mark.string(), 1);
         std::map<std::pair<int, int>, std::string> devices;
         int failed = 0;
         for (std::size_t i = 0; i < plays.size(); ++i) {
@@ -165,7 +179,7 @@ int runLab(const engine::RunOptions& options) {
         for (const auto& [who, text] : devices) {
             char name[32];
             std::snprintf(name, sizeof name, "-%03d", who.second);
-            const fs::path dir = events / (bandOf(*lab, who.first) + name);
+            const fs::path dir = events / (bandFolder(*lab, who.first) + name);
             fs::create_directories(dir, ec);
             if (!writeWhole(dir / "analytics.jsonl", text))
                 return fail("cannot write " + (dir / "analytics.jsonl").string(), 1);
