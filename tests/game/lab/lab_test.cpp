@@ -19,6 +19,7 @@
 #include "game/data/labSO.h"
 #include "game/lab/labEvents.h"
 #include "game/lab/labFigures.h"
+#include "game/lab/labWorkers.h"
 
 namespace {
 
@@ -187,6 +188,57 @@ TEST_F(LabTest, TheCollectorsDatabaseGivesTheReportOfTheFiles) {
     std::vector<game::labStream> none;
     EXPECT_FALSE(game::readLabEvents((dir / "other.db").string(), none, error));
     EXPECT_NE(error.find("other.db"), std::string::npos) << error;
+}
+
+// One play in this process: its device's level_result and level_loss, parsed.
+struct OnePlay {
+    bool won = false;
+    std::string lostTo;  // the kind of trigger, empty when won
+};
+OnePlay playOnce(const std::string& level, const botSkill& skill, const fs::path& device) {
+    engine::registerEngineTypes();
+    game::registerGameTypes();
+    engine::Content content(STACKRUN_SOURCE_DIR "/content");
+    engine::Content::setCurrent(&content);
+    const auto lab = content.asset<labSO>("data/lab.json");
+    game::labWorkers workers(content, {level}, *lab);
+    game::labPlay play;
+    play.seed = 99;
+    play.skill = skill;
+    const auto r = workers.playHere(play, device.string());
+    OnePlay out;
+    for (const std::string& line : r.lines) {
+        const auto j = nlohmann::json::parse(line);
+        if (j.value("event", "") == "level_result") out.won = j["params"]["win"];
+        if (j.value("event", "") == "level_loss") out.lostTo = j["params"]["kind"];
+    }
+    engine::Content::setCurrent(nullptr);
+    return out;
+}
+
+// The profile is where the bot decides: a player that never sees a pile is another currency
+// runs into one, one that reads every pair of gates the wrong way round takes the cutting
+// ones; without a profile the bot wins both levels.
+TEST_F(LabTest, APlayersBlindSpotsAreWhereItLoses) {
+    botSkill blindToPiles;
+    blindToPiles.pileNotice = 0.f;
+    botSkill wrongGates;
+    wrongGates.gatePick = 0.f;
+    struct Case {
+        const char* level;
+        botSkill skill;
+        bool won;
+        const char* lostTo;
+    } cases[] = {{"tutorialPiles", botSkill{}, true, ""},
+                 {"tutorialPiles", blindToPiles, false, "moneyStack"},
+                 {"tutorialGates", botSkill{}, true, ""},
+                 {"tutorialGates", wrongGates, false, "arkaTrigger"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const OnePlay p = playOnce(c.level, c.skill, dir / ("device" + std::to_string(n++)));
+        EXPECT_EQ(p.won, c.won) << c.level;
+        EXPECT_EQ(p.lostTo, c.lostTo) << c.level;
+    }
 }
 
 // A device's rotated older file is read before its current one.
