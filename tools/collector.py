@@ -80,9 +80,11 @@ def check_line(raw, n):
         if not isinstance(name, str) or not NAME_RE.match(name):
             raise Refused(400, f"line {n}: bad event name")
         if not isinstance(params, dict) or len(params) > 64 or not all(
-                isinstance(k, str) and len(k) <= 64 and (is_int(v) or isinstance(v, bool))
+                isinstance(k, str) and len(k) <= 64 and
+                (is_int(v) or isinstance(v, bool) or (isinstance(v, str) and len(v) <= 256))
                 for k, v in params.items()):
-            raise Refused(400, f"line {n}: params must map names to whole numbers or booleans")
+            raise Refused(400, f"line {n}: params must map names to whole numbers, booleans or "
+                               "short texts")
         return install, seq, name
     status = obj.get("progression")
     if status in PROGRESSIONS:

@@ -8,6 +8,7 @@
 #   docs/theme-*.png         a level of each theme
 #   docs/reach.png           the hero's arms reaching: carrying, taking the gun, holding it
 #   docs/scenes.png          every finish and theme at 9:16 on one sheet (tools/scenes-picture.sh)
+#   docs/lab.png             the top of the designer's lab report (stackrun --lab 20, chromium)
 # docs/hero-clips.png comes from tools/art/hero-clips.sh (it needs Blender).
 # Usage: tools/docs-pictures.sh [stackrun binary]   (default build/release/stackrun)
 set -euo pipefail
@@ -87,3 +88,9 @@ montage "$tmp/carry.png" "$tmp/take.png" "$tmp/hold.png" -tile 3x1 -geometry 360
 echo "docs/reach.png"
 
 tools/scenes-picture.sh "$bin"
+# The designer's lab: its report, drawn by headless chromium.
+"$bin" --lab 20 --lab-out "$tmp/lab" >/dev/null 2>&1
+chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1280,1500 \
+    --screenshot="$tmp/lab.png" "file://$tmp/lab/index.html" >/dev/null 2>&1
+convert "$tmp/lab.png" -resize 1000x docs/lab.png
+echo "docs/lab.png"

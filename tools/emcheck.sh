@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compiles every engine and game source with em++ (syntax only), so that engine/ and game/ keep
 # building for the browser (clang 14, libc++ 13). engine/window holds one host per platform
-# (desktop and browser), so it is left out.
+# (desktop and browser), so it is left out, and game/lab is the native build's lab tool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,7 +9,7 @@ export NODE_PATH=/usr/share/nodejs
 flags=(-std=c++20 -DFMT_HEADER_ONLY -I. -idirafter /usr/include -idirafter /usr/include/stb -Wall -Wextra -Wpedantic
        -Wno-deprecated-experimental-coroutine -fsyntax-only)
 
-mapfile -t files < <(find engine game -name '*.cpp' -not -path 'engine/window/*' | sort)
+mapfile -t files < <(find engine game -name '*.cpp' -not -path 'engine/window/*' -not -path 'game/lab/*' | sort)
 if ((${#files[@]} == 0)); then
     echo "emcheck: no sources"
     exit 0

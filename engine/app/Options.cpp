@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -150,6 +151,47 @@ const std::vector<Flag>& flags() {
         {"--bot", false, [](RunOptions& o, const std::string&) { return o.bot = true; }, ""},
         {"--demo", false, [](RunOptions& o, const std::string&) { return o.demo = true; }, ""},
         {"--report", false, [](RunOptions& o, const std::string&) { return o.report = true; }, ""},
+        {"--lab", true,
+         [](RunOptions& o, const std::string& v) {
+             long long n = 0;
+             if (!parseInteger(v, 1, 100000, n)) return false;
+             o.lab = static_cast<int>(n);
+             return true;
+         },
+         "a whole number from 1 to 100000"},
+        {"--lab-out", true,
+         [](RunOptions& o, const std::string& v) {
+             o.labOut = v;
+             return !v.empty();
+         },
+         "a directory"},
+        {"--lab-events", true,
+         [](RunOptions& o, const std::string& v) {
+             o.labEvents = v;
+             return !v.empty();
+         },
+         "an event file, a directory or a database"},
+        {"--lab-levels", true,
+         [](RunOptions& o, const std::string& v) {
+             o.labLevels.clear();
+             std::size_t from = 0;
+             while (from <= v.size()) {
+                 const std::size_t comma = std::min(v.find(',', from), v.size());
+                 if (comma == from) return false;
+                 o.labLevels.push_back(v.substr(from, comma - from));
+                 from = comma + 1;
+             }
+             return true;
+         },
+         "level names separated by commas"},
+        {"--jobs", true,
+         [](RunOptions& o, const std::string& v) {
+             long long n = 0;
+             if (!parseInteger(v, 1, 1024, n)) return false;
+             o.jobs = static_cast<int>(n);
+             return true;
+         },
+         "a whole number from 1 to 1024"},
         {"--help", false, [](RunOptions& o, const std::string&) { return o.help = true; }, ""},
         {"--version", false, [](RunOptions& o, const std::string&) { return o.version = true; },
          ""},
@@ -248,6 +290,16 @@ Game options:
   --demo              a self-playing demonstration run of every main level
   --report            with --bot: play one level, print the designer's report of it, stop
                       (a demo or a report runs until it is done, unless --seconds is given)
+
+The designer's lab (native builds):
+  --lab N             simulated players of every skill band play every main and pool level N
+                      times each, on all cores; writes a report (index.html, figures.json)
+  --lab-out DIR       the report's directory (default: build/lab)
+  --lab-events PATH   no play: the report of events already written (an analytics file, a
+                      directory of them, or the collector's SQLite database)
+  --lab-levels A,B    only the named levels
+  --jobs N            worker processes for --lab (default: one per core); the report is the
+                      same for any number
 
 Exit status: 0 done, 1 content errors or a failed run, 2 bad command line.
 )";

@@ -38,6 +38,13 @@ struct RunOptions {
     bool bot = false;
     bool demo = false;
     bool report = false;
+    // The designer's lab: plays every level with simulated players, or reads events already
+    // written, and writes a report (the game's native build only).
+    int lab = 0;                         // plays per level and skill band; 0: no lab run
+    std::string labOut;                  // the report's directory (empty: build/lab)
+    std::string labEvents;               // an event file, a directory of them or a database
+    std::vector<std::string> labLevels;  // only these levels (empty: every main and pool level)
+    int jobs = 0;                        // worker processes (0: one per core)
 };
 
 struct ParsedOptions {

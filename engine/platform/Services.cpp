@@ -30,7 +30,7 @@ const char* statusName(ProgressionStatus s) {
 void LocalAnalytics::report(const std::string& event, const AnalyticsParams& params) {
     Json values = Json::object();
     for (const auto& [key, value] : params)
-        std::visit([&values, &key = key](auto v) { values[key] = v; }, value);
+        std::visit([&values, &key = key](const auto& v) { values[key] = v; }, value);
     Json line = Json::object();
     line["event"] = event;
     line["params"] = std::move(values);

@@ -19,7 +19,8 @@ class Storage;
 class AnalyticsQueue;
 class AnalyticsSender;
 
-using AnalyticsValue = std::variant<std::int32_t, bool>;
+// Text values name things (a level, the object a player lost to).
+using AnalyticsValue = std::variant<std::int32_t, bool, std::string>;
 // Keys keep the order they were added in.
 using AnalyticsParams = std::vector<std::pair<std::string, AnalyticsValue>>;
 

@@ -280,14 +280,16 @@ void Storage::replaceLater(const std::string& path, std::string text, SaveFailur
     h.seq = ++seq_;
     Outcome job{h.seq, path, {}, std::move(onFailure)};
 #ifdef STACKRUN_SAVE_THREAD
-    if (!writer_) writer_ = std::make_unique<Writer>();
-    ++onItsWay_;
-    writer_->push(std::move(job), std::move(text));
-#else
+    if (!writeAtOnce) {
+        if (!writer_) writer_ = std::make_unique<Writer>();
+        ++onItsWay_;
+        writer_->push(std::move(job), std::move(text));
+        return;
+    }
+#endif
     std::string error;
     if (!replaceOnDisk(path, text, &error)) job.error = error.empty() ? "cannot write" : error;
     ready_.push_back(std::move(job));
-#endif
 }
 
 void Storage::poll() {

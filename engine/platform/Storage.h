@@ -71,6 +71,9 @@ public:
 
     // Called after every successful write (the browser build flushes its file system here).
     std::function<void()> afterWrite;
+    // replaceLater writes at once, as builds without threads do: for a simulated player's
+    // device, whose save nobody waits for and which should start no thread per play.
+    bool writeAtOnce = false;
 
     class Writer;
     // A save done on the disk (or not), on its way back to the main thread.

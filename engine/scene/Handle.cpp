@@ -43,6 +43,11 @@ void Registry::reserve(std::size_t more) {
     if (f.capacity() < n) f.reserve(std::max(n, f.capacity() * 3 / 2));
 }
 
+void Registry::renumberFree() {
+    auto& f = freeList();
+    std::sort(f.begin(), f.end(), [](std::uint32_t a, std::uint32_t b) { return a > b; });
+}
+
 void Registry::remove(Id id) {
     auto& t = table();
     if (id.slot == 0 || id.slot >= t.size() || t[id.slot].gen != id.gen) return;

@@ -35,6 +35,10 @@ public:
     static void setSuspended(bool s) { suspended() = s; }
     // Room for n more identities, so that many coming into use allocates nothing.
     static void reserve(std::size_t more);
+    // From now on the free slots go out lowest first, as they would in a process that has just
+    // made as many: the identities of a run (and so the order of equal trigger calls) then do
+    // not depend on what this process made and deleted before it.
+    static void renumberFree();
 
 private:
     struct Slot {

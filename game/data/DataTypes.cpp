@@ -4,6 +4,7 @@
 #include "game/data/MoneySerialize.h"
 #include "game/data/SoundSerialize.h"
 #include "game/data/gameplaySettingsSO.h"
+#include "game/data/labSO.h"
 #include "game/data/levelProgressionSO.h"
 #include "game/data/levelSO.h"
 #include "game/data/myData.h"
@@ -23,6 +24,8 @@ void registerDataTypes() {
     engine::Types::record<myData>();
     engine::Types::record<SoundSerialize>();
     engine::Types::record<soundBankSO>();
+    engine::Types::record<skillBandSerialize>();
+    engine::Types::record<labSO>();
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/flow/levelPrefab.h"
 #include "game/flow/levelReport.h"
 #include "game/flow/levelResultsUI.h"
+#include "game/flow/levelStats.h"
 #include "game/flow/loosePageUI.h"
 #include "game/flow/myDataFunc.h"
 #include "game/flow/playerManager.h"
@@ -47,6 +48,7 @@ void registerFlowTypes() {
     engine::Types::component<ScreenshoterInput>();
     engine::Types::component<bot>();
     engine::Types::component<levelReport>();
+    engine::Types::component<levelStats>();
     engine::Types::component<soundManager>();
     engine::Types::component<soundToggleUI>();
     engine::Types::component<analyticsToggleUI>();

@@ -15,6 +15,7 @@
 #include "engine/data/Content.h"
 #include "game/GameTypes.h"
 #include "game/flow/bot.h"
+#include "game/flow/levelStats.h"
 
 namespace game {
 
@@ -68,6 +69,7 @@ std::string forceLevel(const std::string& name) {
 
 void setupGame(engine::World& world, const engine::RunOptions& options) {
     clearForcedLevel();
+    startLevelStats(world);
     startBot(world, options);
     if (options.level.empty()) return;
     const std::string error = forceLevel(options.level);

@@ -47,6 +47,18 @@ constexpr float kZoneGain = 4.f;
 constexpr float kZoneLoss = 6.f;
 constexpr float kDeath = -1e6f;
 
+std::uint64_t mixBits(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// A number in [0, 1) from 53 bits.
+double unitOf(std::uint64_t bits) {
+    return static_cast<double>(bits >> 11) * (1.0 / 9007199254740992.0);
+}
+
 bool finishing(hero::State s) {
     switch (s) {
         case hero::State::finish:
@@ -96,6 +108,17 @@ void bot::Reset() {
     stackAtFinish_ = -1;
     finishLineTime = -1.0;
     finaleSeconds = -1.0;
+    pastCount_ = 0;
+    sway_ = 0.f;
+}
+
+void bot::SetSkill(const botSkill& skill, std::uint64_t seed) {
+    skill_ = skill;
+    skilled_ = !skill.perfect();
+    skillSeed_ = mixBits(seed);
+    noiseState_ = mixBits(skillSeed_ ^ 0x5157u);
+    pastCount_ = 0;
+    sway_ = 0.f;
 }
 
 // The start page, the win page and the lose page each get one tap on their button.
@@ -167,9 +190,50 @@ void bot::Steer(hero& h) {
     }
     const gameplaySettingsSO& s = hero::settings();
     targetX = forceLane ? forcedX : ChooseLane(h);
-    const float steer = std::clamp((targetX - h.startX) / s.positionXOffset, -1.f, 1.f);
+    const float aim = skilled_ && !forceLane ? PlayerAim(targetX) : targetX;
+    const float steer = std::clamp((aim - h.startX) / s.positionXOffset, -1.f, 1.f);
     engine::input().move(
         {im->startPos.x + steer * screen.x / s.widthScreenDivider, im->startPos.y});
+}
+
+// What a player steers for: the lane it chose a reaction time ago, swaying about it.
+float bot::PlayerAim(float target) {
+    const double now = engine::time().time;
+    pastAims_[pastNext_] = {now, target};
+    pastNext_ = (pastNext_ + 1) % pastAims_.size();
+    pastCount_ = std::min(pastCount_ + 1, pastAims_.size());
+    float seen = target;
+    for (std::size_t i = 1; i <= pastCount_; ++i) {
+        const PastAim& p = pastAims_[(pastNext_ + pastAims_.size() - i) % pastAims_.size()];
+        seen = p.x;
+        if (p.time <= now - static_cast<double>(skill_.reactionDelay)) break;
+    }
+    // A sway that wanders and comes back within about half a second: its spread is steerNoise.
+    const float dt = engine::time().deltaTime;
+    if (skill_.steerNoise > 0.f && dt > 0.f) {
+        const float keep = std::exp(-dt / 0.5f);
+        sway_ = sway_ * keep + skill_.steerNoise * std::sqrt(1.f - keep * keep) * Gaussian();
+    }
+    return seen + sway_;
+}
+
+float bot::Gaussian() {
+    noiseState_ = mixBits(noiseState_);
+    const double u = std::max(unitOf(noiseState_), 1e-12);
+    noiseState_ = mixBits(noiseState_);
+    const double v = unitOf(noiseState_);
+    return static_cast<float>(std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v));
+}
+
+// Whether the player gets this object wrong: decided once per object (by where it stands), so a
+// player keeps its view of it from frame to frame. Both gates of a pair stand at one z.
+bool bot::Misjudges(const Thing& t, float chanceRight) const {
+    if (chanceRight >= 1.f) return false;
+    const auto z = static_cast<std::uint64_t>(std::llround(t.zMin * 4.f) + (1ll << 40));
+    std::uint64_t key = skillSeed_ ^ (z * 0x100000001B3ull);
+    if (t.kind == Thing::Kind::pile)
+        key ^= static_cast<std::uint64_t>(std::llround(t.xMin * 4.f) + (1ll << 20)) << 44;
+    return unitOf(mixBits(key)) >= static_cast<double>(chanceRight);
 }
 
 // Shooting finishes: hold and sweep slowly across the targets. In a range of prizes the gun is
@@ -357,7 +421,8 @@ float bot::LaneScore(const hero& h, float x) const {
                 const auto* p = static_cast<const moneyStack*>(t.c);
                 const float size = static_cast<float>(
                     std::max<int>(p->stackCount, static_cast<int>(p->myBanknots.size())));
-                if (p->myMoneyType == money)
+                if (p->myMoneyType == money ||
+                    (skilled_ && Misjudges(t, skill_.pileNotice)))  // taken for its own
                     n += size;
                 else
                     loss = size;
@@ -366,7 +431,14 @@ float bot::LaneScore(const hero& h, float x) const {
             case Thing::Kind::gate: {
                 const auto* g = static_cast<const arkaMain*>(t.c);
                 const float c = static_cast<float>(g->BanknotCount(static_cast<int>(n)));
-                if (g->myRole == arkaMain::Role::increase)
+                // A misjudged pair of gates is read the wrong way round.
+                const bool up = g->myRole == arkaMain::Role::increase;
+                if (skilled_ && Misjudges(t, skill_.gatePick)) {
+                    if (up)
+                        loss = std::min(c, n - 1.f);
+                    else
+                        n += c;
+                } else if (up)
                     n += c;
                 else
                     loss = c;

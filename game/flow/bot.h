@@ -5,6 +5,8 @@
 // levels. Told to seek a loss, it takes the lane that leaves the least (a losing line for tests).
 // It lives across scene loads; it finds the level's track objects once per level and reads only
 // those each frame.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,18 @@ namespace engine {
 class World;
 struct RunOptions;
 }  // namespace engine
+
+// How well a simulated player plays. The defaults are the bot's own best play; a profile makes
+// it react late, sway, misjudge gates and miss that a pile is of another currency.
+struct botSkill {
+    float reactionDelay = 0.f;  // seconds between seeing a lane and steering for it
+    float steerNoise = 0.f;     // sway of the steering, in track units (its standard deviation)
+    float gatePick = 1.f;       // chance of judging a pair of gates right
+    float pileNotice = 1.f;     // chance of noticing in time that a pile is another currency
+    bool perfect() const {
+        return reactionDelay <= 0.f && steerNoise <= 0.f && gatePick >= 1.f && pileNotice >= 1.f;
+    }
+};
 
 class bot : public engine::Component {
     ENGINE_COMPONENT(bot)
@@ -40,6 +54,11 @@ public:
     float targetX = 0.f;
 
     void update() override;
+
+    // Plays as the given player from now on; the seed decides its sway and its misjudgements,
+    // so the same seed plays the same way.
+    void SetSkill(const botSkill& skill, std::uint64_t seed);
+    const botSkill& skill() const { return skill_; }
 
     // The x the hero should aim at: the lane whose objects within lookAhead leave it the most.
     float ChooseLane(const hero& h);
@@ -84,6 +103,10 @@ private:
     void Collect(const engine::Object& level);
     void Gather(const engine::Object& level, float heroZ);
     float LaneScore(const hero& h, float x) const;
+    // The simulated player's view: a late and swaying aim, and the objects it misjudges.
+    float PlayerAim(float target);
+    bool Misjudges(const Thing& t, float chanceRight) const;
+    float Gaussian();
     void NoteLevelEnd(bool won);
     std::string levelName() const;
 
@@ -104,6 +127,19 @@ private:
     int stackAtFinish_ = -1;
     int itemsOpenAtStart_ = 0;
     int moneyAtStart_ = 0;
+    // A simulated player (SetSkill): the aims of the last frames, for its reaction delay.
+    struct PastAim {
+        double time;
+        float x;
+    };
+    botSkill skill_;
+    bool skilled_ = false;
+    std::uint64_t skillSeed_ = 0;
+    std::uint64_t noiseState_ = 0;
+    float sway_ = 0.f;
+    std::array<PastAim, 256> pastAims_{};
+    std::size_t pastNext_ = 0;
+    std::size_t pastCount_ = 0;
 };
 
 namespace game {

@@ -20,18 +20,9 @@
 #include "game/flow/giftName.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/levelResultsUI.h"
+#include "game/flow/levelStats.h"
 #include "game/flow/playerManager.h"
 #include "game/hero/hero.h"
-
-namespace {
-
-int wholeStack(const hero& h) {
-    int n = h.count();
-    for (const auto& c : h.banknotsContainers) n += static_cast<int>(c.mySecondBanknots.size());
-    return n;
-}
-
-}  // namespace
 
 void levelReport::update() {
     if (engine::scene().loadCount() != loadSeen_) {
@@ -45,7 +36,7 @@ void levelReport::update() {
     if (!h || done) return;
     const double now = engine::time().time;
     const float z = h->node().position().z;
-    const int n = wholeStack(*h);
+    const int n = game::wholeStack(*h);
     if (gm->myState == gameManager::State::play) {
         if (startTime < 0.0) {
             startTime = now;

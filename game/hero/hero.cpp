@@ -9,6 +9,7 @@
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/levelStats.h"
 #include "game/flow/uiManager.h"
 #include "game/hero/banknot.h"
 #include "game/hero/heroHand.h"
@@ -115,6 +116,13 @@ void hero::StartPlay() {
 
 void hero::SetState(State s) {
     engine::logInfo("HERO SET STATE {}", stateName(s));
+    if (s == State::loose && myState != State::loose) {
+        lossZ = node().position().z;
+        lossTime = engine::time().time;
+        // A stack ground away inside a shredder or a zone: the last thing entered. A trigger
+        // that cut the last banknotes just now is told to the hero next, and names itself.
+        if (const engine::Object* t = lastTouched.get()) NoteLossCause(*t);
+    }
     myState = s;
     const bool endsFlight =
         s == State::finish || s == State::finishMove || s == State::chooseFinish;
@@ -157,6 +165,21 @@ void hero::SetState(State s) {
         default:
             break;
     }
+}
+
+// The trigger that takes the last banknotes hears the hero before the hero hears it, so an
+// entry in the frame of the loss is its cause.
+void hero::onTriggerEnter(engine::Object& other) {
+    if (myState != State::loose)
+        lastTouched = &other;
+    else if (engine::time().time == lossTime)
+        NoteLossCause(other);
+}
+
+// Names are kept, not the objects: an obstacle breaks itself as it cuts.
+void hero::NoteLossCause(const engine::Object& trigger) {
+    lossCause = game::trackObjectOf(trigger).name();
+    lossKind = game::triggerKind(trigger);
 }
 
 void hero::DelayWin() {

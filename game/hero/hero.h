@@ -124,11 +124,20 @@ public:
     bool severalStacks = false;
     int delCount = 0;
     std::string fakeText;
+    // The track trigger the hero ran into last, and at a loss the track object and kind of
+    // trigger it came from and where: what the level's analytics name as its cause.
+    engine::Handle<engine::Object> lastTouched;
+    std::string lossCause;
+    std::string lossKind;
+    float lossZ = 0.f;
+    double lossTime = -1.0;
 
     // ---- Lifecycle (hero.cpp) ---------------------------------------------------------------
     void awake() override;
     void start() override;
     void update() override;
+    void onTriggerEnter(engine::Object& other) override;
+    void NoteLossCause(const engine::Object& trigger);
 
     // ---- State machine and motion (hero.cpp) -----------------------------------------------
     void Init();

@@ -159,6 +159,21 @@ TEST_F(PlatformTest, ReplaceLaterHoldsTheTextUntilTheDiskHasIt) {
 }
 
 // A process killed while its save thread writes leaves the old file or the new one, whole.
+TEST_F(PlatformTest, ASaveWrittenAtOnceIsOnTheDiskWhenTheCallReturns) {
+    storage.writeAtOnce = true;
+    const std::string path = file("myData.json");
+    std::vector<std::string> failures;
+    storage.replaceLater(path, "now", [&failures](const std::string& e) { failures.push_back(e); });
+    EXPECT_EQ(onDisk(path), "now");
+    fs::create_directory(path + ".tmp");  // refused: said at the next poll, as a thread would
+    storage.replaceLater(path, "refused",
+                         [&failures](const std::string& e) { failures.push_back(e); });
+    EXPECT_TRUE(failures.empty());
+    storage.poll();
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(storage.read(path), "refused");
+}
+
 TEST_F(PlatformTest, AKillDuringABackgroundSaveLeavesAWholeFile) {
     const std::string path = file("myData.json");
     constexpr std::size_t kSize = 1 << 20;

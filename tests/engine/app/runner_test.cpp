@@ -156,6 +156,15 @@ TEST(RunnerOptions, DefaultsAndEveryOption) {
         EXPECT_DOUBLE_EQ(parseOptions({self, "--seconds", "5"}).options.seconds, 5.0) << self;
     }
     EXPECT_DOUBLE_EQ(parseOptions({"--headless", "--bot"}).options.seconds, RunOptions{}.seconds);
+
+    auto lab = parseOptions({"--lab", "20", "--lab-out", "out", "--lab-events", "e.sqlite",
+                             "--lab-levels", "level1,poolMixed", "--jobs", "3"});
+    ASSERT_TRUE(lab.ok()) << lab.error;
+    EXPECT_EQ(lab.options.lab, 20);
+    EXPECT_EQ(lab.options.labOut, "out");
+    EXPECT_EQ(lab.options.labEvents, "e.sqlite");
+    EXPECT_EQ(lab.options.labLevels, (std::vector<std::string>{"level1", "poolMixed"}));
+    EXPECT_EQ(lab.options.jobs, 3);
 }
 
 TEST(RunnerOptions, BadCommandLinesNameTheProblem) {
@@ -186,6 +195,10 @@ TEST(RunnerOptions, BadCommandLinesNameTheProblem) {
         {{"--content", ""}, "bad value"},
         {{"--headless=yes"}, "takes no value"},
         {{"--headless", "--log"}, "--log needs a value"},
+        {{"--lab", "0"}, "bad value '0' for --lab"},
+        {{"--jobs", "0"}, "bad value '0' for --jobs"},
+        {{"--lab-levels", "level1,,level2"}, "bad value"},
+        {{"--lab-levels", "level1,"}, "bad value"},
     };
     for (const auto& c : cases) {
         auto r = parseOptions(c.args);
