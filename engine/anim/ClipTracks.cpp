@@ -15,6 +15,14 @@ constexpr float kTolerance = 1e-4f;      // how far a row's straight line may st
 constexpr float kShortestGap = 1e-3f;    // seconds: rows are never added closer than this
 constexpr std::size_t kMostRows = 4096;  // a clip past it keeps the rows it has
 
+// The angle between two rotations, from the chord between them: an arc cosine of their dot
+// product cannot tell turns under 1e-3 apart in floats.
+float turnBetween(const glm::quat& a, glm::quat b) {
+    if (glm::dot(a, b) < 0.f) b = -b;
+    const glm::vec4 d(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+    return 4.f * std::asin(std::min(0.5f * glm::length(d), 1.f));
+}
+
 // A row of the clip: the pose at `time`, or just before it where a step key jumps there.
 struct RowTime {
     float time = 0.f;
@@ -116,8 +124,8 @@ private:
             glm::quat qb = pb[j].rotation;
             if (glm::dot(pa[j].rotation, qb) < 0.f) qb = -qb;
             const glm::quat q = glm::normalize(pa[j].rotation * 0.5f + qb * 0.5f);
-            const float d = std::min(std::abs(glm::dot(q, mid[j].rotation)), 1.f);
-            worst = std::max({worst, dt.x, dt.y, dt.z, ds.x, ds.y, ds.z, 2.f * std::acos(d)});
+            worst = std::max(
+                {worst, dt.x, dt.y, dt.z, ds.x, ds.y, ds.z, turnBetween(q, mid[j].rotation)});
         }
         return worst;
     }

@@ -34,8 +34,11 @@ std::shared_ptr<const Model> imported(const std::string& path) {
     return m;
 }
 
-float angleBetween(const glm::quat& a, const glm::quat& b) {
-    return 2.f * std::acos(std::min(std::abs(glm::dot(a, b)), 1.f));
+// From the chord: an arc cosine of the dot product is blind below about 1e-3 in floats.
+float angleBetween(const glm::quat& a, glm::quat b) {
+    if (glm::dot(a, b) < 0.f) b = -b;
+    const glm::vec4 d(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+    return 4.f * std::asin(std::min(0.5f * glm::length(d), 1.f));
 }
 
 // The worst difference between two poses: translation or scale units, rotation radians.
