@@ -242,7 +242,7 @@ bool readCookedBody(CookReader& r, Model& m) {
 }  // namespace
 
 std::string cookedPathOf(const std::string& modelPath) {
-    return modelPath + ".cooked";
+    return modelPath + kCookedSuffix;
 }
 
 std::uint64_t modelFileHash(std::span<const std::uint8_t> bytes) {

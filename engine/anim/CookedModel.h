@@ -18,7 +18,8 @@
 
 namespace engine {
 
-std::string cookedPathOf(const std::string& modelPath);
+constexpr const char* kCookedSuffix = ".cooked";
+std::string cookedPathOf(const std::string& modelPath);  // modelPath + kCookedSuffix
 
 // The cooked bytes of `model`, imported from the model file whose bytes are `source`.
 std::vector<std::uint8_t> cookModel(const Model& model, std::span<const std::uint8_t> source);

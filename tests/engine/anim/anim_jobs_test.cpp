@@ -14,6 +14,10 @@
 #include "engine/anim/Gltf.h"
 #include "engine/anim/ModelFile.h"
 #include "engine/anim/Pose.h"
+#include "engine/app/EngineTypes.h"
+#include "engine/data/Content.h"
+#include "engine/data/Template.h"
+#include "engine/look/Renderer.h"
 
 using namespace engine;
 
@@ -300,5 +304,35 @@ TEST(CookedModel, TheGameReadsTheCookedFileTheCheckComparesItAndAModelLoadsWitho
     EXPECT_TRUE(readModel(glb, problem, warning)) << problem;
     EXPECT_TRUE(loadModelFile(glb, "arm.glb", FileRead::Check, problem)) << problem;
     EXPECT_TRUE(whole()) << problem;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CookedModel, ATemplateNamesAModelShippedOnlyAsItsCookedFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "stackrun-cooked-only-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "models");
+    std::filesystem::create_directories(dir / "templates");
+    const auto m = imported(kArm);
+    ASSERT_TRUE(m);
+    const std::vector<std::uint8_t> cooked = cookModel(*m, bytesOf(kArm));
+    std::ofstream(cookedPathOf((dir / "models/arm.glb").string()), std::ios::binary)
+        .write(reinterpret_cast<const char*>(cooked.data()), static_cast<long>(cooked.size()));
+    for (const char* name : {"arm", "gone"})
+        std::ofstream((dir / "templates" / (std::string(name) + ".json")).string())
+            << R"({"name": "prop", "components": [{"type": "Renderer", "mesh": "models/)" << name
+            << R"(.glb"}]})";
+    registerEngineTypes();
+    Content content(dir.string());
+    std::vector<std::string> errors;
+    const Prefab p = content.prefab("templates/arm.json", &errors);
+    ASSERT_TRUE(p && errors.empty()) << (errors.empty() ? "" : errors[0]);
+    const auto* r = dynamic_cast<const Renderer*>(p.get()->objects[0].components[0].proto.get());
+    ASSERT_TRUE(r && r->model());
+    EXPECT_GE(r->model()->skeleton.find("hand"), 0);
+    // Neither the file nor a cooked one: missing, as before.
+    EXPECT_FALSE(content.prefab("templates/gone.json", &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("models/gone.glb: missing file"), std::string::npos)
+        << errors.back();
     std::filesystem::remove_all(dir);
 }
