@@ -25,7 +25,7 @@ constexpr std::size_t kAlign = 16;  // every array starts on it, so it is read w
 // Limits far past any model the game draws, so a damaged count fails here and not in an
 // allocation.
 constexpr std::uint32_t kMostJoints = 4096, kMostParts = 4096, kMostClips = 4096, kMostImages = 256,
-                        kMostImageSide = 8192, kMostName = 4096;
+                        kMostImageSide = 8192, kMostName = 4096, kMostCookedRows = 1u << 16;
 
 class CookWriter {
 public:
@@ -111,19 +111,23 @@ private:
     std::string problem_;
 };
 
+// Every count is checked against what the clip's rows and lanes make it before anything is
+// read; with at most 2^16 rows and 4096 joints no product leaves 32 bits (the browser's size_t).
 bool readCookedPath(CookReader& r, Vec3Tracks& p, std::size_t rows, std::uint32_t lanes,
                     const std::string& what) {
     p.rows = r.get<std::uint32_t>("a track");
     const auto wide = r.get<std::uint8_t>("a track");
-    const std::size_t most = std::size_t{kMostJoints} * 3 * 4096;
-    if (!r.array(p.base, most, "a track") || !r.array(p.step, most, "a track") ||
-        !r.array(p.steps, most, "a track") || !r.array(p.floats, most, "a track"))
-        return false;
+    if (!r.ok()) return false;
+    if ((p.rows != 1 && p.rows != rows) || wide > 1)
+        return r.fail(what + ": tracks of the wrong size");
     p.wide = wide != 0;
     const std::size_t n = (p.rows == 1 ? 1 : rows) * 3 * lanes;
-    if ((p.rows != 1 && p.rows != rows) || wide > 1 || p.base.size() != 3 * lanes ||
-        p.step.size() != 3 * lanes || (p.wide ? p.floats.size() : p.steps.size()) != n ||
-        (p.wide ? p.steps.size() : p.floats.size()) != 0)
+    if (!r.array(p.base, 3 * lanes, "a track") || !r.array(p.step, 3 * lanes, "a track") ||
+        !r.array(p.steps, p.wide ? 0 : n, "a track") ||
+        !r.array(p.floats, p.wide ? n : 0, "a track"))
+        return false;
+    if (p.base.size() != 3 * lanes || p.step.size() != 3 * lanes ||
+        (p.wide ? p.floats.size() : p.steps.size()) != n)
         return r.fail(what + ": tracks of the wrong size");
     return true;
 }
@@ -135,7 +139,7 @@ bool readCookedClip(CookReader& r, Clip& c, const Skeleton& sk) {
     ClipTracks& t = c.tracks;
     t.joints = r.get<std::uint32_t>("a clip");
     t.lanes = r.get<std::uint32_t>("a clip");
-    if (!r.array(t.times, 1u << 20, "clip times")) return false;
+    if (!r.array(t.times, kMostCookedRows, "clip times")) return false;
     t.rotationRows = r.get<std::uint32_t>("a clip");
     if (!r.ok()) return false;
     if (!std::isfinite(c.duration) || c.duration < 0.f) return r.fail(what + ": bad duration");
@@ -146,11 +150,11 @@ bool readCookedClip(CookReader& r, Clip& c, const Skeleton& sk) {
     for (std::size_t i = 0; i < rows; ++i)
         if (!std::isfinite(t.times[i]) || (i > 0 && t.times[i] < t.times[i - 1]))
             return r.fail(what + ": key times out of order");
-    if (!r.array(t.rotations, (std::size_t{1} << 20) * 4 * kMostJoints, "clip rotations"))
-        return false;
-    if ((t.rotationRows != 1 && t.rotationRows != rows) ||
-        t.rotations.size() != (t.rotationRows == 1 ? 1 : rows) * 4 * t.lanes)
+    if (t.rotationRows != 1 && t.rotationRows != rows)
         return r.fail(what + ": rotations of the wrong size");
+    const std::size_t rotations = (t.rotationRows == 1 ? 1 : rows) * 4 * t.lanes;
+    if (!r.array(t.rotations, rotations, "clip rotations")) return false;
+    if (t.rotations.size() != rotations) return r.fail(what + ": rotations of the wrong size");
     return readCookedPath(r, t.translations, rows, t.lanes, what) &&
            readCookedPath(r, t.scales, rows, t.lanes, what);
 }
