@@ -1,13 +1,17 @@
 // A crowd's animation on the CPU: ten characters of 40 joints, each sampling its clip, fading
-// from its last pose, bending one IK chain and filling its skinning palette every frame.
+// from its last pose, bending one IK chain and filling its skinning palette every frame; and the
+// jobs alone, two clips blended into model space and the palette, beside the same work done the
+// way it was before the jobs (a search per channel, one joint at a time), for comparison.
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 
+#include "engine/anim/AnimJobs.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/IkSolver.h"
+#include "engine/anim/Pose.h"
 #include "engine/app/World.h"
 #include "engine/look/Renderer.h"
 
@@ -65,6 +69,7 @@ std::shared_ptr<Model> makeCharacter() {
     part.vertices.resize(3);
     part.indices = {0, 1, 2};
     m->parts.push_back(part);
+    buildClipTracks(*m);
     return m;
 }
 
@@ -109,5 +114,65 @@ void BM_Animate10Characters40Joints(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Animate10Characters40Joints);
+
+constexpr int kCrowd = 10;
+
+// Each character's own buffers and clip cursors, made once; it plays the two clips half a
+// second apart and blends them by a weight that sweeps.
+struct Character {
+    explicit Character(const Model& model) : m(model) {}
+    const Model& m;
+    std::uint32_t lanes = poseLanes(kJoints);
+    std::vector<float> a = std::vector<float>(kPoseRows * lanes), b = a;
+    std::vector<glm::mat4> model = std::vector<glm::mat4>(kJoints);
+    std::vector<glm::mat4> palette = std::vector<glm::mat4>(kJoints);
+    SamplingCursor cursorA, cursorB;
+    std::vector<JointPose> localA = m.skeleton.rest, localB = localA;
+};
+
+template <class Frame>
+void blendCrowd(benchmark::State& state, Frame frame) {
+    auto m = makeCharacter();
+    std::vector<Character> crowd;
+    for (int i = 0; i < kCrowd; ++i) crowd.emplace_back(*m);
+    float time = 0.f;
+    for (auto _ : state) {
+        time += 1.f / 60.f;
+        for (int i = 0; i < kCrowd; ++i) {
+            Character& c = crowd[static_cast<std::size_t>(i)];
+            const float t = std::fmod(time + 0.1f * static_cast<float>(i), 1.f);
+            const float w = 0.5f + 0.5f * std::sin(time + static_cast<float>(i));
+            frame(c, t, std::fmod(t + 0.5f, 1.f), w);
+            benchmark::DoNotOptimize(c.palette.data());
+        }
+    }
+    state.counters["us_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_BlendTwoClips10Characters40Joints(benchmark::State& state) {
+    blendCrowd(state, [](Character& c, float ta, float tb, float w) {
+        SamplingJob{&c.m.clips[0].tracks, ta, &c.cursorA, c.a}.run();
+        SamplingJob{&c.m.clips[1].tracks, tb, &c.cursorB, c.b}.run();
+        BlendingJob{c.a, c.b, w, c.lanes, c.a}.run();
+        LocalToModelJob{c.m.skeleton.parents, c.a, c.lanes, c.model}.run();
+        SkinningJob{c.model, c.m.paletteJoints, c.m.inverseBind, c.palette}.run();
+    });
+}
+BENCHMARK(BM_BlendTwoClips10Characters40Joints);
+
+void BM_BlendTwoClipsByKeys10Characters40Joints(benchmark::State& state) {
+    blendCrowd(state, [](Character& c, float ta, float tb, float w) {
+        std::copy(c.m.skeleton.rest.begin(), c.m.skeleton.rest.end(), c.localA.begin());
+        std::copy(c.m.skeleton.rest.begin(), c.m.skeleton.rest.end(), c.localB.begin());
+        sampleClip(c.m.clips[0], ta, c.localA);
+        sampleClip(c.m.clips[1], tb, c.localB);
+        blendPoses(c.localA, c.localB, w, c.localA);
+        localToModel(c.m.skeleton.parents, c.localA, c.model);
+        skinningPalette(c.m, c.model, c.palette);
+    });
+}
+BENCHMARK(BM_BlendTwoClipsByKeys10Characters40Joints);
 
 }  // namespace

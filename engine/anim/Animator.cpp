@@ -73,14 +73,21 @@ void Animator::bind() {
     renderer_ = r;
     model_ = r ? r->model() : nullptr;
     clips_.assign(controller ? controller->states.size() : 0, nullptr);
+    cursors_.assign(clips_.size(), {});
     local_.clear();
+    pose_.clear();
+    fadeFrom_.clear();
     joints_.clear();
     palette_.clear();
+    bent_ = false;
     posePending_ = false;  // a pose taken for the model before is of no use
     if (!model_) return;
     const std::size_t n = static_cast<std::size_t>(model_->skeleton.size());
     local_.assign(model_->skeleton.rest.begin(), model_->skeleton.rest.end());
-    fadeFrom_ = local_;
+    lanes_ = poseLanes(static_cast<std::uint32_t>(n));
+    pose_.assign(kPoseRows * lanes_, 0.f);
+    packPose(local_, lanes_, pose_);
+    fadeFrom_ = pose_;
     joints_.assign(n, glm::mat4(1.f));
     palette_.assign(model_->paletteJoints.size(), glm::mat4(1.f));
     for (std::size_t i = 0; i < clips_.size(); ++i) {
@@ -168,8 +175,12 @@ void Animator::writeFloats() {
 
 void Animator::enter(int state, float crossfade) {
     settle();
-    if (crossfade > 0.f && state_ >= 0 && !local_.empty()) {
-        fadeFrom_ = local_;  // the pose as it stands now fades out
+    if (crossfade > 0.f && state_ >= 0 && !pose_.empty()) {
+        // The pose as it stands now fades out, with what the IK chains made of it.
+        if (bent_)
+            packPose(local_, lanes_, fadeFrom_);
+        else
+            std::copy(pose_.begin(), pose_.end(), fadeFrom_.begin());
         fadeTime_ = 0.f;
         fadeLength_ = crossfade;
     } else if (crossfade > 0.f && state_ >= 0) {
@@ -314,20 +325,28 @@ void Animator::pose() const {
     if (!model_) return;
     const PoseInputs& in = poseInputs_;
     const Skeleton& sk = model_->skeleton;
-    std::copy(sk.rest.begin(), sk.rest.end(), local_.begin());
-    if (const Clip* c = clips_[static_cast<std::size_t>(in.state)]) {
-        const float length = c->duration;
-        const AnimState& s = controller->states[static_cast<std::size_t>(in.state)];
-        float t = in.time;
-        if (s.loop && length > 0.f) t = std::fmod(t, length);
-        sampleClip(*c, t, local_);
+    const auto state = static_cast<std::size_t>(in.state);
+    const Clip* c = clips_[state];
+    const bool tracked =
+        c && c->tracks.joints == static_cast<std::uint32_t>(sk.size()) && c->tracks.lanes == lanes_;
+    float t = in.time;
+    if (c && controller->states[state].loop && c->duration > 0.f) t = std::fmod(t, c->duration);
+    if (!tracked || !SamplingJob{&c->tracks, t, &cursors_[state], pose_}.run()) {
+        // A clip made by hand without tracks (or none) is sampled from its keys.
+        std::copy(sk.rest.begin(), sk.rest.end(), local_.begin());
+        if (c) sampleClip(*c, t, local_);
+        packPose(local_, lanes_, pose_);
     }
     if (in.fadeLength > 0.f && in.fadeTime < in.fadeLength)
-        blendPoses(fadeFrom_, local_, in.fadeTime / in.fadeLength, local_);
-    localToModel(sk.parents, local_, joints_);
-    IkSolver::bend(*model_, in.modelToWorld, std::span<const IkAim>(aims_.data(), in.aims), local_,
-                   joints_);
-    skinningPalette(*model_, joints_, palette_);
+        BlendingJob{fadeFrom_, pose_, in.fadeTime / in.fadeLength, lanes_, pose_}.run();
+    LocalToModelJob{sk.parents, pose_, lanes_, joints_}.run();
+    bent_ = in.aims > 0;
+    if (bent_) {
+        unpackPose(pose_, lanes_, local_);
+        IkSolver::bend(*model_, in.modelToWorld, std::span<const IkAim>(aims_.data(), in.aims),
+                       local_, joints_);
+    }
+    SkinningJob{joints_, model_->paletteJoints, model_->inverseBind, palette_}.run();
 }
 
 int AnimatorController::stateIndex(const std::string& name) const {

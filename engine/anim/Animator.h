@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimJobs.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/IkSolver.h"
 #include "engine/anim/Model.h"
@@ -94,8 +95,14 @@ private:
     float time_ = 0.f;      // unwrapped play time of the state
     bool entered_ = false;  // the state began this frame: an event at 0 is due
     float fadeTime_ = 0.f, fadeLength_ = 0.f;
-    std::vector<JointPose> fadeFrom_;
-    mutable std::vector<JointPose> local_;
+    // The poses as the animation jobs read them (AnimJobs.h), sized when the model is found:
+    // the pose worked out last and the one a crossfade fades out from.
+    std::uint32_t lanes_ = 0;
+    std::vector<float> fadeFrom_;
+    mutable std::vector<float> pose_;
+    mutable std::vector<SamplingCursor> cursors_;  // per state
+    mutable std::vector<JointPose> local_;         // for the IK chains (and clips without tracks)
+    mutable bool bent_ = false;                    // the IK chains moved the last pose
     // What the last frame's pose is made from, kept until the pose is worked out.
     struct PoseInputs {
         int state = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// A model as the runtime uses it, made once at load from a glTF file: the node tree as a
-// skeleton (parents before children, rest pose), the clips as flat key arrays, and the meshes as
+// A model as the runtime uses it, made once at load from a glTF file or its cooked file: the node
+// tree as a skeleton (parents before children, rest pose), the clips as tracks (and, imported,
+// as the file's own key arrays), and the meshes as
 // vertex arrays whose joints index a palette (joint + inverse bind matrix). A model without skin
 // and without clips is flattened into model space and needs no palette.
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/anim/ClipTracks.h"
 
 namespace engine {
 
@@ -43,9 +46,11 @@ struct Channel {
 struct Clip {
     std::string name;
     float duration = 0.f;
+    // The keys as the model file has them; a cooked model has none, only its tracks.
     std::vector<Channel> channels;
     std::vector<float> times;
     std::vector<float> values;
+    ClipTracks tracks;  // what the animation jobs sample
 };
 
 struct ModelVertex {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/anim/CookedModel.h"
 #include "engine/anim/Gltf.h"
 #include "engine/core/Log.h"
 
@@ -25,14 +26,64 @@ struct ModelFile::Reading {
     std::string fullPath;
     State state = State::Waiting;
     std::shared_ptr<const Model> model;
-    std::string problem;
+    std::string problem, warning;
 
-    void read() { model = loadGltf(fullPath, problem); }
+    void read() { model = readModel(fullPath, problem, warning); }
 };
 
 namespace {
 
 using Reading = ModelFile::Reading;
+
+std::uint64_t modelFileSize(const std::string& path, bool& exists) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    exists = f != nullptr;
+    if (!f) return 0;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fclose(f);
+    return size < 0 ? 0 : static_cast<std::uint64_t>(size);
+}
+
+bool modelFileBytes(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    bool ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<std::size_t>(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// The content check: the model file imported, and its cooked file, where there is one, the
+// same bytes a cook of it gives now.
+std::shared_ptr<const Model> checkModel(const std::string& fullPath, std::string& problem) {
+    const std::string cooked = cookedPathOf(fullPath);
+    bool sourceThere = false, cookedThere = false;
+    modelFileSize(fullPath, sourceThere);
+    modelFileSize(cooked, cookedThere);
+    if (!sourceThere && cookedThere) {  // shipped cooked only (the browser build)
+        auto m = readCookedModel(cooked, problem);
+        if (m) m->file = fullPath;
+        return m;
+    }
+    auto model = importModel(fullPath, problem);
+    if (!model || !cookedThere) return model;
+    std::vector<std::uint8_t> source, onDisk;
+    if (!modelFileBytes(fullPath, source) || !modelFileBytes(cooked, onDisk)) {
+        problem = "its cooked file cannot be read";
+        return nullptr;
+    }
+    if (cookModel(*model, source) != onDisk) {
+        problem = "its cooked file is out of date or damaged (the build makes it again)";
+        return nullptr;
+    }
+    return model;
+}
 using State = Reading::State;
 
 #ifdef STACKRUN_MODEL_THREAD
@@ -184,9 +235,38 @@ const std::shared_ptr<const Model>& ModelFile::model() const {
 #endif
     if (mine) reading_->read();
     model_ = std::move(reading_->model);
+    if (!reading_->warning.empty()) logWarning(name_ + ": " + reading_->warning);
     if (!model_) logError(name_ + ": " + reading_->problem);
     reading_.reset();
     return model_;
+}
+
+std::shared_ptr<const Model> importModel(const std::string& fullPath, std::string& problem) {
+    std::shared_ptr<const Model> imported = loadGltf(fullPath, problem);
+    if (!imported) return nullptr;
+    // The reader made the model and hands it out read-only; it is still ours to finish.
+    buildClipTracks(*std::const_pointer_cast<Model>(imported));
+    return imported;
+}
+
+std::shared_ptr<const Model> readModel(const std::string& fullPath, std::string& problem,
+                                       std::string& warning) {
+    const std::string cooked = cookedPathOf(fullPath);
+    bool sourceThere = false, cookedThere = false;
+    const std::uint64_t sourceSize = modelFileSize(fullPath, sourceThere);
+    if (modelFileSize(cooked, cookedThere); cookedThere) {
+        std::string why;
+        if (auto m = readCookedModel(cooked, why, sourceThere ? &sourceSize : nullptr)) {
+            m->file = fullPath;
+            return m;
+        }
+        if (!sourceThere) {
+            problem = why;
+            return nullptr;
+        }
+        warning = why + ": read from the model file instead";
+    }
+    return importModel(fullPath, problem);
 }
 
 std::shared_ptr<const ModelFile> ModelFile::nextNamed() {
@@ -201,10 +281,18 @@ std::shared_ptr<const ModelFile> ModelFile::nextNamed() {
 std::shared_ptr<const void> loadModelFile(const std::string& fullPath, const std::string& name,
                                           FileRead read, std::string& problem) {
     if (read == FileRead::Whole) {
-        auto model = loadGltf(fullPath, problem);
+        auto model = checkModel(fullPath, problem);
         return model ? std::make_shared<ModelFile>(std::move(model), name) : nullptr;
     }
-    if (problem = glbHeaderProblem(fullPath); !problem.empty()) return nullptr;
+    if (problem = glbHeaderProblem(fullPath); !problem.empty()) {
+        // A build that ships only the cooked file still has the model.
+        bool cooked = false;
+        modelFileSize(cookedPathOf(fullPath), cooked);
+        bool source = false;
+        modelFileSize(fullPath, source);
+        if (!cooked || source) return nullptr;
+        problem.clear();
+    }
     auto f = std::make_shared<ModelFile>(fullPath, name);
     named().add(f);
     return f;

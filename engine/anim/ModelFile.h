@@ -1,9 +1,11 @@
 #pragma once
-// A model file the content names. Naming it only checks that it is a binary glTF 2.0 file; the
-// model itself is read when the game first asks for it. Native builds hand it to a background
+// A model file the content names. Naming it only checks that it is a binary glTF 2.0 file (or
+// that its cooked file is there); the model itself is read when the game first asks for it, from
+// its cooked file where the build made one (CookedModel.h). Native builds hand it to a background
 // thread from the moment it is named, so start-up does not wait for it and it is usually there
 // by its first use; the browser build reads it at that use. The content check reads every model
-// whole when it is named, so a damaged one is an error of the field naming it.
+// whole when it is named, so a damaged one (or a cooked file that is not what its model file
+// cooks to now) is an error of the field naming it.
 #include <memory>
 #include <string>
 
@@ -41,6 +43,14 @@ private:
     mutable std::shared_ptr<const Model> model_;
     mutable bool asked_ = false;
 };
+
+// A model file imported (glTF) with its clips' tracks made: what a cooked file holds.
+std::shared_ptr<const Model> importModel(const std::string& fullPath, std::string& problem);
+// The model the game plays: from its cooked file where that is there and made from this
+// version of the model file, else imported (with `warning` saying why a cooked file was passed
+// over).
+std::shared_ptr<const Model> readModel(const std::string& fullPath, std::string& problem,
+                                       std::string& warning);
 
 // The content's loader for ".glb" files: a ModelFile, read whole now for FileRead::Whole.
 std::shared_ptr<const void> loadModelFile(const std::string& fullPath, const std::string& name,

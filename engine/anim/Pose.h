@@ -1,7 +1,9 @@
 #pragma once
-// The steps of a frame of animation, each a plain function over arrays it is handed: sample a
-// clip into joint poses, blend two poses, turn local poses into model-space matrices, bend a
-// two-bone chain towards a target, and make the skinning palette. None of them allocates.
+// Animation steps over joint poses, each a plain function over arrays it is handed: sample a
+// clip from its own keys, blend two poses, turn local poses into model-space matrices, bend a
+// two-bone chain towards a target, and make the skinning palette. None of them allocates. The
+// frame's animation runs the jobs of AnimJobs.h instead; these are what the clips' tracks are
+// made from (sampleClip) and what the IK chains bend.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <span>

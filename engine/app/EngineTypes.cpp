@@ -1,6 +1,7 @@
 #include "engine/app/EngineTypes.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/CookedModel.h"
 #include "engine/anim/IkSolver.h"
 #include "engine/anim/ModelFile.h"
 #include "engine/data/FileAsset.h"
@@ -53,7 +54,7 @@ void registerEngineTypes() {
     Types::record<AnimClipEvent>();
     Types::record<AnimatorController>();
     Types::component<Animator>();
-    registerFileLoader(".glb", &loadModelFile);
+    registerFileLoader(".glb", &loadModelFile, kCookedSuffix);
     Types::component<Widget>();
     Types::component<Canvas>();
     Types::component<TextLabel>();

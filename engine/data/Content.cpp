@@ -159,7 +159,8 @@ std::shared_ptr<const void> Content::file(const std::string& path,
         LoadedFile f;
         if (FileLoader load = fileLoaderFor(path); !load)
             f.error = path + ": not a loadable file type";
-        else if (!fileExists(path))
+        else if (const std::string_view standIn = fileShippedAs(path);
+                 !fileExists(path) && (standIn.empty() || !fileExists(path + std::string(standIn))))
             f.error = path + ": missing file";
         else if (std::string problem;
                  !(f.data = load(root_ + "/" + path, path, fileRead_, problem)))

@@ -21,10 +21,14 @@ using FileLoader = std::shared_ptr<const void> (*)(const std::string& fullPath,
                                                    const std::string& name, FileRead read,
                                                    std::string& problem);
 
-// `extension` with its dot (".glb"). Registered once at start-up.
-void registerFileLoader(std::string extension, FileLoader loader);
+// `extension` with its dot (".glb"). Registered once at start-up. `shippedAs`, when given, is
+// a suffix of a file that a build may ship in the named file's place (the model's cooked file,
+// "hero.glb.cooked"), which the loader reads when the file itself is not there.
+void registerFileLoader(std::string extension, FileLoader loader, std::string shippedAs = {});
 // The loader for a path's extension; null when the path names no loadable file.
 FileLoader fileLoaderFor(std::string_view path);
+// The suffix of the file that may stand in for `path`; empty when none may.
+std::string_view fileShippedAs(std::string_view path);
 
 struct FileName {
     std::string name;

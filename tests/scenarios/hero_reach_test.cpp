@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimJobs.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/IkSolver.h"
 #include "engine/anim/Pose.h"
@@ -53,9 +54,9 @@ struct HeroReach : GameFixture {
             anim.controller
                 ->states[static_cast<std::size_t>(anim.controller->stateIndex(anim.stateName()))];
         if (const engine::Clip* clip = m.clip(state.clip))
-            engine::sampleClip(
-                *clip, state.loop ? std::fmod(anim.stateTime(), clip->duration) : anim.stateTime(),
-                local);
+            engine::sampleTracks(
+                clip->tracks,
+                state.loop ? std::fmod(anim.stateTime(), clip->duration) : anim.stateTime(), local);
         engine::localToModel(m.skeleton.parents, local, model);
         const auto at = [&](std::span<const glm::mat4> joints, int j) {
             return glm::vec3(world * joints[static_cast<std::size_t>(j)][3]);
