@@ -11,6 +11,7 @@
 #include "engine/anim/AnimJobs.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/IkSolver.h"
+#include "engine/anim/ModelFile.h"
 #include "engine/anim/Pose.h"
 #include "engine/app/World.h"
 #include "engine/look/Renderer.h"

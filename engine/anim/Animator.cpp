@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/anim/IkSolver.h"
+#include "engine/anim/ModelFile.h"
 #include "engine/anim/Pose.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -21,7 +22,7 @@ const std::string kNoState;
 
 Renderer* modelRendererIn(const Object& o) {
     for (const auto& c : o.components())
-        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->model()) return r;
+        if (auto* r = dynamic_cast<Renderer*>(c.get()); r && modelOf(*r)) return r;
     for (Node* child : o.node().children())
         if (Renderer* r = modelRendererIn(child->object())) return r;
     return nullptr;
@@ -68,10 +69,10 @@ void Animator::lateUpdate() {
 // and sizes every buffer then, so the frames after allocate nothing.
 void Animator::bind() {
     Renderer* r = renderer_.get();
-    if (r && r->model().get() == model_.get()) return;
+    if (r && modelOf(*r).get() == model_.get()) return;
     r = modelRendererIn(object());
     renderer_ = r;
-    model_ = r ? r->model() : nullptr;
+    model_ = r ? modelOf(*r) : nullptr;
     clips_.assign(controller ? controller->states.size() : 0, nullptr);
     cursors_.assign(clips_.size(), {});
     local_.clear();

@@ -33,6 +33,7 @@ IkEffector& IkSolver::effectorNamed(std::string_view effector) {
 #include <fmt/format.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/ModelFile.h"
 #include "engine/anim/Pose.h"
 #include "engine/data/Template.h"
 #include "engine/look/Renderer.h"
@@ -63,7 +64,7 @@ const Renderer* drivenRenderer(const Template& t, int object) {
     // The animator searches the object's own components first, then its children depth first.
     for (int i : order)
         for (const ProtoComponent& pc : t.objects[static_cast<std::size_t>(i)].components)
-            if (const auto* r = dynamic_cast<const Renderer*>(pc.proto.get()); r && r->modelFile())
+            if (const auto* r = dynamic_cast<const Renderer*>(pc.proto.get()); r && modelFileOf(*r))
                 return r;
     return nullptr;
 }
@@ -93,7 +94,7 @@ std::vector<std::string> IkSolver::problemsIn(const Template& t, int object, con
         }
         // The joints are checked where the model is read whole (the content check); a run
         // reads it later, and a joint it lacks then bends nothing.
-        const Model* m = r->modelFile()->ifAskedFor();
+        const Model* m = modelFileOf(*r)->ifAskedFor();
         if (!m) continue;
         const Skeleton& sk = m->skeleton;
         const int j = sk.find(e.joint);

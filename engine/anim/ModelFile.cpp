@@ -9,6 +9,7 @@
 #include "engine/anim/CookedModel.h"
 #include "engine/anim/Gltf.h"
 #include "engine/core/Log.h"
+#include "engine/look/Renderer.h"
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 #define STACKRUN_MODEL_THREAD 1
@@ -296,6 +297,16 @@ std::shared_ptr<const void> loadModelFile(const std::string& fullPath, const std
     auto f = std::make_shared<ModelFile>(fullPath, name);
     named().add(f);
     return f;
+}
+
+const ModelFile* modelFileOf(const Renderer& r) {
+    return static_cast<const ModelFile*>(r.mesh.data.get());
+}
+
+const std::shared_ptr<const Model>& modelOf(const Renderer& r) {
+    static const std::shared_ptr<const Model> kNone;
+    const ModelFile* f = modelFileOf(r);
+    return f ? f->model() : kNone;
 }
 
 }  // namespace engine

@@ -56,4 +56,12 @@ std::shared_ptr<const Model> readModel(const std::string& fullPath, std::string&
 std::shared_ptr<const void> loadModelFile(const std::string& fullPath, const std::string& name,
                                           FileRead read, std::string& problem);
 
+class Renderer;
+// The model file a renderer names in `mesh` (".glb" files are the only loaded meshes); null for a
+// built-in mesh.
+const ModelFile* modelFileOf(const Renderer& r);
+// Its model, read now if it was not yet; null for a built-in mesh or a file that does not read.
+// Handed out by reference: animators and the draw lists ask for it every frame.
+const std::shared_ptr<const Model>& modelOf(const Renderer& r);
+
 }  // namespace engine

@@ -242,8 +242,8 @@ void Graphics::simulate(World& world) {
 
 void Graphics::addMesh(const Drawable& d, const CameraView& cam, float outlineScale) {
     const auto& r = static_cast<const Renderer&>(*d.component);
-    if (r.modelFile()) {  // one that does not read is logged and not drawn
-        if (r.model()) addModel(r, d.world, d.outline, cam, outlineScale);
+    if (modelFileOf(r)) {  // one that does not read is logged and not drawn
+        if (modelOf(r)) addModel(r, d.world, d.outline, cam, outlineScale);
         return;
     }
     if (r.meshIndex < 0) r.meshIndex = static_cast<int>(meshKindNamed(r.mesh.name));
@@ -304,7 +304,7 @@ void Graphics::addModel(const Renderer& r, const glm::mat4& m, const Outline* ou
         if (const auto* a = o->get<Animator>(); a && a->drivenRenderer() == &r)
             palette = a->palette();
     const bool outlined = outline && outline->color.a > 0.f && outline->width > 0.f;
-    models_->add(r.model(), m, r.material.get(), palette,
+    models_->add(modelOf(r), m, r.material.get(), palette,
                  glm::dot(glm::vec3(m[3]) - cam.position, cam.forward),
                  outlined ? outline->width * outlineScale : 0.f,
                  outlined ? outline->color.vec4() : glm::vec4(0.f));

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/ModelFile.h"
 #include "engine/data/Color.h"
 #include "engine/data/FileAsset.h"
 #include "engine/data/Material.h"
@@ -21,16 +20,8 @@ public:
     MaterialRef
         material;  // shared with every renderer that names the same material; optional for a model
 
-    // The model file named by `mesh` (".glb" files are the only loaded meshes); null for a
-    // built-in mesh.
-    const ModelFile* modelFile() const { return static_cast<const ModelFile*>(mesh.data.get()); }
-    // Its model, read now if it was not yet; null for a built-in mesh or a file that does not read.
-    // Handed out by reference: animators and the draw lists ask for it every frame.
-    const std::shared_ptr<const Model>& model() const {
-        static const std::shared_ptr<const Model> kNone;
-        const ModelFile* f = modelFile();
-        return f ? f->model() : kNone;
-    }
+    // Its model file and model: engine::modelFileOf(r), engine::modelOf(r) (engine/anim), as
+    // the animation layer reads what the look names, not the other way round.
 
     // The renderer turns `mesh` into its mesh index the first time it draws it; code that
     // changes the mesh of a live renderer goes through setMesh().

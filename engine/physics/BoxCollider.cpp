@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/physics/Physics.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/SceneContext.h"
 
 namespace engine {

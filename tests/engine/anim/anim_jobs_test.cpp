@@ -327,8 +327,8 @@ TEST(CookedModel, ATemplateNamesAModelShippedOnlyAsItsCookedFile) {
     const Prefab p = content.prefab("templates/arm.json", &errors);
     ASSERT_TRUE(p && errors.empty()) << (errors.empty() ? "" : errors[0]);
     const auto* r = dynamic_cast<const Renderer*>(p.get()->objects[0].components[0].proto.get());
-    ASSERT_TRUE(r && r->model());
-    EXPECT_GE(r->model()->skeleton.find("hand"), 0);
+    ASSERT_TRUE(r && engine::modelOf(*r));
+    EXPECT_GE(engine::modelOf(*r)->skeleton.find("hand"), 0);
     // Neither the file nor a cooked one: missing, as before.
     EXPECT_FALSE(content.prefab("templates/gone.json", &errors));
     ASSERT_FALSE(errors.empty());

@@ -172,14 +172,14 @@ TEST(ModelContent, AModelIsReadAtItsFirstUseAndADamagedOneIsNamedThen) {
         };
         const Renderer* arm = renderer("templates/arm.json");
         const Renderer* bad = renderer("templates/damaged.json");
-        ASSERT_TRUE(arm && bad && arm->modelFile() && bad->modelFile());
-        EXPECT_FALSE(arm->modelFile()->ifAskedFor()) << "nothing asked for it yet";
+        ASSERT_TRUE(arm && bad && engine::modelFileOf(*arm) && engine::modelFileOf(*bad));
+        EXPECT_FALSE(engine::modelFileOf(*arm)->ifAskedFor()) << "nothing asked for it yet";
         Log::startCapture();
-        ASSERT_TRUE(arm->model());
-        EXPECT_GE(arm->model()->skeleton.find("hand"), 0);
-        EXPECT_EQ(arm->modelFile()->ifAskedFor(), arm->model().get());
-        EXPECT_FALSE(bad->model());
-        EXPECT_FALSE(bad->model());
+        ASSERT_TRUE(engine::modelOf(*arm));
+        EXPECT_GE(engine::modelOf(*arm)->skeleton.find("hand"), 0);
+        EXPECT_EQ(engine::modelFileOf(*arm)->ifAskedFor(), engine::modelOf(*arm).get());
+        EXPECT_FALSE(engine::modelOf(*bad));
+        EXPECT_FALSE(engine::modelOf(*bad));
         const std::vector<std::string> lines = Log::stopCapture();
         ASSERT_EQ(lines.size(), 1u) << "one line, once";
         EXPECT_NE(lines[0].find("models/damaged.glb: not a glTF 2.0 file"), std::string::npos)
