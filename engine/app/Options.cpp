@@ -225,7 +225,7 @@ Engine options:
   --screenshot FILE   render the frame at --at to a PNG (no display needed; the run lasts
                       at least until then)
   --at S              game time of the --screenshot frame (default 0: the first frame)
-  --audio-out FILE    mix the run's sound into a WAV file (16-bit mono, 44100 Hz); the same
+  --audio-out FILE    mix the run's sound into a WAV file (16-bit stereo, 44100 Hz); the same
                       run gives the same file
   --profile           headless: print at the end, for each phase of the frame, the median, 99th
                       percentile and worst microseconds, and the allocations per frame

@@ -1,9 +1,12 @@
 // The platform's sound output through OpenAL: one source per mixer voice and one buffer per
-// sound, filled once when the sound is added. In the browser the same calls run on Web Audio,
+// sound, filled once when the sound is added. Voices are placed left to right by their pan, so
+// the output is stereo. In the browser the same calls run on Web Audio,
 // which stays suspended until the page's first tap and is suspended again while it is hidden.
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -99,8 +102,24 @@ public:
         alSourcef(s, AL_GAIN, gain);
         alSourcef(s, AL_PITCH, pitch);
         alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);  // no 3D placement: every voice at the listener
         alSourcePlay(s);
+    }
+
+    // Every voice one unit from the listener, on a half circle in front: the pan is its side.
+    void setPan(int voice, float pan) override {
+        if (const ALuint s = source(voice)) {
+            alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(s, AL_POSITION, pan, 0.f, -std::sqrt(std::max(0.f, 1.f - pan * pan)));
+        }
+    }
+
+    void setMasterGain(float gain) override {
+        alListenerf(AL_GAIN, gain);
+    }
+
+    void seek(int voice, double seconds) override {
+        if (const ALuint s = source(voice))
+            alSourcef(s, AL_SEC_OFFSET, static_cast<float>(seconds));
     }
 
     void setGain(int voice, float gain) override {
