@@ -142,6 +142,8 @@ Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bu
     const int sound = find(name);
     if (sound < 0 || sounds_[static_cast<std::size_t>(sound)].failed) return {};
     if (!loop && !music && (quiet_ || busMuted(bus))) return {};
+    // The capture mixes a voice from its first frame on: its samples are needed now.
+    if (capturing_ && !prepare(sound)) return {};
     // A free slot, else the oldest one-shot, else the oldest loop or music section.
     int pick = -1;
     for (int i = 0; i < kVoices && pick < 0; ++i)
@@ -241,7 +243,8 @@ Voice Audio::findLoop(std::string_view name) const {
 }
 
 float Audio::slotGain(const Slot& s) const {
-    return quiet_ || busMuted(s.bus) ? 0.f : s.volume * s.fade * (s.music ? duck_ : 1.f);
+    return quiet_ || busMuted(s.bus) ? 0.f
+                                     : s.volume * s.fade * (s.bus == AudioBus::Music ? duck_ : 1.f);
 }
 
 float Audio::gain(Voice v) const {
@@ -336,7 +339,7 @@ void Audio::advanceSlots(std::int64_t frames) {
                 continue;
             }
             device_->setGain(i, slotGain(s));
-        } else if (s.music && duck_ != before) {
+        } else if (s.bus == AudioBus::Music && duck_ != before) {
             device_->setGain(i, slotGain(s));
         }
         if (s.position < len) continue;
@@ -386,7 +389,7 @@ void Audio::mixCapture(std::int64_t frames) {
                     step == 1.0 && static_cast<double>(whole) == s.position
                         ? static_cast<float>(d.samples[whole])
                         : Resampler::at(d.samples.data(), count, s.position, step, s.loop);
-                const float g = base * s.fade * (s.music ? duck[k] : 1.f);
+                const float g = base * s.fade * (s.bus == AudioBus::Music ? duck[k] : 1.f);
                 mix[2 * k] += v * g * pl;
                 mix[2 * k + 1] += v * g * pr;
                 s.position += step;

@@ -162,7 +162,7 @@ private:
         float pitch = 1.f;
         float pan = 0.f;
         bool loop = false;
-        bool music = false;  // a score's section: kept like a loop, ducked with the music
+        bool music = false;  // a score's section: kept like a loop
         AudioBus bus = AudioBus::Effects;
         bool waiting = false;  // its sound is not decoded yet: the device starts it once it is
         std::int64_t startFrame = 0;  // the output frame its first sample plays at

@@ -94,14 +94,10 @@ void soundManager::ShredderLoop(bool on) {
     if (const SoundSerialize* s = _soundBank->find(kShredder)) shredder_ = PlayEntry(*s, 1.f, true);
 }
 
-void soundManager::StartMusic() {
-    const themeSO* theme = currentTheme();
-    if (!_soundBank || !theme || !theme->music) return;
-    const musicSO& m = *theme->music;
-    // The score names the bank's events; the bank gives their files and volumes.
+engine::MusicScore musicScore(const musicSO& m, const soundBankSO& bank) {
     auto part = [&](const MusicSectionSerialize& s) {
         engine::MusicPart p;
-        const SoundSerialize* e = _soundBank->find(s.event);
+        const SoundSerialize* e = bank.find(s.event);
         if (!e || !e->file) {
             engine::logWarning("MUSIC EVENT NOT IN THE SOUND BANK " + s.event);
             return p;
@@ -122,7 +118,13 @@ void soundManager::StartMusic() {
         score.layers.push_back(std::move(layer));
     }
     score.finale = part(m.finale);
-    engine::audio().playMusic(score);
+    return score;
+}
+
+void soundManager::StartMusic() {
+    const themeSO* theme = currentTheme();
+    if (!_soundBank || !theme || !theme->music) return;
+    engine::audio().playMusic(musicScore(*theme->music, *_soundBank));
 }
 
 void soundManager::StopMusic() {

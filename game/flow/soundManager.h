@@ -10,6 +10,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/data/Reflect.h"
+#include "game/data/musicSO.h"
 #include "game/data/soundBankSO.h"
 
 class soundManager : public engine::Component {
@@ -72,6 +73,10 @@ private:
     std::uint32_t pitchState_ =
         0x9e3779b9u;  // its own draws: the game's seeded stream stays as it was
 };
+
+// A theme's music as the mixer plays it: the bank gives each section's file and volume. A
+// section whose event the bank lacks is left silent, with a warning.
+engine::MusicScore musicScore(const musicSO& music, const soundBankSO& bank);
 
 // The bank's sound for a game event, when there is a sound manager; from `at`'s side of the
 // screen when given.

@@ -1,8 +1,8 @@
 """The music of each theme, in sections the game strings together (see content/data/music/).
 
-Each theme has an intro (one bar), two bed loops (two bars each: drums, bass and chords over the
-same harmony), a lead loop of three bars that plays over the beds as a layer of its own, and a
-finale cue. A section's notes fall inside its nominal length; what still rings after it is kept
+Each theme has an intro (one bar), two bed loops (two bars each: drums, bass and chords), a lead
+loop of three bars and a loop of high notes of five bars, each a layer of its own over the beds,
+and a finale cue. A section's notes fall inside its nominal length; what still rings after it is kept
 as a tail that the game lets sound under the next section, so sections join without a seam. All
 the sections of a theme are scaled by one factor, so they keep their balance.
 """
@@ -252,6 +252,20 @@ def theme_music(name):
         lead.put(at, lead_note(th, n, d * lead.beat * 0.9))
     out["Lead"] = lead.done()
 
+    # Five bars of high, quiet notes from the lead's own scale: against the beds' four bars and
+    # the lead's three, the three layers come round together only after sixty bars.
+    scale = sorted({n % 12 for _, n, _ in th["lead"]})
+    top = max(n for _, n, _ in th["lead"]) + 5
+    pitches = [n for n in range(top - 14, top + 1) if n % 12 in scale]
+    arp = Section(bpm, 20)
+    pick = np.random.default_rng(len(name) * 7919 + bpm)
+    for bar in range(5):
+        hits = (0, 0.75, 1.5, 2.5, 3) if bar % 2 == 0 else (0.5, 1, 2, 3.5)
+        for at in hits:
+            n = pitches[int(pick.integers(len(pitches)))]
+            arp.put(4 * bar + at, tone(note(n), 0.3 * arp.beat, BELL, 0.002, 0.12, 0.05), 0.22)
+    out["Arp"] = arp.done()
+
     fin = Section(bpm, 6)
     bass, chord = th["bedA"][0]
     for k, n in enumerate(list(chord) + [chord[0] + 12, chord[1] + 12]):
@@ -268,5 +282,5 @@ def theme_music(name):
     loudest = max(loudest, max(np.max(np.abs(x)) for x in out.values()))
     scale = 0.9 / loudest
     lengths = {"Intro": intro.length, "LoopA": 8 * intro.beat, "LoopB": 8 * intro.beat,
-               "Lead": lead.length, "Finale": fin.length}
+               "Lead": lead.length, "Arp": arp.length, "Finale": fin.length}
     return {k: x * scale for k, x in out.items()}, lengths
