@@ -8,6 +8,10 @@
 # Needs ffmpeg and sox (asset tools: building and testing never do), and a release build.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+for tool in ffmpeg sox soxi; do
+    command -v $tool >/dev/null ||
+        { echo "loudness: $tool is missing (apt-get install --no-install-recommends ffmpeg sox)" >&2; exit 1; }
+done
 game=build/release/stackrun
 [[ -x $game ]] || { echo "loudness: build the release preset first" >&2; exit 1; }
 levels=("$@")

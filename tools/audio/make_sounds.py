@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Synthesises every game sound and encodes it to Ogg Vorbis under content/sounds/.
 
-Usage: tools/audio/make_sounds.py [OUT_DIR]    (default: content/sounds)
+Usage: tools/audio/make_sounds.py [OUT_DIR [NAME...]]   (NAME: an effect or a theme; default all)
 
-Everything is made here from sine waves, shaped noise and envelopes (numpy); oggenc encodes
-with a fixed stream serial, so the same script gives the same files. Needs python3-numpy and
-vorbis-tools; the game only needs the committed .ogg files.
+Everything is made here at 44.1 kHz from sine waves, shaped noise and envelopes (numpy), the
+themes' music by music.py; oggenc encodes with a fixed stream serial, so the same script gives
+the same files. Needs python3-numpy and vorbis-tools (apt-get install --no-install-recommends
+python3-numpy vorbis-tools); the game only needs the committed .ogg files.
 """
 import os
 import subprocess
