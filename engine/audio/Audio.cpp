@@ -185,7 +185,7 @@ Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bu
         if (played_.size() >= recordLimit_)
             played_.erase(played_.begin(),
                           played_.begin() + static_cast<std::ptrdiff_t>(played_.size() / 2 + 1));
-        played_.push_back({k.sound.get(), clock_, s.volume, s.pitch, loop, bus});
+        played_.push_back({k.sound.get(), clock_, s.volume, s.pitch, loop, bus, s.pan});
     }
     return {pick, s.generation};
 }

@@ -36,6 +36,7 @@ struct PlayRecord {
     float pitch = 1.f;
     bool loop = false;
     AudioBus bus = AudioBus::Effects;
+    float pan = 0.f;
     const std::string& name() const { return sound->name; }
 };
 
