@@ -4,6 +4,9 @@
 // which stays suspended until the page's first tap and is suspended again while it is hidden.
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,20 @@ EM_JS(void, web_audio_listen, (), {
     Module.stackrunAudioContext = ctx;
     var hidden = function() { return document.visibilityState === "hidden"; };
     Module.stackrunPageHidden = hidden;
+    // A limiter between the mix and the speakers, as the software mix has: a loud moment is
+    // held under -1.5 dBFS rather than clipped.
+    var master = AL.currentCtx.gain;
+    if (ctx.createDynamicsCompressor && master) {
+        var limiter = ctx.createDynamicsCompressor();
+        limiter.threshold.value = -1.5;
+        limiter.knee.value = 0;
+        limiter.ratio.value = 20;
+        limiter.attack.value = 0.001;
+        limiter.release.value = 0.12;
+        master.disconnect();
+        master.connect(limiter);
+        limiter.connect(ctx.destination);
+    }
     var resume = function() {
         if (!hidden() && ctx.state !== "running" && ctx.state !== "closed") ctx.resume().catch(function() {});
     };
@@ -156,7 +173,15 @@ private:
 std::unique_ptr<AudioDevice> openAudioDevice(const std::string& deviceName) {
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!device) return nullptr;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+#ifdef __EMSCRIPTEN__
+    const ALCint* attributes = nullptr;  // the page adds its own limiter (web_audio_listen)
+#else
+    // OpenAL Soft's own limiter on its output: the voices' sum never clips.
+    const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const ALCint* attributes =
+        alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") ? limited : nullptr;
+#endif
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
