@@ -43,6 +43,12 @@ EM_JS(void, web_audio_listen, (), {
         master.connect(limiter);
         limiter.connect(ctx.destination);
     }
+    // For the browser test: the output has two channels and voices reach it through panners.
+    var al = AL.currentCtx;
+    Module.stackrunAudioStereo = function() {
+        return ctx.destination.channelCount >= 2 &&
+               Object.values(al.sources).some(function(s) { return s && s.panner; });
+    };
     var resume = function() {
         if (!hidden() && ctx.state !== "running" && ctx.state !== "closed") ctx.resume().catch(function() {});
     };
