@@ -44,10 +44,10 @@ struct musicSO {
     std::vector<std::string> problems() const {
         std::vector<std::string> out;
         auto part = [&](const MusicSectionSerialize& s, const std::string& where) {
-            if (s.event.empty()) out.push_back(where + ": names no event");
+            if (s.event.empty()) out.push_back(where + ".event: names no event");
             if (!(s.length > 0.f) || s.length > 600.f)
-                out.push_back(where + ": length must be above 0 and at most 600 seconds");
-            if (!(s.pan >= -1.f && s.pan <= 1.f)) out.push_back(where + ": pan must be -1 to 1");
+                out.push_back(where + ".length: must be above 0 and at most 600 seconds");
+            if (!(s.pan >= -1.f && s.pan <= 1.f)) out.push_back(where + ".pan: must be -1 to 1");
         };
         part(intro, "intro");
         part(finale, "finale");

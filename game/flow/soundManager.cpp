@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/data/Content.h"
 #include "engine/look/Camera.h"
 #include "game/flow/levelManager.h"
 
@@ -119,6 +121,37 @@ engine::MusicScore musicScore(const musicSO& m, const soundBankSO& bank) {
     }
     score.finale = part(m.finale);
     return score;
+}
+
+void game::checkMusic(engine::Content& content, std::vector<std::string>& errors) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(content.root()) / "data" / "music";
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    const auto bank = content.asset<soundBankSO>("data/sounds.json");
+    if (!bank) return;  // the loader names what is wrong with the bank
+    std::vector<std::string> paths;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file() && it->path().extension() == ".json")
+            paths.push_back("data/music/" + it->path().filename().string());
+    std::sort(paths.begin(), paths.end());
+    for (const std::string& path : paths) {
+        const auto m = content.asset<musicSO>(path);
+        if (!m) continue;
+        auto check = [&](const MusicSectionSerialize& s, const std::string& where) {
+            const SoundSerialize* e = bank->find(s.event);
+            const std::string at = path + ": musicSO." + where + ".event: " + s.event;
+            if (!e || !e->file)
+                errors.push_back(at + " is not a sound of data/sounds.json");
+            else if (!e->music)
+                errors.push_back(at + " is not on the music switch (\"music\": true)");
+        };
+        check(m->intro, "intro");
+        check(m->finale, "finale");
+        for (std::size_t l = 0; l < m->layers.size(); ++l)
+            for (std::size_t i = 0; i < m->layers[l].sections.size(); ++i)
+                check(m->layers[l].sections[i], fmt::format("layers[{}].sections[{}]", l, i));
+    }
 }
 
 void soundManager::StartMusic() {

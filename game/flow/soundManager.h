@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/data/Reflect.h"
@@ -77,6 +78,15 @@ private:
 // A theme's music as the mixer plays it: the bank gives each section's file and volume. A
 // section whose event the bank lacks is left silent, with a warning.
 engine::MusicScore musicScore(const musicSO& music, const soundBankSO& bank);
+
+namespace engine {
+class Content;
+}
+namespace game {
+// --validate: every theme music file's (data/music/*.json) sections name a music event of the
+// sound bank (data/sounds.json). One line a fault: "<file>: musicSO.<where>.event: <problem>".
+void checkMusic(engine::Content& content, std::vector<std::string>& errors);
+}  // namespace game
 
 // The bank's sound for a game event, when there is a sound manager; from `at`'s side of the
 // screen when given.

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,48 @@ TEST_P(ThemeMusic, AMinuteOfItsOwnSectionsNeverPlaysTheSameSecondTwice) {
                       << static_cast<double>(std::max(repeat[0], repeat[1])) /
                              engine::Audio::kCaptureRate
                       << " s";
+}
+
+// --validate names a section whose event the bank lacks, or plays on the sound switch.
+TEST(ThemeMusicContent, ASectionNamesAMusicEventOfTheBank) {
+    engine::registerEngineTypes();
+    game::registerGameTypes();
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "theme_music_errors";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data" / "music");
+    fs::create_directories(dir / "sounds");
+    fs::copy_file(STACKRUN_SOURCE_DIR "/content/sounds/pickup.ogg", dir / "sounds" / "pickup.ogg");
+    std::ofstream(dir / "data" / "sounds.json") << R"({"type": "soundBankSO", "fields": {"sounds": [
+        {"event": "bed", "file": "sounds/pickup.ogg", "music": true},
+        {"event": "pickup", "file": "sounds/pickup.ogg"}]}})";
+    std::ofstream(dir / "data" / "music" / "a.json") << R"({"type": "musicSO", "fields": {
+        "intro": {"event": "bed", "length": 1},
+        "layers": [{"sections": [{"event": "bed", "length": 2}, {"event": "pickup", "length": 2}],
+                    "order": [0, 1]}],
+        "finale": {"event": "fanfare", "length": 1}}})";
+    engine::Content content(dir.string());
+    std::vector<std::string> errors;
+    game::checkMusic(content, errors);
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "data/music/a.json: musicSO.finale.event: fanfare is not a sound of "
+                          "data/sounds.json",
+                          "data/music/a.json: musicSO.layers[0].sections[1].event: pickup is not "
+                          "on the music switch (\"music\": true)"}));
+    // A score that cannot play as written is refused as it loads.
+    std::ofstream(dir / "data" / "music" / "b.json") << R"({"type": "musicSO", "fields": {
+        "intro": {"event": "bed", "length": 0},
+        "layers": [{"sections": [{"event": "bed", "length": 2}], "order": [0, 3]}],
+        "finale": {"event": "bed", "length": 1, "pan": 2}}})";
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "main.json") << R"({"objects": []})";
+    std::ostringstream out;
+    EXPECT_EQ(engine::validateContent(dir.string(), out), 1);
+    EXPECT_EQ(out.str(),
+              "data/music/b.json: musicSO: intro.length: must be above 0 and at most 600 seconds\n"
+              "data/music/b.json: musicSO: finale.pan: must be -1 to 1\n"
+              "data/music/b.json: musicSO: layers[0].order[1]: no section 3\n"
+              "3 errors\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeMusic, ::testing::Values("meadow", "city", "desert"),
