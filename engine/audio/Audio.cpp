@@ -294,10 +294,15 @@ void Audio::update(double now) {
     mixedFrames_ = std::max(mixedFrames_, target);
     // Sounds no voice has asked for yet are decoded ahead for a device that plays them.
     if (updates_++ == 0 || !needsSamples()) return;
-    for (int n = 0; n < kDecodesPerUpdate && nextDecode_ < sounds_.size(); ++nextDecode_) {
+    // Up to two a frame, and no more once a second of sound is decoded: a long music section
+    // takes a frame of its own.
+    std::size_t samples = 0;
+    for (int n = 0; n < kDecodesPerUpdate && samples < static_cast<std::size_t>(kCaptureRate) &&
+                    nextDecode_ < sounds_.size();
+         ++nextDecode_) {
         const Known& k = sounds_[nextDecode_];
         if (k.pcm || k.failed) continue;
-        prepare(static_cast<int>(nextDecode_));
+        if (prepare(static_cast<int>(nextDecode_))) samples += k.pcm->samples.size();
         ++n;
     }
 }

@@ -217,6 +217,20 @@ TEST(AudioPendingTest, DecodedWhenAVoiceNeedsItElseAFewAnUpdateFromTheSecondOn) 
     EXPECT_TRUE(audio.playing(music));
 }
 
+// A long music section is decoded in a frame of its own, so no frame decodes much more than a
+// second of sound.
+TEST(AudioPendingTest, ALongSoundTakesAnUpdateOfItsOwn) {
+    std::vector<std::string> events;
+    Audio audio;
+    audio.setDevice(std::make_unique<RecordingDevice>(&events));
+    for (const char* f : {"music/cityArp.ogg", "pickup.ogg", "cut.ogg"}) audio.add(pending(f));
+    run(audio, 2);
+    ASSERT_EQ(events.size(), 1u) << ::testing::PrintToString(events);
+    EXPECT_EQ(events[0].rfind("upload 0 ", 0), 0u);
+    run(audio, 1);
+    EXPECT_EQ(events.size(), 3u) << "then two short ones";
+}
+
 TEST(AudioPendingTest, ASoundThatDoesNotDecodeIsNamedOnceAndStaysSilent) {
     // A real first page (the stream's identification header), then nothing a decoder can use.
     std::string bytes =
