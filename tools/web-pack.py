@@ -20,6 +20,7 @@ import brotli
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 WEB = ROOT / "web"
 BUDGET = 1_000_000  # bytes of brotli a first visit may download
+SOUND_BUDGET = 300_000  # of which the sounds
 
 
 def digest(data):
@@ -83,6 +84,12 @@ def main():
           f"{kb(totals[1])} gzip, {kb(totals[2])} brotli (budget {kb(BUDGET)} brotli)")
     if totals[2] > BUDGET:
         print(f"web-pack: warning: the download is over its budget of {kb(BUDGET)} brotli", file=sys.stderr)
+    # The sounds travel inside .data; their share of it, packed as it packs them.
+    sounds = b"".join(p.read_bytes() for p in sorted((ROOT / "content" / "sounds").rglob("*.ogg")))
+    sound_br = len(brotli.compress(sounds, quality=11))
+    print(f"web-pack: sounds {kb(len(sounds))} raw, {kb(sound_br)} brotli (budget {kb(SOUND_BUDGET)} brotli)")
+    if sound_br > SOUND_BUDGET:
+        print(f"web-pack: warning: the sounds are over their budget of {kb(SOUND_BUDGET)} brotli", file=sys.stderr)
 
 
 if __name__ == "__main__":

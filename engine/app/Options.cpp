@@ -275,7 +275,7 @@ Engine options:
   --screenshot FILE   render the frame at --at to a PNG (no display needed; the run lasts
                       at least until then)
   --at S              game time of the --screenshot frame (default 0: the first frame)
-  --audio-out FILE    mix the run's sound into a WAV file (16-bit mono, 44100 Hz); the same
+  --audio-out FILE    mix the run's sound into a WAV file (16-bit stereo, 44100 Hz); the same
                       run gives the same file
   --analytics-url URL also send the analytics events to URL (HTTP POST, gzip JSON lines),
                       in place of content/data/analytics.json's address; see docs/analytics.md

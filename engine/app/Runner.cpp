@@ -101,9 +101,10 @@ bool Runner::start() {
     if (!options_.headless && !hooks_.runWindow)
         logWarning("STACKRUN NO WINDOW IN THIS BUILD: running headless");
     logInfo(describe(options_, !wantsWindow()));
-    if (!options_.audioOutFile.empty())
+    if (!options_.audioOutFile.empty()) {
         world_->audio.startCapture(options_.seconds);
-    else if (!hooks_.audioAfterFirstFrame)
+        world_->audio.recordPlays(4096);
+    } else if (!hooks_.audioAfterFirstFrame)
         startAudio();
     if (hooks_.setupGame) hooks_.setupGame(*world_, options_);
     if (!loadFirstScene()) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/audio/Resampler.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -20,6 +21,24 @@ float clampVolume(float v) {
 float clampPitch(float p) {
     return std::isfinite(p) ? std::clamp(p, kMinPitch, kMaxPitch) : 1.f;
 }
+float clampPan(float p) {
+    return std::isfinite(p) ? std::clamp(p, -1.f, 1.f) : 0.f;
+}
+
+// Equal power across the field, both speakers at full gain in the middle.
+void panGains(float pan, float& left, float& right) {
+    const float a = (pan + 1.f) * 0.25f * static_cast<float>(M_PI);
+    left = std::cos(a) * static_cast<float>(M_SQRT2);
+    right = std::sin(a) * static_cast<float>(M_SQRT2);
+}
+
+std::int64_t framesOf(double seconds) {
+    return static_cast<std::int64_t>(std::llround(seconds * Audio::kCaptureRate));
+}
+
+// The duck glides down in about 5 ms and back up in about a quarter second.
+const float kDuckAttack = std::exp(-1.f / (0.005f * Audio::kCaptureRate));
+const float kDuckRelease = std::exp(-1.f / (0.08f * Audio::kCaptureRate));
 
 void putLe(std::string& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -27,9 +46,7 @@ void putLe(std::string& out, std::uint32_t v, int bytes) {
 
 }  // namespace
 
-Audio::Audio() : device_(std::make_unique<AudioDevice>()) {
-    played_.reserve(1024);
-}
+Audio::Audio() : device_(std::make_unique<AudioDevice>()) {}
 
 Audio::~Audio() = default;
 
@@ -38,6 +55,7 @@ void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
     for (std::size_t i = 0; i < sounds_.size(); ++i)
         if (sounds_[i].pcm) device_->upload(static_cast<int>(i), *sounds_[i].pcm);
     quiet_ = muted_ || device_->quiet();
+    device_->setMasterGain(master_);
     for (int i = 0; i < kVoices; ++i) {
         const Slot& s = slots_[static_cast<std::size_t>(i)];
         if (s.sound < 0 || s.waiting) continue;
@@ -46,6 +64,7 @@ void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
             end(i, false);
             continue;
         }
+        device_->setPan(i, s.pan);
         device_->start(i, s.sound, slotGain(s), s.pitch, s.loop);
     }
 }
@@ -96,9 +115,10 @@ void Audio::startWaiting() {
         }
         if (!s.waiting) continue;
         s.waiting = false;
-        if (prepare(s.sound))
+        if (prepare(s.sound)) {
+            device_->setPan(i, s.pan);
             device_->start(i, s.sound, slotGain(s), s.pitch, s.loop);
-        else
+        } else
             end(i, false);
     }
 }
@@ -109,19 +129,22 @@ int Audio::find(std::string_view name) const {
     return -1;
 }
 
-Voice Audio::play(std::string_view name, float volume, float pitch, AudioBus bus) {
-    return start(name, volume, pitch, bus, false);
+Voice Audio::play(std::string_view name, float volume, float pitch, AudioBus bus, float pan) {
+    return start(name, volume, pitch, bus, false, pan);
 }
 
-Voice Audio::loop(std::string_view name, float volume, float pitch, AudioBus bus) {
-    return start(name, volume, pitch, bus, true);
+Voice Audio::loop(std::string_view name, float volume, float pitch, AudioBus bus, float pan) {
+    return start(name, volume, pitch, bus, true, pan);
 }
 
-Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bus, bool loop) {
+Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bus, bool loop,
+                   float pan, bool music, std::int64_t at) {
     const int sound = find(name);
     if (sound < 0 || sounds_[static_cast<std::size_t>(sound)].failed) return {};
-    if (!loop && (quiet_ || busMuted(bus))) return {};
-    // A free slot, else the oldest one-shot, else the oldest loop.
+    if (!loop && !music && (quiet_ || busMuted(bus))) return {};
+    // The capture mixes a voice from its first frame on: its samples are needed now.
+    if (capturing_ && !prepare(sound)) return {};
+    // A free slot, else the oldest one-shot, else the oldest loop or music section.
     int pick = -1;
     for (int i = 0; i < kVoices && pick < 0; ++i)
         if (slots_[static_cast<std::size_t>(i)].sound < 0) pick = i;
@@ -129,7 +152,7 @@ Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bu
         std::uint64_t oldest = UINT64_MAX;
         for (int i = 0; i < kVoices; ++i) {
             const Slot& s = slots_[static_cast<std::size_t>(i)];
-            if ((pass == 1 || !s.loop) && s.order < oldest) {
+            if ((pass == 1 || !(s.loop || s.music)) && s.order < oldest) {
                 oldest = s.order;
                 pick = i;
             }
@@ -137,19 +160,41 @@ Voice Audio::start(std::string_view name, float volume, float pitch, AudioBus bu
     }
     if (slots_[static_cast<std::size_t>(pick)].sound >= 0) end(pick, true);
     Slot& s = slots_[static_cast<std::size_t>(pick)];
+    Known& k = sounds_[static_cast<std::size_t>(sound)];
     s.sound = sound;
     ++s.generation;
     s.order = ++started_;
     s.position = 0.0;
     s.volume = clampVolume(volume);
     s.pitch = clampPitch(pitch);
+    s.pan = clampPan(pan);
     s.loop = loop;
+    s.music = music;
     s.bus = bus;
-    s.waiting = !ready(sounds_[static_cast<std::size_t>(sound)]);
-    if (!s.waiting) device_->start(pick, sound, slotGain(s), s.pitch, loop);
-    played_.push_back({sounds_[static_cast<std::size_t>(sound)].sound.get(), clock_, s.volume,
-                       s.pitch, loop, bus});
+    s.startFrame = std::max(at, mixedFrames_);
+    s.fade = 1.f;
+    s.fadeStep = 0.f;
+    s.waiting = !ready(k);
+    if (!s.waiting) {
+        device_->setPan(pick, s.pan);
+        device_->start(pick, sound, slotGain(s), s.pitch, loop);
+    }
+    ++k.plays;
+    if (recordLimit_ > 0) {
+        // Bounded: the oldest half goes when it is full, into the room reserved for it.
+        if (played_.size() >= recordLimit_)
+            played_.erase(played_.begin(),
+                          played_.begin() + static_cast<std::ptrdiff_t>(played_.size() / 2 + 1));
+        played_.push_back({k.sound.get(), clock_, s.volume, s.pitch, loop, bus, s.pan});
+    }
     return {pick, s.generation};
+}
+
+void Audio::recordPlays(std::size_t limit) {
+    recordLimit_ = limit;
+    played_.clear();
+    played_.shrink_to_fit();
+    played_.reserve(limit);
 }
 
 const Audio::Slot* Audio::slotOf(Voice v) const {
@@ -162,7 +207,19 @@ void Audio::stop(Voice v) {
     if (slotOf(v)) end(v.index, true);
 }
 
+void Audio::fadeOut(Voice v, double seconds) {
+    Slot* s = const_cast<Slot*>(slotOf(v));
+    if (!s) return;
+    if (!(seconds > 0.0)) {
+        end(v.index, true);
+        return;
+    }
+    s->fadeStep = std::max(s->fadeStep, static_cast<float>(1.0 / (seconds * kCaptureRate)));
+}
+
 void Audio::stopAll() {
+    musicLoops_ = false;
+    musicName_.clear();
     for (int i = 0; i < kVoices; ++i)
         if (slots_[static_cast<std::size_t>(i)].sound >= 0) end(i, true);
 }
@@ -186,12 +243,18 @@ Voice Audio::findLoop(std::string_view name) const {
 }
 
 float Audio::slotGain(const Slot& s) const {
-    return quiet_ || busMuted(s.bus) ? 0.f : s.volume;
+    return quiet_ || busMuted(s.bus) ? 0.f
+                                     : s.volume * s.fade * (s.bus == AudioBus::Music ? duck_ : 1.f);
 }
 
 float Audio::gain(Voice v) const {
     const Slot* s = slotOf(v);
     return s ? slotGain(*s) : 0.f;
+}
+
+void Audio::setMasterGain(float gain) {
+    master_ = std::isfinite(gain) ? std::clamp(gain, 0.f, 8.f) : 1.f;
+    device_->setMasterGain(master_);
 }
 
 void Audio::setMuted(bool m) {
@@ -221,63 +284,69 @@ void Audio::update(double now) {
     clock_ = std::max(clock_, now);
     startWaiting();
     const auto target = static_cast<std::int64_t>(std::llround(clock_ * kCaptureRate));
-    if (target > mixedFrames_) advanceSlots(target - mixedFrames_);
+    scheduleMusic(target);
+    if (target > mixedFrames_) {
+        if (capturing_)
+            mixCapture(target - mixedFrames_);
+        else
+            advanceSlots(target - mixedFrames_);
+    }
     mixedFrames_ = std::max(mixedFrames_, target);
     // Sounds no voice has asked for yet are decoded ahead for a device that plays them.
     if (updates_++ == 0 || !needsSamples()) return;
-    for (int n = 0; n < kDecodesPerUpdate && nextDecode_ < sounds_.size(); ++nextDecode_) {
+    // Up to two a frame, and no more once a second of sound is decoded: a long music section
+    // takes a frame of its own.
+    std::size_t samples = 0;
+    for (int n = 0; n < kDecodesPerUpdate && samples < static_cast<std::size_t>(kCaptureRate) &&
+                    nextDecode_ < sounds_.size();
+         ++nextDecode_) {
         const Known& k = sounds_[nextDecode_];
         if (k.pcm || k.failed) continue;
-        prepare(static_cast<int>(nextDecode_));
+        if (prepare(static_cast<int>(nextDecode_))) samples += k.pcm->samples.size();
         ++n;
     }
 }
 
+float Audio::duckTarget(std::int64_t frame) const {
+    return frame < duckUntil_ ? duckGain_ : 1.f;
+}
+
+void Audio::duckMusic(float gain, double hold) {
+    if (!std::isfinite(gain) || !std::isfinite(hold)) return;
+    gain = std::clamp(gain, 0.f, 1.f);
+    const std::int64_t until = mixedFrames_ + framesOf(std::clamp(hold, 0.0, 10.0));
+    duckGain_ = mixedFrames_ < duckUntil_ ? std::min(duckGain_, gain) : gain;
+    duckUntil_ = std::max(duckUntil_, until);
+}
+
+// Timing alone (the null device) or a device that plays the voices itself: positions advance,
+// fades and the duck move on, and the device hears of the gains that changed.
 void Audio::advanceSlots(std::int64_t frames) {
-    if (capturing_) {
-        std::array<float, kMixChunk> mix{};
-        while (frames > 0) {
-            const std::size_t n =
-                static_cast<std::size_t>(std::min<std::int64_t>(frames, kMixChunk));
-            std::fill(mix.begin(), mix.begin() + static_cast<std::ptrdiff_t>(n), 0.f);
-            for (int i = 0; i < kVoices; ++i) {
-                Slot& s = slots_[static_cast<std::size_t>(i)];
-                if (s.sound < 0) continue;
-                const SoundData& d = *sounds_[static_cast<std::size_t>(s.sound)].pcm;
-                const double len = static_cast<double>(d.samples.size());
-                const double step = s.pitch * d.rate / static_cast<double>(kCaptureRate);
-                const float g = slotGain(s) / 32768.f;
-                for (std::size_t k = 0; k < n; ++k) {
-                    if (s.position >= len) {
-                        if (!s.loop) {
-                            end(i, false);
-                            break;
-                        }
-                        s.position = std::fmod(s.position, len);
-                    }
-                    // Linear between neighbours; a loop wraps to its start.
-                    const auto a = static_cast<std::size_t>(s.position);
-                    const std::size_t b = a + 1 < d.samples.size() ? a + 1 : (s.loop ? 0 : a);
-                    const float t = static_cast<float>(s.position - static_cast<double>(a));
-                    mix[k] +=
-                        g * (d.samples[a] + t * static_cast<float>(d.samples[b] - d.samples[a]));
-                    s.position += step;
-                }
-            }
-            for (std::size_t k = 0; k < n; ++k)
-                capture_.push_back(static_cast<std::int16_t>(
-                    std::lround(std::clamp(mix[k], -1.f, 1.f) * 32767.f)));
-            frames -= static_cast<std::int64_t>(n);
-        }
-        return;
-    }
+    const std::int64_t from = mixedFrames_, to = mixedFrames_ + frames;
+    const float target = duckTarget(from);
+    const float before = duck_;
+    duck_ = target + (duck_ - target) * std::pow(target < duck_ ? kDuckAttack : kDuckRelease,
+                                                 static_cast<float>(frames));
+    if (std::abs(duck_ - target) < 1e-4f) duck_ = target;
     for (int i = 0; i < kVoices; ++i) {
         Slot& s = slots_[static_cast<std::size_t>(i)];
         if (s.sound < 0) continue;
+        const std::int64_t begin = std::max(from, s.startFrame);
+        if (begin >= to) continue;
+        const auto n = static_cast<double>(to - begin);
         const SoundLength& d = sounds_[static_cast<std::size_t>(s.sound)].length;
         const double len = static_cast<double>(d.samples);
-        s.position +=
-            static_cast<double>(frames) * s.pitch * d.rate / static_cast<double>(kCaptureRate);
+        s.position += n * s.pitch * d.rate / static_cast<double>(kCaptureRate);
+        if (s.fadeStep > 0.f) {
+            s.fade -= s.fadeStep * static_cast<float>(n);
+            if (s.fade <= 0.f) {
+                end(i, true);
+                continue;
+            }
+            device_->setGain(i, slotGain(s));
+        } else if (s.bus == AudioBus::Music && duck_ != before) {
+            device_->setGain(i, slotGain(s));
+        }
         if (s.position < len) continue;
         if (s.loop)
             s.position = std::fmod(s.position, len);
@@ -286,17 +355,139 @@ void Audio::advanceSlots(std::int64_t frames) {
     }
 }
 
+// The software mix: every voice resampled to the output rate, panned, the music ducked, and the
+// master through the limiter into 16-bit stereo.
+void Audio::mixCapture(std::int64_t frames) {
+    std::array<float, 2 * kMixChunk> mix{};
+    std::array<float, kMixChunk> duck{};
+    std::int64_t at = mixedFrames_;
+    while (frames > 0) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(frames, kMixChunk));
+        for (std::size_t k = 0; k < n; ++k) {
+            const float target = duckTarget(at + static_cast<std::int64_t>(k));
+            duck_ = target + (duck_ - target) * (target < duck_ ? kDuckAttack : kDuckRelease);
+            duck[k] = duck_;
+        }
+        std::fill(mix.begin(), mix.begin() + static_cast<std::ptrdiff_t>(2 * n), 0.f);
+        for (int i = 0; i < kVoices; ++i) {
+            Slot& s = slots_[static_cast<std::size_t>(i)];
+            if (s.sound < 0 || s.startFrame >= at + static_cast<std::int64_t>(n)) continue;
+            const SoundData& d = *sounds_[static_cast<std::size_t>(s.sound)].pcm;
+            const std::size_t count = d.samples.size();
+            const double len = static_cast<double>(count);
+            const double step = s.pitch * d.rate / static_cast<double>(kCaptureRate);
+            const float base = (quiet_ || busMuted(s.bus) ? 0.f : s.volume) / 32768.f;
+            float pl = 1.f, pr = 1.f;
+            panGains(s.pan, pl, pr);
+            for (auto k = static_cast<std::size_t>(std::max<std::int64_t>(0, s.startFrame - at));
+                 k < n; ++k) {
+                if (s.position >= len) {
+                    if (!s.loop) {
+                        end(i, false);
+                        break;
+                    }
+                    s.position = std::fmod(s.position, len);
+                }
+                // At the output's own rate a sound is copied; else read through the filter.
+                const auto whole = static_cast<std::size_t>(s.position);
+                const float v =
+                    step == 1.0 && static_cast<double>(whole) == s.position
+                        ? static_cast<float>(d.samples[whole])
+                        : Resampler::at(d.samples.data(), count, s.position, step, s.loop);
+                const float g = base * s.fade * (s.bus == AudioBus::Music ? duck[k] : 1.f);
+                mix[2 * k] += v * g * pl;
+                mix[2 * k + 1] += v * g * pr;
+                s.position += step;
+                if (s.fadeStep > 0.f && (s.fade -= s.fadeStep) <= 0.f) {
+                    end(i, false);
+                    break;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            float l = mix[2 * k] * master_, r = mix[2 * k + 1] * master_;
+            limiter_.process(l, r);
+            capture_.push_back(
+                static_cast<std::int16_t>(std::lround(std::clamp(l, -1.f, 1.f) * 32767.f)));
+            capture_.push_back(
+                static_cast<std::int16_t>(std::lround(std::clamp(r, -1.f, 1.f) * 32767.f)));
+        }
+        at += static_cast<std::int64_t>(n);
+        frames -= static_cast<std::int64_t>(n);
+    }
+}
+
+// Sections start on the sample their predecessor's length ends at; on a device that plays
+// them, one that starts a little before this update's end is started that far in.
+void Audio::scheduleMusic(std::int64_t until) {
+    if (!musicLoops_) return;
+    for (std::size_t l = 0; l < score_.layers.size(); ++l) {
+        const MusicLayer& layer = score_.layers[l];
+        if (layer.order.empty()) continue;
+        while (layerNext_[l] < until) {
+            const int pick = layer.order[layerStep_[l]++ % layer.order.size()];
+            if (pick < 0 || static_cast<std::size_t>(pick) >= layer.sections.size()) continue;
+            const MusicPart& part = layer.sections[static_cast<std::size_t>(pick)];
+            const std::int64_t at = layerNext_[l];
+            layerNext_[l] += std::max<std::int64_t>(framesOf(part.length), kMixChunk);
+            const Voice v = startPart(part, at);
+            const Slot* s = slotOf(v);
+            if (!s || s->waiting || capturing_ || until - at <= 0) continue;
+            device_->seek(v.index, static_cast<double>(until - at) / kCaptureRate * s->pitch);
+        }
+    }
+}
+
+Voice Audio::startPart(const MusicPart& part, std::int64_t at) {
+    if (part.sound.empty()) return {};
+    return start(part.sound, part.volume, 1.f, AudioBus::Music, false, part.pan, true, at);
+}
+
+void Audio::fadeMusic(double seconds) {
+    for (int i = 0; i < kVoices; ++i) {
+        const Slot& s = slots_[static_cast<std::size_t>(i)];
+        if (s.sound >= 0 && s.music) fadeOut({i, s.generation}, seconds);
+    }
+}
+
+void Audio::playMusic(const MusicScore& score) {
+    if (musicLoops_ && musicName_ == score.name) return;
+    fadeMusic(0.15);
+    score_ = score;
+    musicName_ = score.name;
+    musicLoops_ = true;
+    std::int64_t layersAt = mixedFrames_;
+    if (!score_.intro.sound.empty()) {
+        startPart(score_.intro, mixedFrames_);
+        layersAt += std::max<std::int64_t>(framesOf(score_.intro.length), 0);
+    }
+    layerNext_.assign(score_.layers.size(), layersAt);
+    layerStep_.assign(score_.layers.size(), 0);
+}
+
+void Audio::musicFinale() {
+    if (!musicLoops_) return;
+    fadeMusic(0.1);
+    musicLoops_ = false;
+    startPart(score_.finale, mixedFrames_);
+}
+
+void Audio::stopMusic(double fadeSeconds) {
+    fadeMusic(fadeSeconds);
+    musicLoops_ = false;
+    musicName_.clear();
+}
+
 int Audio::playCount(std::string_view name) const {
-    return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](const PlayRecord& r) {
-        return r.sound->name == name;
-    }));
+    const int sound = find(name);
+    return sound < 0 ? 0 : sounds_[static_cast<std::size_t>(sound)].plays;
 }
 
 void Audio::startCapture(double reserveSeconds) {
     capturing_ = true;
     capture_.clear();
     if (reserveSeconds > 0.0)
-        capture_.reserve(static_cast<std::size_t>(reserveSeconds * kCaptureRate) + kMixChunk);
+        capture_.reserve(2 * (static_cast<std::size_t>(reserveSeconds * kCaptureRate) + kMixChunk));
 }
 
 bool Audio::writeCapture(const std::string& path, std::string* error) const {
@@ -308,10 +499,10 @@ bool Audio::writeCapture(const std::string& path, std::string* error) const {
     out += "WAVEfmt ";
     putLe(out, 16, 4);
     putLe(out, 1, 2);  // PCM
-    putLe(out, 1, 2);  // mono
+    putLe(out, 2, 2);  // stereo
     putLe(out, kCaptureRate, 4);
-    putLe(out, kCaptureRate * 2, 4);
-    putLe(out, 2, 2);
+    putLe(out, kCaptureRate * 4, 4);
+    putLe(out, 4, 2);
     putLe(out, 16, 2);
     out += "data";
     putLe(out, bytes, 4);

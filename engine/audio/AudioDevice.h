@@ -21,6 +21,12 @@ public:
     virtual void start(int /*voice*/, int /*sound*/, float /*gain*/, float /*pitch*/,
                        bool /*loop*/) {}
     virtual void setGain(int /*voice*/, float /*gain*/) {}
+    // The gain of everything it plays.
+    virtual void setMasterGain(float /*gain*/) {}
+    // Where the voice sits, -1 left to 1 right; told before it starts.
+    virtual void setPan(int /*voice*/, float /*pan*/) {}
+    // A voice that should have started a moment ago plays on from `seconds` into its sound.
+    virtual void seek(int /*voice*/, double /*seconds*/) {}
     virtual void stop(int /*voice*/) {}
     // True while nothing can be heard: a browser before its first tap, a hidden page.
     virtual bool quiet() { return false; }

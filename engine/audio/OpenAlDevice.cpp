@@ -1,9 +1,15 @@
 // The platform's sound output through OpenAL: one source per mixer voice and one buffer per
-// sound, filled once when the sound is added. In the browser the same calls run on Web Audio,
+// sound, filled once when the sound is added. Voices are placed left to right by their pan, so
+// the output is stereo. In the browser the same calls run on Web Audio,
 // which stays suspended until the page's first tap and is suspended again while it is hidden.
 #include <AL/al.h>
 #include <AL/alc.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>
+#endif
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -23,6 +29,26 @@ EM_JS(void, web_audio_listen, (), {
     Module.stackrunAudioContext = ctx;
     var hidden = function() { return document.visibilityState === "hidden"; };
     Module.stackrunPageHidden = hidden;
+    // A limiter between the mix and the speakers, as the software mix has: a loud moment is
+    // held under -1.5 dBFS rather than clipped.
+    var master = AL.currentCtx.gain;
+    if (ctx.createDynamicsCompressor && master) {
+        var limiter = ctx.createDynamicsCompressor();
+        limiter.threshold.value = -1.5;
+        limiter.knee.value = 0;
+        limiter.ratio.value = 20;
+        limiter.attack.value = 0.001;
+        limiter.release.value = 0.12;
+        master.disconnect();
+        master.connect(limiter);
+        limiter.connect(ctx.destination);
+    }
+    // For the browser test: the output has two channels and voices reach it through panners.
+    var al = AL.currentCtx;
+    Module.stackrunAudioStereo = function() {
+        return ctx.destination.channelCount >= 2 &&
+               Object.values(al.sources).some(function(s) { return s && s.panner; });
+    };
     var resume = function() {
         if (!hidden() && ctx.state !== "running" && ctx.state !== "closed") ctx.resume().catch(function() {});
     };
@@ -99,8 +125,24 @@ public:
         alSourcef(s, AL_GAIN, gain);
         alSourcef(s, AL_PITCH, pitch);
         alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-        alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);  // no 3D placement: every voice at the listener
         alSourcePlay(s);
+    }
+
+    // Every voice one unit from the listener, on a half circle in front: the pan is its side.
+    void setPan(int voice, float pan) override {
+        if (const ALuint s = source(voice)) {
+            alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(s, AL_POSITION, pan, 0.f, -std::sqrt(std::max(0.f, 1.f - pan * pan)));
+        }
+    }
+
+    void setMasterGain(float gain) override {
+        alListenerf(AL_GAIN, gain);
+    }
+
+    void seek(int voice, double seconds) override {
+        if (const ALuint s = source(voice))
+            alSourcef(s, AL_SEC_OFFSET, static_cast<float>(seconds));
     }
 
     void setGain(int voice, float gain) override {
@@ -137,7 +179,15 @@ private:
 std::unique_ptr<AudioDevice> openAudioDevice(const std::string& deviceName) {
     ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!device) return nullptr;
-    ALCcontext* context = alcCreateContext(device, nullptr);
+#ifdef __EMSCRIPTEN__
+    const ALCint* attributes = nullptr;  // the page adds its own limiter (web_audio_listen)
+#else
+    // OpenAL Soft's own limiter on its output: the voices' sum never clips.
+    const ALCint limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const ALCint* attributes =
+        alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") ? limited : nullptr;
+#endif
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);

@@ -7,6 +7,7 @@
 #include "game/data/labSO.h"
 #include "game/data/levelProgressionSO.h"
 #include "game/data/levelSO.h"
+#include "game/data/musicSO.h"
 #include "game/data/myData.h"
 #include "game/data/soundBankSO.h"
 #include "game/data/themeSO.h"
@@ -18,6 +19,9 @@ void registerDataTypes() {
     engine::Types::record<gameplaySettingsSO>();
     engine::Types::record<MoneySerialize>();
     engine::Types::record<LineSerialize>();
+    engine::Types::record<MusicSectionSerialize>();
+    engine::Types::record<MusicLayerSerialize>();
+    engine::Types::record<musicSO>();
     engine::Types::record<themeSO>();
     engine::Types::record<levelSO>();
     engine::Types::record<levelProgressionSO>();

@@ -1,13 +1,15 @@
 #pragma once
 // A level's look: the sky behind the track, the track's surface, its edges, the arches at the start
 // and the finish and the props along both sides. Levels name one; without one they use the default.
-// Its templates are parsed when a level first wears the theme.
+// Its templates are parsed when a level first wears the theme; its music plays while the level
+// runs.
 #include <glm/glm.hpp>
 #include <vector>
 
 #include "engine/data/Color.h"
 #include "engine/data/Material.h"
 #include "engine/data/Reflect.h"
+#include "game/data/musicSO.h"
 
 struct themeSO {
     ENGINE_RECORD(themeSO)
@@ -31,6 +33,7 @@ struct themeSO {
     std::vector<engine::DeferredPrefab> sideProps;  // picked in a fixed order, alternating sides
     float propSpacing = 8.f;                        // along the track, between props on one side
     float propOffset = 6.f;                         // from the ground's side edge outwards
+    engine::Asset<musicSO> music;                   // none: the level plays no music
 
     template <class R>
     static void reflect(R& r) {
@@ -50,6 +53,7 @@ struct themeSO {
             .field("finishArch", &themeSO::finishArch)
             .field("sideProps", &themeSO::sideProps)
             .field("propSpacing", &themeSO::propSpacing)
-            .field("propOffset", &themeSO::propOffset);
+            .field("propOffset", &themeSO::propOffset)
+            .field("music", &themeSO::music);
     }
 };

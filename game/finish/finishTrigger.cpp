@@ -24,6 +24,7 @@ void finishTrigger::onTriggerEnter(engine::Object& other) {
     if (!h->inGates) h->GetInGate();
     if (hapticManager* hm = hapticManager::Instance.get()) hm->LightHaptic();
     playSound("finishLine");
+    if (soundManager* s = soundManager::Instance.get()) s->MusicFinale();
     PrepareBarFinish();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "game/finish/finishTrigger.h"
 #include "game/flow/levelPrefab.h"
+#include "game/flow/soundManager.h"
 #include "game/track/arkaMain.h"
 #include "game/track/gateTrigger.h"
 #include "game/track/stepTrigger.h"
@@ -215,6 +216,7 @@ void checkLevels(engine::Content& content, std::vector<std::string>& errors) {
             paths.push_back(fs::relative(it->path(), root).generic_string());
     std::sort(paths.begin(), paths.end());
     for (const auto& p : paths) checkTemplate(content, p, errors);
+    checkMusic(content, errors);
 }
 
 }  // namespace game

@@ -14,7 +14,7 @@ class Content;
 
 namespace game {
 
-// Every template of the content (templates/**.json) that loads.
+// Every template of the content (templates/**.json) that loads, and the themes' music.
 void checkLevels(engine::Content& content, std::vector<std::string>& errors);
 // One template by content path ("templates/levels/level1.json"); a template that does not load
 // is left to the loader's own errors.

@@ -1,14 +1,17 @@
 #pragma once
 // The game's sounds: plays the bank's entry for a game event, climbs the pickup pitch while
-// pickups come quickly, keeps the shredder loop while the hero is inside one and the music loop
-// on the start screen and during the run. The sound and music switches are kept in a settings
-// file of their own beside the save file.
+// pickups come quickly, keeps the shredder loop while the hero is inside one, and plays the
+// level's theme music on the start screen and during the run, its finale cue at the finish line.
+// An effect sounds from its object's side of the screen. The sound and music switches are kept
+// in a settings file of their own beside the save file.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/data/Reflect.h"
+#include "game/data/musicSO.h"
 #include "game/data/soundBankSO.h"
 
 class soundManager : public engine::Component {
@@ -26,17 +29,22 @@ public:
     void start() override;
     void onDestroy() override;
 
-    // The bank's sound for the event, once; an event the bank does not list stays silent.
-    void Play(std::string_view event);
+    // The bank's sound for the event, once, panned by where `at` is on screen (the middle when
+    // null); an event the bank does not list stays silent.
+    void Play(std::string_view event, const engine::Object* at = nullptr);
     void PlayEvent(const std::string& event) { Play(event); }
     // A pickup: each one soon after the last sounds a little higher.
-    void PlayPickup();
+    void PlayPickup(const engine::Object* at = nullptr);
     // The gun fires a stream while the finger drags: a shot every shotPeriod, with a hit while
     // the ray is on something to buy.
     void GunFire(bool onTarget);
     void ShredderLoop(bool on);
+    // The current level's theme music (its intro, then its loops); the same music that plays
+    // already goes on.
     void StartMusic();
     void StopMusic();
+    // The loops give way to the finale cue.
+    void MusicFinale();
     void SetSoundOn(bool on);
     void SetMusicOn(bool on);
 
@@ -46,13 +54,15 @@ public:
             .op("PlayEvent", &soundManager::PlayEvent)
             .op("StartMusic", &soundManager::StartMusic)
             .op("StopMusic", &soundManager::StopMusic)
+            .op("MusicFinale", &soundManager::MusicFinale)
             .op("SetSoundOn", &soundManager::SetSoundOn)
             .op("SetMusicOn", &soundManager::SetMusicOn);
     }
 
 private:
     void AddSounds();
-    engine::Voice PlayEntry(const SoundSerialize& s, float pitchScale, bool loop);
+    engine::Voice PlayEntry(const SoundSerialize& s, float pitchScale, bool loop, float pan = 0.f);
+    float PanOf(const engine::Object* at) const;
     float RandomPitch(const SoundSerialize& s);
     void ReadSettings();
     void SaveSettings();
@@ -65,7 +75,21 @@ private:
         0x9e3779b9u;  // its own draws: the game's seeded stream stays as it was
 };
 
-// The bank's sound for a game event, when there is a sound manager.
-inline void playSound(std::string_view event) {
-    if (soundManager* s = soundManager::Instance.get()) s->Play(event);
+// A theme's music as the mixer plays it: the bank gives each section's file and volume. A
+// section whose event the bank lacks is left silent, with a warning.
+engine::MusicScore musicScore(const musicSO& music, const soundBankSO& bank);
+
+namespace engine {
+class Content;
+}
+namespace game {
+// --validate: every theme music file's (data/music/*.json) sections name a music event of the
+// sound bank (data/sounds.json). One line a fault: "<file>: musicSO.<where>.event: <problem>".
+void checkMusic(engine::Content& content, std::vector<std::string>& errors);
+}  // namespace game
+
+// The bank's sound for a game event, when there is a sound manager; from `at`'s side of the
+// screen when given.
+inline void playSound(std::string_view event, const engine::Object* at = nullptr) {
+    if (soundManager* s = soundManager::Instance.get()) s->Play(event, at);
 }

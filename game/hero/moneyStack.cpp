@@ -56,13 +56,14 @@ void moneyStack::PickUp() {
     const int size = static_cast<int>(myBanknots.size());
     if (h->myMoneyState == myMoneyType) {
         // A hero still busy with the last change loses this pickup, and hears nothing.
-        if (soundManager* s = soundManager::Instance.get(); s && !h->alreadyInCut) s->PlayPickup();
+        if (soundManager* s = soundManager::Instance.get(); s && !h->alreadyInCut)
+            s->PlayPickup(&object());
         h->AddRangeBanknots(h->count() - 1, size, "");
         if (haloObj) haloObj->setActive(false);
         engine::scene().destroy(object());
         return;
     }
-    playSound("wrongPile");
+    playSound("wrongPile", &object());
     h->DeleteStack(size);
     for (int i = 0; i < size; ++i)
         if (myBanknots[i]) myBanknots[i]->DeleteLikeStack(static_cast<float>(i) * kVanishStep);

@@ -51,7 +51,7 @@ void arkaMain::GetPlayerInTrigger() {
     const glm::vec3 here = node().position();
 
     if (myRole == Role::reduce) {
-        playSound("gateDown");
+        playSound("gateDown", &object());
         h->DeleteRangeBanknots(n - c, c, fakeText);
         if (settings->buff2EffectPrefab)
             settings->buff2EffectPrefab.take(here, glm::quat(1, 0, 0, 0));
@@ -60,7 +60,7 @@ void arkaMain::GetPlayerInTrigger() {
         return;
     }
 
-    if (!h->alreadyInCut) playSound("gateUp");
+    if (!h->alreadyInCut) playSound("gateUp", &object());
     h->AddRangeBanknots(n - 1, c, fakeText);
     engine::tweens().delayedCall(
         kIncreaseDelay,

@@ -16,5 +16,5 @@ void currencyChangeTrigger::onTriggerEnter(engine::Object& other) {
     if (!h || h->myMoneyState == myMoneyType) return;
     h->SetMoneyState(levelManager::Instance->GetMoneyPackage(myMoneyType), false, landPoint.get());
     if (hapticManager::Instance) hapticManager::Instance->LightHaptic();
-    playSound("currency");
+    playSound("currency", &object());
 }

@@ -20,7 +20,7 @@ void gateTrigger::onTriggerExit(engine::Object& other) {
     if (!collisionLayers::isHeroBody(other)) return;
     hero* h = gameManager::Instance->_hero.get();
     if (h && myMult > 1.f && alreadyActive) {
-        playSound("finishGate");
+        playSound("finishGate", &object());
         h->MultyplyStack(myMult);
     }
 }

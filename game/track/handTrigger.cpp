@@ -25,6 +25,6 @@ void handTrigger::onTriggerEnter(engine::Object& other) {
     if (myAnim) myAnim->setInteger("animInt", 1);
     engine::logInfo("{} HAND TRIGGER start {} count {}", object().name(), myHeightStart,
                     myHeightCount);
-    playSound("hand");
+    playSound("hand", &object());
     h->CutRangeStack(myHeightStart, myHeightCount);
 }

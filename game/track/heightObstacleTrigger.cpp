@@ -38,7 +38,7 @@ void heightObstacleTrigger::onTriggerEnter(engine::Object& other) {
     const int n = h->count();
     engine::logInfo("Height Cut Trigger hero {} trig {}", n, myHeightCount);
     if (myHeightCount >= n) return;
-    if (!h->alreadyInCut) playSound("cut");
+    if (!h->alreadyInCut) playSound("cut", &object());
     h->CutMyStack(myHeightCount);
 }
 

@@ -16,7 +16,7 @@ void obstacleTrigger::onTriggerEnter(engine::Object& other) {
     if (!h) return;
     const int n = h->count();
     engine::logInfo("GET HERO IN OBSTACLE count {} all {}", reduceCount, n);
-    playSound("cut");
+    playSound("cut", &object());
     h->DeleteRangeBanknots(n - reduceCount, reduceCount, fakeText);
     const auto& settings = levelManager::Instance->_gameplaySettingsSo;
     if (settings->buff2EffectPrefab)

@@ -38,7 +38,7 @@ void stepTrigger::CutStep() {
         const std::string name = _parent ? _parent->object().name() : object().name();
         engine::logInfo("{} Step Cut Trigger hero {} trig {}", name, n, myHeightCount);
         alreadyCut = true;
-        if (!h->alreadyInCut) playSound("step");
+        if (!h->alreadyInCut) playSound("step", &object());
         h->CutStepStack(myHeightCount);
         return;
     }

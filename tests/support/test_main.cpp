@@ -7,6 +7,14 @@
 
 #include "engine/core/Log.h"
 
+// The sanitized build's leak checker reads the thread storage of the libraries loaded at run
+// time (the GL driver's); on this glibc its tracer can misread that table and crash as the
+// process ends, depending only on how the test binary happens to be laid out. Leaks held
+// anywhere else are still found. (Options in ASAN_OPTIONS still win.)
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Worlds default to the user's data directory; tests must never write there.

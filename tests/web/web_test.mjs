@@ -279,6 +279,8 @@ try {
     if (pickups === 0) await page.waitForTimeout(100);
   }
   check(pickups > 0, `a pickup sound plays (${pickups})`);
+  check(await page.evaluate(() => Module.stackrunAudioStereo && Module.stackrunAudioStereo()),
+        "the page plays stereo (voices reach a two-channel output through panners)");
   await setHidden(true);
   check(await audioState("suspended") === "suspended", "a hidden page is quiet (its audio context is suspended)");
   await setHidden(false);

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Synthesises every game sound and encodes it to Ogg Vorbis under content/sounds/.
 
-Usage: tools/audio/make_sounds.py [OUT_DIR]    (default: content/sounds)
+Usage: tools/audio/make_sounds.py [OUT_DIR [NAME...]]   (NAME: an effect or a theme; default all)
 
-Everything is made here from sine waves, shaped noise and envelopes (numpy); oggenc encodes
-with a fixed stream serial, so the same script gives the same files. Needs python3-numpy and
-vorbis-tools; the game only needs the committed .ogg files.
+Everything is made here at 44.1 kHz from sine waves, shaped noise and envelopes (numpy), the
+themes' music by music.py; oggenc encodes with a fixed stream serial, so the same script gives
+the same files. Needs python3-numpy and vorbis-tools (apt-get install --no-install-recommends
+python3-numpy vorbis-tools); the game only needs the committed .ogg files.
 """
 import os
 import subprocess
@@ -16,7 +17,9 @@ import zlib
 
 import numpy as np
 
-RATE = 22050
+import music
+
+RATE = 44100
 rng = np.random.default_rng(20261223)
 
 
@@ -248,41 +251,14 @@ def button():
     return tone(1200, 0.07, 0.012, 0.0005, ((1, 1.0), (2, 0.3)))
 
 
-def music():
-    # Four bars at 120 beats a minute; every note's tail wraps round, so the loop has no seam.
-    beat = 0.5
-    bars = [(48, (60, 64, 67)), (45, (57, 60, 64)), (41, (57, 60, 65)), (43, (55, 59, 62))]
-    length = 16 * beat
-    out = np.zeros(int(length * RATE))
-
-    def put(x, at):
-        i = int(at * RATE) % len(out)
-        for k, v in enumerate(x):
-            out[(i + k) % len(out)] += v
-
-    for b, (bass, chord) in enumerate(bars):
-        t0 = b * 4 * beat
-        for k in range(4):
-            put(tone(note(bass), 0.45, 0.18, 0.005, PLUCK) * 0.35, t0 + k * beat)
-        for k in (0.5, 1.5, 2.5, 3.5):
-            put(sum(tone(note(n), 0.4, 0.12, 0.003, PLUCK) for n in chord) * 0.12, t0 + k * beat)
-        melody = [chord[2] + 12, chord[1] + 12, chord[0] + 12, chord[1] + 12]
-        for k, n in enumerate(melody):
-            put(tone(note(n), 0.5, 0.2, 0.004, BELL) * 0.1, t0 + k * beat + 0.25 * (k % 2))
-        for k in range(8):
-            hat = bandpass(noise(0.05), 6000, 10000) * env(int(0.05 * RATE), 0.0005, 0.012)
-            put(hat * (0.18 if k % 2 else 0.1), t0 + k * beat / 2)
-    return out
-
-
 SOUNDS = {
     "pickup": pickup, "gateUp": gate_up, "gateDown": gate_down, "finishGate": finish_gate, "currency": currency, "wrongPile": wrong_pile,
     "shredder": shredder, "cut": cut, "hand": hand, "step": step, "escalator": escalator,
     "ramp": ramp, "fly": fly, "finishLine": finish_line, "purchase": purchase, "shot": shot,
     "hit": hit, "chooserTick": chooser_tick, "decision": decision, "rung": rung, "win": win,
-    "lose": lose, "button": button, "music": music,
+    "lose": lose, "button": button,
 }
-LOOPS = {"shredder", "music"}
+LOOPS = {"shredder"}
 
 
 def write_wav(path, x):
@@ -294,25 +270,40 @@ def write_wav(path, x):
         w.writeframes(data.tobytes())
 
 
+def encode(tmp, out_dir, name, x, quality, lowpass=None):
+    serial = zlib.crc32(name.encode()) & 0x7FFFFFFF  # stable: adding a sound changes no other file
+    wav = os.path.join(tmp, os.path.basename(name) + ".wav")
+    write_wav(wav, x)
+    ogg = os.path.join(out_dir, name + ".ogg")
+    os.makedirs(os.path.dirname(ogg), exist_ok=True)
+    extra = ["--advanced-encode-option", f"lowpass_frequency={lowpass}"] if lowpass else []
+    subprocess.run(["oggenc", "-Q", "-q", quality, "-s", str(serial), "--discard-comments", *extra,
+                    "-o", ogg, wav], check=True, stderr=subprocess.DEVNULL)
+    print(f"{ogg}: {len(x) / RATE:.2f} s, {os.path.getsize(ogg)} bytes")
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "content", "sounds")
+    only = sys.argv[2:]  # names to make again (default: all)
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         for name, make in SOUNDS.items():
-            serial = zlib.crc32(name.encode()) & 0x7FFFFFFF  # stable: adding a sound changes no other file
+            if only and name not in only:
+                continue
             x = np.asarray(make(), dtype=np.float64)
-            peak = np.max(np.abs(x)) or 1.0
-            x = x / peak * (0.7 if name == "music" else 0.9)
+            x = x / (np.max(np.abs(x)) or 1.0) * 0.9
             if name not in LOOPS:
                 x = fade(x)
-            wav = os.path.join(tmp, name + ".wav")
-            write_wav(wav, x)
-            ogg = os.path.join(out_dir, name + ".ogg")
-            quality = "-1" if name in LOOPS else "0"
-            subprocess.run(["oggenc", "-Q", "-q", quality, "-s", str(serial), "--discard-comments",
-                            "-o", ogg, wav], check=True)
-            print(f"{ogg}: {len(x) / RATE:.2f} s, {os.path.getsize(ogg)} bytes")
+            encode(tmp, out_dir, name, x, "-1" if name in LOOPS else "0")
+        for theme in music.THEMES:
+            if only and theme not in only:
+                continue
+            sections, lengths = music.theme_music(theme)
+            for part, x in sections.items():
+                print(f"  {theme}{part}: nominal {lengths[part]:.6f} s")
+                # Under the effects the music needs no more than 10 kHz, and is a third smaller for it.
+                encode(tmp, out_dir, f"music/{theme}{part}", x, "-1", lowpass=10)
 
 
 if __name__ == "__main__":

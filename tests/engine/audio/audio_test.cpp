@@ -34,6 +34,7 @@ void run(Audio& a, int frames) {
 struct AudioTest : ::testing::Test {
     Audio audio;
     void SetUp() override {
+        audio.recordPlays(64);
         audio.add(tone("tick", 0.1));
         audio.add(tone("hum", 0.25));
     }
@@ -111,11 +112,12 @@ TEST_F(AudioTest, CaptureIsTheSameForTheSameRunAndFollowsPitchAndMute) {
     };
     const auto once = render(1.f, false);
     EXPECT_EQ(once, render(1.f, false));
-    ASSERT_EQ(once.size(), static_cast<std::size_t>(Audio::kCaptureRate / 2));
+    ASSERT_EQ(once.size(), static_cast<std::size_t>(Audio::kCaptureRate))
+        << "half a second, stereo";
     auto lastSound = [](const std::vector<std::int16_t>& c) {
         std::size_t last = 0;
         for (std::size_t i = 0; i < c.size(); ++i)
-            if (c[i] != 0) last = i;
+            if (c[i] != 0) last = i / 2;
         return static_cast<double>(last) / Audio::kCaptureRate;
     };
     EXPECT_NEAR(lastSound(once), 0.1, 0.002);
@@ -184,17 +186,17 @@ TEST(AudioPendingTest, DecodedWhenAVoiceNeedsItElseAFewAnUpdateFromTheSecondOn) 
     std::vector<std::string> events;
     Audio audio;
     audio.setDevice(std::make_unique<RecordingDevice>(&events));
-    for (const char* f : {"music.ogg", "pickup.ogg", "cut.ogg", "hit.ogg", "win.ogg"})
+    for (const char* f : {"music/cityLoopA.ogg", "pickup.ogg", "cut.ogg", "hit.ogg", "win.ogg"})
         audio.add(pending(f));
     audio.add(tone("tick", 0.1));
     EXPECT_EQ(events, std::vector<std::string>{"upload 5 2205"})
         << "only the sound that has samples";
     events.clear();
     run(audio, 1);
-    const Voice music = audio.loop("sounds/music.ogg");
+    const Voice music = audio.loop("sounds/music/cityLoopA.ogg");
     ASSERT_TRUE(audio.playing(music));
     EXPECT_TRUE(events.empty()) << "the first frame decodes nothing";
-    EXPECT_EQ(audio.playCount("sounds/music.ogg"), 1);
+    EXPECT_EQ(audio.playCount("sounds/music/cityLoopA.ogg"), 1);
     run(audio, 1);
     ASSERT_EQ(events.size(), 4u) << ::testing::PrintToString(events);
     EXPECT_EQ(events[0].rfind("upload 0 ", 0), 0u);
@@ -213,6 +215,20 @@ TEST(AudioPendingTest, DecodedWhenAVoiceNeedsItElseAFewAnUpdateFromTheSecondOn) 
     run(audio, 20);
     EXPECT_FALSE(audio.playing(pickup)) << "it ends with its samples";
     EXPECT_TRUE(audio.playing(music));
+}
+
+// A long music section is decoded in a frame of its own, so no frame decodes much more than a
+// second of sound.
+TEST(AudioPendingTest, ALongSoundTakesAnUpdateOfItsOwn) {
+    std::vector<std::string> events;
+    Audio audio;
+    audio.setDevice(std::make_unique<RecordingDevice>(&events));
+    for (const char* f : {"music/cityArp.ogg", "pickup.ogg", "cut.ogg"}) audio.add(pending(f));
+    run(audio, 2);
+    ASSERT_EQ(events.size(), 1u) << ::testing::PrintToString(events);
+    EXPECT_EQ(events[0].rfind("upload 0 ", 0), 0u);
+    run(audio, 1);
+    EXPECT_EQ(events.size(), 3u) << "then two short ones";
 }
 
 TEST(AudioPendingTest, ASoundThatDoesNotDecodeIsNamedOnceAndStaysSilent) {
@@ -243,10 +259,10 @@ TEST(AudioPendingTest, ASoundThatDoesNotDecodeIsNamedOnceAndStaysSilent) {
 // decodes no sound: a voice ends on the frame it ends with a device that plays the samples.
 TEST(AudioPendingTest, TheNullDeviceTimesVoicesByTheFilesLengthAndDecodesNothing) {
     auto framesUntilTheEnd = [](Audio& audio) {
-        audio.add(pending("music.ogg"));
+        audio.add(pending("music/cityLoopA.ogg"));
         audio.add(pending("pickup.ogg"));
         run(audio, 1);
-        audio.loop("sounds/music.ogg");
+        audio.loop("sounds/music/cityLoopA.ogg");
         const Voice pickup = audio.play("sounds/pickup.ogg", 1.f, 1.3f);
         int frames = 0;
         for (; audio.playing(pickup) && frames < 100; ++frames) run(audio, 1);
@@ -258,20 +274,24 @@ TEST(AudioPendingTest, TheNullDeviceTimesVoicesByTheFilesLengthAndDecodesNothing
     Audio silent;
     const int ends = framesUntilTheEnd(silent);
     EXPECT_EQ(ends, framesUntilTheEnd(heard));
-    EXPECT_EQ(ends, 7) << "3,087 samples at 22,050 Hz, 1.3 times the rate";
+    EXPECT_EQ(ends, 7) << "6,174 samples at 44,100 Hz, 1.3 times the rate";
     // Handed a device that plays, the live loop is decoded for it; the ended one-shot is not.
     events.clear();
-    const Voice music = silent.findLoop("sounds/music.ogg");
+    const Voice music = silent.findLoop("sounds/music/cityLoopA.ogg");
     silent.setDevice(std::make_unique<RecordingDevice>(&events));
     EXPECT_EQ(events, (std::vector<std::string>{
-                          "upload 0 176400", "start " + std::to_string(music.index) + " 0 loop"}));
+                          "upload 0 185640", "start " + std::to_string(music.index) + " 0 loop"}));
 }
 
-// The length read from a file is the decoder's for every sound of the game; a file that does not
-// plainly say it (a last page damaged, cut short, or only the headers) gives none.
+// The length read from a file is the decoder's for every sound of the game, and every one is
+// made at the mix's own rate; a file that does not plainly say it (a last page damaged, cut
+// short, or only the headers) gives none.
 TEST(SoundLengthTest, TheLastPageGivesTheDecodersLengthOrNothing) {
-    for (const auto& e : std::filesystem::directory_iterator(std::string(STACKRUN_SOURCE_DIR) +
-                                                             "/content/sounds")) {
+    int files = 0;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(
+             std::string(STACKRUN_SOURCE_DIR) + "/content/sounds")) {
+        if (!e.is_regular_file()) continue;
+        ++files;
         const std::string bytes = fileBytes(e.path().string());
         std::string error;
         const SoundRef decoded = decodeVorbis(bytes, "s", error);
@@ -280,7 +300,9 @@ TEST(SoundLengthTest, TheLastPageGivesTheDecodersLengthOrNothing) {
         ASSERT_TRUE(vorbisLength(bytes, l)) << e.path();
         EXPECT_EQ(l.samples, decoded->samples.size()) << e.path();
         EXPECT_EQ(l.rate, decoded->rate) << e.path();
+        EXPECT_EQ(decoded->rate, Audio::kCaptureRate) << e.path();
     }
+    EXPECT_GT(files, 30);
     const std::string pickup =
         fileBytes(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg");
     std::string damaged = pickup;

@@ -27,6 +27,7 @@
 namespace {
 
 struct SoundTest : GameFixture {
+    SoundTest() { world->audio.recordPlays(1 << 14); }
     engine::Audio& audio() { return world->audio; }
     soundManager& sound() { return *soundManager::Instance; }
     int count(const std::string& event) {
@@ -39,7 +40,12 @@ struct SoundTest : GameFixture {
             if (r.name() == file) out.push_back(r.pitch);
         return out;
     }
-    bool musicPlays() { return static_cast<bool>(audio().findLoop("sounds/music.ogg")); }
+    bool musicPlays() { return !audio().music().empty(); }
+    // The current level's theme music.
+    const musicSO& music() {
+        const levelManager& lm = *levelManager::Instance;
+        return *(lm.curLevel->theme ? *lm.curLevel->theme : *lm._defaultTheme).music;
+    }
     std::string settingsText() {
         std::ifstream in(dataDir + "/" + soundManager::kSettingsFile);
         std::stringstream s;
@@ -57,7 +63,7 @@ TEST_F(SoundTest, TheStartTapSoundsOnceAtTheTapAndTheMusicLoopsFromTheStartScree
     EXPECT_DOUBLE_EQ(audio().played().back().time, world->time.unscaledTime);
     frames(120);
     EXPECT_TRUE(musicPlays());
-    EXPECT_EQ(count("music"), 1);  // one loop, not one a frame
+    EXPECT_EQ(count(music().intro.event), 1);  // once, not once a frame
 }
 
 TEST_F(SoundTest, QuickPickupsClimbInPitchAndAPauseStartsAgain) {
@@ -109,7 +115,8 @@ TEST_F(SoundTest, SwitchesAreKeptInTheirOwnFileAcrossAReloadAndTheSaveIsUntouche
     tap(widgetCenter("ui/startPage/musicToggle"));
     EXPECT_EQ(settingsText(), R"({"sound":false,"music":false})");
     EXPECT_TRUE(audio().busMuted(engine::AudioBus::Effects));
-    EXPECT_EQ(audio().gain(audio().findLoop("sounds/music.ogg")), 0.f);
+    EXPECT_TRUE(audio().busMuted(engine::AudioBus::Music));
+    EXPECT_TRUE(musicPlays()) << "silent, and heard again from where it is once switched on";
     EXPECT_EQ(count("button"), buttons + 1);  // the first switch's click, before sound went off
     // The toggles do not start the run.
     EXPECT_EQ(gameManager::Instance->myState, gameManager::State::wait);
@@ -225,13 +232,22 @@ TEST_P(SoundLevels, EachEventSoundsOnceAtItsMoment) {
     }
     EXPECT_LE(count("finishLine"), 1);
     for (const char* e : c.heard) EXPECT_GT(count(e), 0) << e;
+    // The level's theme music, its finale cue as the hero crosses the finish line.
+    EXPECT_EQ(count(music().intro.event), 1);
+    const std::string finale = sound()._soundBank->find(music().finale.event)->file->name;
+    const std::string line = sound()._soundBank->find("finishLine")->file->name;
+    std::vector<double> finaleAt, lineAt;
+    for (const auto& r : audio().played()) {
+        if (r.name() == finale) finaleAt.push_back(r.time);
+        if (r.name() == line) lineAt.push_back(r.time);
+    }
+    EXPECT_EQ(finaleAt, lineAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MainLevels, SoundLevels,
     ::testing::Values(
-        LevelSounds{"level1",
-                    {"pickup", "gateUp", "cut", "finishLine", "purchase", "button", "music"}},
+        LevelSounds{"level1", {"pickup", "gateUp", "cut", "finishLine", "purchase", "button"}},
         LevelSounds{"level2", {"wrongPile"}}, LevelSounds{"moneyChange", {"currency"}},
         LevelSounds{"level3", {"hand"}}, LevelSounds{"shredderRun", {"shredder"}},
         LevelSounds{"level4", {"ramp"}}, LevelSounds{"level5", {"escalator", "step"}},
@@ -262,7 +278,7 @@ TEST(SoundAudioOut, TheSameRunWritesTheSameWaveFile) {
     };
     fs::create_directories(dir);
     const std::string first = render("a.wav");
-    EXPECT_EQ(first.size(), 44u + 5u * engine::Audio::kCaptureRate * 2u);
+    EXPECT_EQ(first.size(), 44u + 5u * engine::Audio::kCaptureRate * 4u) << "16-bit stereo";
     EXPECT_EQ(first, render("b.wav"));
     EXPECT_NE(first.find_first_not_of('\0', 44), std::string::npos);
 }
