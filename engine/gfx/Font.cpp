@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "engine/core/Files.h"
-#include "engine/gfx/FontSdf.h"
 
 namespace engine::gfx {
 namespace {
@@ -33,7 +32,6 @@ struct Font::Stb {
     stbtt_fontinfo info{};
     stbrp_context pack{};
     std::vector<stbrp_node> nodes;
-    GlyphField field;  // the last bake, on its way into the atlas
 };
 
 float TextLayout::width() const {
@@ -81,7 +79,8 @@ void Font::resetAtlas() {
     stb_->nodes.resize(kAtlasSize);
     stbrp_init_target(&stb_->pack, kAtlasSize, kAtlasSize, stb_->nodes.data(), kAtlasSize);
     glyphs_.clear();
-    changed_ = true;
+    wholeChanged_ = true;
+    changes_.clear();
     ++resets_;
 }
 
@@ -106,22 +105,28 @@ Font::Glyph Font::bake(int step, char32_t cp) {
     stbtt_GetCodepointHMetrics(&stb_->info, static_cast<int>(cp), &advance, &bearing);
     g.advance = static_cast<float>(advance) * scale;
     const int pad = paddingOf(step);
-    GlyphField& f = stb_->field;
     const int glyph = stbtt_FindGlyphIndex(&stb_->info, static_cast<int>(cp));
-    if (!glyphDistanceField(stb_->info, scale, glyph, pad, 128, 127.f / static_cast<float>(pad),
-                            f)) {
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* field = stbtt_GetGlyphSDF(&stb_->info, scale, glyph, pad, 128,
+                                             127.f / static_cast<float>(pad), &w, &h, &xoff, &yoff);
+    if (!field) {
         g.valid = true;  // nothing to draw (a space): only the advance
         return g;
     }
-    const int w = f.width, h = f.height, xoff = f.xoff, yoff = f.yoff;
     stbrp_rect r{};
     r.w = w + 1;  // a free texel between glyphs keeps filtering from bleeding across
     r.h = h + 1;
     stbrp_pack_rects(&stb_->pack, &r, 1);
-    if (!r.was_packed) return g;
+    if (!r.was_packed) {
+        stbtt_FreeSDF(field, nullptr);
+        return g;
+    }
     for (int y = 0; y < h; ++y)
-        std::copy_n(f.pixels.begin() + static_cast<std::ptrdiff_t>(y * w), w,
+        std::copy_n(field + static_cast<std::ptrdiff_t>(y * w), w,
                     atlas_.begin() + static_cast<std::ptrdiff_t>((r.y + y) * kAtlasSize + r.x));
+    stbtt_FreeSDF(field, nullptr);
+    // Only this glyph's rectangle goes to the driver (unless the whole atlas is on its way).
+    if (!wholeChanged_) changes_.push_back({r.x, r.y, w, h});
     const float inv = 1.f / static_cast<float>(kAtlasSize);
     g.offset0 = {static_cast<float>(xoff), static_cast<float>(yoff)};
     g.offset1 = g.offset0 + glm::vec2(static_cast<float>(w), static_cast<float>(h));
@@ -129,7 +134,6 @@ Font::Glyph Font::bake(int step, char32_t cp) {
     g.uv1 = g.uv0 + glm::vec2(static_cast<float>(w), static_cast<float>(h)) * inv;
     g.valid = true;
     g.drawn = true;
-    changed_ = true;
     return g;
 }
 

@@ -58,8 +58,18 @@ public:
     void layout(std::string_view text, float pixels, float maxWidth, TextLayout& out);
 
     const std::vector<unsigned char>& atlasPixels() const { return atlas_; }
-    bool atlasChanged() const { return changed_; }
-    void markUploaded() { changed_ = false; }
+    // What the driver's copy lacks: the whole atlas (a new or restarted one), else the
+    // rectangles of the glyphs baked since the last upload.
+    struct AtlasRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    bool atlasChanged() const { return wholeChanged_ || !changes_.empty(); }
+    bool atlasWholeChanged() const { return wholeChanged_; }
+    const std::vector<AtlasRect>& atlasChanges() const { return changes_; }
+    void markUploaded() {
+        wholeChanged_ = false;
+        changes_.clear();
+    }
     int glyphCount() const { return static_cast<int>(glyphs_.size()); }
     int atlasResets() const { return resets_; }
 
@@ -86,7 +96,8 @@ private:
     std::unique_ptr<Stb> stb_;
     std::vector<unsigned char> atlas_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
-    bool changed_ = false;
+    bool wholeChanged_ = false;
+    std::vector<AtlasRect> changes_;
     int resets_ = 0;
 };
 

@@ -476,8 +476,26 @@ void Graphics::uploadAtlas() {
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     if (!font_.atlasChanged()) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, font_.atlasPixels().data());
+    const unsigned char* pixels = font_.atlasPixels().data();
+    if (font_.atlasWholeChanged()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, pixels);
+        stats_.atlasTexelsUploaded += Font::kAtlasSize * Font::kAtlasSize;
+    } else {
+        // A glyph added to an atlas the driver has: its rectangle only, read from the rows of
+        // the whole atlas in memory.
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, Font::kAtlasSize);
+        for (const Font::AtlasRect& r : font_.atlasChanges()) {
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE,
+                            pixels);
+            stats_.atlasTexelsUploaded += r.width * r.height;
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    }
     font_.markUploaded();
 }
 

@@ -82,6 +82,7 @@ void gameManager::SetState(State s) {
             level->_finishShootingRange)
             level->_finishShootingRange->StopTouch();
         HideSight();
+        levelManager::Instance->ReadNextLevelAhead();
     } else if (s == State::loose) {
         OnLevelFinish(false);
         LightPulse();
