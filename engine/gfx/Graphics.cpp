@@ -7,7 +7,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/World.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/data/Content.h"
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/TextDraw.h"
 #include "engine/gfx/UiDraw.h"
@@ -144,9 +146,20 @@ Graphics::~Graphics() {
 }
 
 bool Graphics::loadFont(const std::string& path) {
-    if (font_.load(path)) return true;
-    logWarning("GFX CANNOT READ FONT " + path + ": text is not drawn");
-    return false;
+    if (!font_.load(path)) {
+        logWarning("GFX CANNOT READ FONT " + path + ": text is not drawn");
+        return false;
+    }
+    // The glyphs the content shows, baked when the game was built; without the file (or with
+    // one from another font) they are baked as text first asks for them.
+    const Content* content = Content::current();
+    if (!content) return true;
+    const std::string glyphs = content->root() + "/" + kGlyphFile;
+    std::string bytes, problem;
+    if (!readWholeFile(glyphs, bytes)) return true;
+    if (!font_.loadBaked(bytes, problem))
+        logWarning("GFX GLYPH FILE " + std::string(kGlyphFile) + " NOT USED: " + problem);
+    return true;
 }
 
 std::string Graphics::defaultFontPath() {

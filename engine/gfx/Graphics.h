@@ -67,8 +67,11 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    // The font of all text; without one, text is not drawn.
+    // The font of all text; without one, text is not drawn. The content's baked glyphs
+    // (kGlyphFile, made by tools/bake-glyphs.sh) come with it.
     bool loadFont(const std::string& path);
+    static constexpr const char* kGlyphFile = "fonts/glyphs.atlas";
+    Font& font() { return font_; }
     // $STACKRUN_FONT, else DejaVu Sans Bold where Debian puts it (the browser build packs it at
     // /fonts/DejaVuSans-Bold.ttf).
     static std::string defaultFontPath();

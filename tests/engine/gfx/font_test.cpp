@@ -140,3 +140,46 @@ TEST(GfxText, Utf8DecodesAndBadBytesBecomeReplacements) {
     i = 0;
     EXPECT_EQ(nextCodePoint(cut, i), U'\uFFFD');
 }
+
+// The build's glyph file: what one font baked loads into another as it was (no bake), later
+// glyphs go below it, and a file from another font or a damaged one is refused whole.
+TEST_F(GfxFont, BakedGlyphsLoadAsTheyWereAndOthersAreRefused) {
+    font.layout("LEVEL 12", 40.f, 0.f, layout);
+    const TextLayout before = layout;
+    const std::string file = font.saveBaked();
+
+    Font other;
+    ASSERT_TRUE(other.load(Graphics::defaultFontPath()));
+    std::string problem;
+    ASSERT_TRUE(other.loadBaked(file, problem)) << problem;
+    EXPECT_TRUE(other.atlasWholeChanged());
+    other.markUploaded();
+    const int glyphs = other.glyphCount();
+    other.layout("LEVEL 12", 40.f, 0.f, layout);
+    EXPECT_EQ(other.glyphCount(), glyphs) << "nothing is baked again";
+    EXPECT_FALSE(other.atlasChanged());
+    ASSERT_EQ(layout.quads.size(), before.quads.size());
+    for (std::size_t i = 0; i < layout.quads.size(); ++i) {
+        EXPECT_EQ(layout.quads[i].uv0, before.quads[i].uv0);
+        EXPECT_EQ(layout.quads[i].p1, before.quads[i].p1);
+    }
+    EXPECT_EQ(other.atlasPixels(), font.atlasPixels());
+    // A new glyph lands below the file's rows, as its own rectangle.
+    float lowest = 0.f;
+    for (const auto& q : before.quads) lowest = std::max(lowest, q.uv1.y);
+    other.layout("Q", 40.f, 0.f, layout);
+    ASSERT_EQ(other.atlasChanges().size(), 1u);
+    EXPECT_GE(static_cast<float>(other.atlasChanges()[0].y), lowest * Font::kAtlasSize);
+
+    std::string damaged = file;
+    damaged.resize(damaged.size() - 7);
+    EXPECT_FALSE(other.loadBaked(damaged, problem));
+    EXPECT_FALSE(other.loadBaked("not a glyph file", problem));
+    // One character's outline hash off, as another font's would be.
+    std::string foreign = file;
+    const std::size_t hashes = 24 + 46 * static_cast<std::size_t>(font.glyphCount());
+    foreign[hashes + 4] = static_cast<char>(foreign[hashes + 4] ^ 0x5a);
+    EXPECT_FALSE(other.loadBaked(foreign, problem));
+    EXPECT_NE(problem.find("another font"), std::string::npos) << problem;
+    EXPECT_EQ(other.glyphCount(), glyphs + 1) << "a refused file changes nothing";
+}
