@@ -2,8 +2,9 @@
 // fresh world: everything a level can need is made while it loads, so no frame after its first
 // waits on a reader or grows a pool. The figures are over the frames of all the levels after their
 // first: the worst frame and the 99th percentile (the thread's CPU time, the median of three runs
-// of the set), and the most heap allocations a frame of play made (from the tap that starts the
-// run; the start page before it may still be making the level's copies).
+// of the set), and the heap allocations of the frames of play (from the tap that starts the run;
+// the start page before it may still be making the level's copies): the 99th percentile and the
+// most any one frame made.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,7 +50,8 @@ std::vector<std::string> levelNames() {
 }
 
 struct LevelFigures {
-    std::vector<double> frameMs;  // every frame after the level's first, up to its end
+    std::vector<double> frameMs;               // every frame after the level's first, up to its end
+    std::vector<std::size_t> playAllocations;  // every frame of play
     std::size_t worstAllocations = 0;
     std::string worstAllocationLevel;
     std::string worstFrameLevel;
@@ -81,6 +83,7 @@ bool playFirstRun(const std::string& level, LevelFigures& out, benchmark::State&
         }
         const std::size_t made = allocationsSoFar() - a;
         // The start page may still be making the level's copies; play makes nothing.
+        if (played) out.playAllocations.push_back(made);
         if (played && made > out.worstAllocations) {
             out.worstAllocations = made;
             out.worstAllocationLevel = level;
@@ -98,6 +101,7 @@ void BM_LevelFirstRuns(benchmark::State& state) {
         return;
     }
     std::vector<double> worst, p99;
+    std::size_t allocationsP99 = 0;
     std::size_t allocationsWorst = 0;
     std::string worstLevel, allocationLevel;
     for (auto _ : state) {
@@ -108,6 +112,11 @@ void BM_LevelFirstRuns(benchmark::State& state) {
         std::sort(sorted.begin(), sorted.end());
         worst.push_back(sorted.back());
         p99.push_back(sorted[static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size()))]);
+        std::sort(f.playAllocations.begin(), f.playAllocations.end());
+        if (!f.playAllocations.empty())
+            allocationsP99 = std::max(allocationsP99,
+                                      f.playAllocations[static_cast<std::size_t>(
+                                          0.99 * static_cast<double>(f.playAllocations.size()))]);
         if (f.worstAllocations >= allocationsWorst) {
             allocationsWorst = f.worstAllocations;
             allocationLevel = f.worstAllocationLevel;
@@ -117,6 +126,7 @@ void BM_LevelFirstRuns(benchmark::State& state) {
     state.counters["worst_frame_ms"] = bench::median(worst);
     state.counters["p99_frame_ms"] = bench::median(p99);
     state.counters["max_frame_allocations"] = static_cast<double>(allocationsWorst);
+    state.counters["p99_frame_allocations"] = static_cast<double>(allocationsP99);
     state.counters["levels"] = static_cast<double>(levels.size());
     state.SetLabel("worst frame in " + worstLevel + ", most allocations in " +
                    (allocationLevel.empty() ? std::string("none") : allocationLevel));

@@ -525,12 +525,12 @@ void Graphics::drawFlat(FlatBatch& batch, const glm::mat4& viewProjection) {
     glDisable(GL_BLEND);
 }
 
-void Graphics::draw(World& world, glm::ivec2 size) {
+void Graphics::draw(World& world, glm::ivec2 size, bool listsBuilt) {
     stats_.reset();
     if (size.x <= 0 || size.y <= 0 || (shadersDone_ && !ok())) return;
     // The lists are built before the first wait for the shaders: a driver working on threads of
     // its own (a browser's) goes on compiling them meanwhile.
-    buildDrawLists(world, size);
+    if (!listsBuilt) buildDrawLists(world, size);
     if (!shadersDone_) finishShaders();
     if (!ok()) return;
     const glm::vec2 sz(size);

@@ -79,8 +79,9 @@ public:
     // Moves the particles by the frame's game time; once per frame, whether drawn or not.
     // A draw() right after it in the same frame reuses its walk of the scene.
     void simulate(World& world);
-    // Draws the world into the bound framebuffer, `size` pixels.
-    void draw(World& world, glm::ivec2 size);
+    // Draws the world into the bound framebuffer, `size` pixels; with listsBuilt, from the lists
+    // buildDrawLists() has just made for this world and size.
+    void draw(World& world, glm::ivec2 size, bool listsBuilt = false);
     // What draw() does before it calls OpenGL: walks the scene and fills the draw lists.
     void buildDrawLists(World& world, glm::ivec2 size);
     const std::vector<Drawable>& drawables() const { return drawables_; }

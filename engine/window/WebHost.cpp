@@ -259,8 +259,11 @@ void drawFrame() {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, app->multisample ? app->target.framebuffer() : 0);
+    // The lists first, timed apart from the driver's calls (the page's own cost of a frame).
     app->graphics->simulate(w);
-    app->graphics->draw(w, app->canvas);
+    app->graphics->buildDrawLists(w, app->canvas);
+    w.profile.mark(FrameProfile::kDrawList);
+    app->graphics->draw(w, app->canvas, true);
     if (app->multisample) {
         app->target.resolveInto(0);
         app->target.discard();
@@ -379,6 +382,11 @@ void startGame() {
         return;
     }
     world().render = drawFrame;
+    // ?profile: every frame's phases are kept (ten minutes of them) for stackrun_profile().
+    if (app->options.profile) world().profile.start(60 * 60 * 10);
+    EM_ASM({
+        if (Module.stackrunMark) Module.stackrunMark("started");
+    });
     listen();
     app->last = emscripten_get_now() / 1000.0;
     logInfo(fmt::format("WEB STARTED canvas={}x{} ratio={}", app->canvas.x, app->canvas.y,
@@ -406,6 +414,9 @@ int runWebMain(int argc, char** argv, RunOptions defaults, RunHooks hooks) {
         logError("WEB BAD OPTIONS " + parsed.error);
         return 2;
     }
+    EM_ASM({
+        if (Module.stackrunMark) Module.stackrunMark("main");
+    });
     app = std::make_unique<WebApp>();
     app->options = std::move(parsed.options);
     app->hooks = std::move(hooks);
@@ -444,6 +455,21 @@ EMSCRIPTEN_KEEPALIVE int stackrun_sound_plays(const char* path) {
     using engine::window::app;
     if (!app || !app->runner || !app->runner->world() || !path) return 0;
     return app->runner->world()->audio.playCount(path);
+}
+
+// The frame profile of a ?profile page since it started or since the last restart (microseconds
+// per phase: p50, p99, max).
+EMSCRIPTEN_KEEPALIVE void stackrun_profile_restart() {
+    using engine::window::app;
+    if (app && app->runner && app->runner->world() && app->options.profile)
+        app->runner->world()->profile.start(60 * 60 * 10);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* stackrun_profile() {
+    using engine::window::app;
+    if (!app || !app->runner || !app->runner->world()) return "";
+    app->dump = app->runner->world()->profile.report();
+    return app->dump.c_str();
 }
 
 // The live scene as JSON.

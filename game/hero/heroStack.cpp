@@ -429,6 +429,7 @@ void hero::MakeCopiesForLevel(int largest) {
     s.buff2EffectPrefab.reserve(kLevelEffects);
     engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * want +
                              kTweensBesideBanknots);
+    engine::tweens().reservePaths(want + kTweensBesideBanknots);  // banknotes fly one path each
     spareSeen_ = 0;
 }
 
