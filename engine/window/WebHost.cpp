@@ -48,9 +48,10 @@ struct WebApp {
     glm::vec3 watchedAt{1e9f};
     double watchedLogged = 0.0;
     float maxPixelRatio = 2.f;
-    bool paused = false;     // the page is hidden (or asks to be turned upright)
-    bool looping = false;    // the main loop is set
-    bool drawnOnce = false;  // the first frame is on screen
+    bool paused = false;        // the page is hidden (or asks to be turned upright)
+    bool looping = false;       // the main loop is set
+    bool drawnOnce = false;     // the first frame is on screen
+    bool audioStarted = false;  // asked for in the frame after the first
     std::function<void(bool)> pauseListener;
 };
 
@@ -285,7 +286,16 @@ void webFrame() {
         // Time since the page was asked for, for the browser test and for anyone tuning start-up.
         const double sinceNavigation = EM_ASM_DOUBLE({ return performance.now(); });
         logInfo(fmt::format("WEB FIRST FRAME {:.0f} ms after navigation", sinceNavigation));
-        app->runner->startAudio();  // the page's audio context takes a while to make
+        EM_ASM({
+            if (Module.stackrunMark) Module.stackrunMark("drawn");
+        });
+        return;
+    }
+    // The page's audio context takes a while to make: made in the next frame, once the first one
+    // is on the screen (the browser shows a frame only when the code that drew it returns).
+    if (!app->audioStarted) {
+        app->audioStarted = true;
+        app->runner->startAudio();
         EM_ASM({
             if (Module.stackrunFirstFrame) Module.stackrunFirstFrame();
         });

@@ -463,11 +463,13 @@ void hero::KeepSpareCopies() {
         s.buffEffectPrefab.reserve(kSpareEffects);
         s.buff2EffectPrefab.reserve(kSpareEffects);
         // For the spare copies the pool is growing to, not those made so far: the room comes in
-        // one step per growth of the stack, not in many as the copies are made.
-        const std::size_t moving =
-            std::max({want, carried, levelTallest_ * kSpareBanknotsPerCarried});
-        engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * moving +
-                                 kTweensBesideBanknots);
+        // one step per growth of the stack, not in many as the copies are made. Within what the
+        // level can stack, the room made at its load is enough.
+        if (carried > levelTallest_) {
+            const std::size_t moving = std::max(want, carried);
+            engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * moving +
+                                     kTweensBesideBanknots);
+        }
     }
     spareSeen_ = spares();
     // The containers have room for every banknote the pool holds, and the hero for its floating

@@ -5,6 +5,7 @@
 // drawn), then their min and median. A busy machine slows every step, so compare figures taken
 // side by side. The profile is made in $STACKRUN_PROFILE_DIR (default: the temp directory): the
 // browser's storage sets up its database there on a first visit, as fast as that disk syncs.
+// $STACKRUN_DPR sets the phone's pixel ratio (default 3): software GL's first draw grows with it.
 //
 // Usage: node tests/web/first_frame.mjs SITE_DIR [RUNS]   (after tools/web-build.sh; SITE_DIR is
 // build/web/site)
@@ -38,7 +39,8 @@ try {
     const profile = mkdtempSync(join(process.env.STACKRUN_PROFILE_DIR || tmpdir(), "stackrun-first-frame-"));
     const context = await chromium.launchPersistentContext(profile, {
       executablePath: "/usr/bin/chromium", headless: true, args,
-      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: Number(process.env.STACKRUN_DPR || 3),
+      hasTouch: true, isMobile: true,
     });
     const page = context.pages()[0] || await context.newPage();
     let first = null, times = null;
