@@ -150,16 +150,20 @@ bool Graphics::loadFont(const std::string& path) {
         logWarning("GFX CANNOT READ FONT " + path + ": text is not drawn");
         return false;
     }
-    // The glyphs the content shows, baked when the game was built; without the file (or with
-    // one from another font) they are baked as text first asks for them.
-    const Content* content = Content::current();
-    if (!content) return true;
-    const std::string glyphs = content->root() + "/" + kGlyphFile;
-    std::string bytes, problem;
-    if (!readWholeFile(glyphs, bytes)) return true;
-    if (!font_.loadBaked(bytes, problem))
-        logWarning("GFX GLYPH FILE " + std::string(kGlyphFile) + " NOT USED: " + problem);
+    loadBakedGlyphs();
     return true;
+}
+
+// The glyphs the content shows, baked ahead; without the file (or with one from another font)
+// they are baked as text first asks for them.
+bool Graphics::loadBakedGlyphs() {
+    const Content* content = Content::current();
+    if (!content || !font_.loaded()) return false;
+    std::string bytes, problem;
+    if (!readWholeFile(content->root() + "/" + kGlyphFile, bytes)) return false;
+    if (font_.loadBaked(bytes, problem)) return true;
+    logWarning("GFX GLYPH FILE " + std::string(kGlyphFile) + " NOT USED: " + problem);
+    return false;
 }
 
 std::string Graphics::defaultFontPath() {

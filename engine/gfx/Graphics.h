@@ -67,9 +67,11 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    // The font of all text; without one, text is not drawn. The content's baked glyphs
-    // (kGlyphFile, made by tools/bake-glyphs.sh) come with it.
+    // The font of all text; without one, text is not drawn. The current content's baked glyphs
+    // (kGlyphFile, made by tools/bake-glyphs.sh) come with it; loadBakedGlyphs() takes them for
+    // a font loaded before the content was (false without them).
     bool loadFont(const std::string& path);
+    bool loadBakedGlyphs();
     static constexpr const char* kGlyphFile = "fonts/glyphs.atlas";
     Font& font() { return font_; }
     // $STACKRUN_FONT, else DejaVu Sans Bold where Debian puts it (the browser build packs it at

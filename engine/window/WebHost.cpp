@@ -392,6 +392,7 @@ void startGame() {
         return;
     }
     world().render = drawFrame;
+    app->graphics->loadBakedGlyphs();  // the font came before the content
     // ?profile: every frame's phases are kept (ten minutes of them) for stackrun_profile().
     if (app->options.profile) world().profile.start(60 * 60 * 10);
     EM_ASM({
