@@ -41,6 +41,7 @@ Module.preInit = [].concat(Module.preInit || [], function startEarly() {
   }
   Module.addRunDependency("stackrun-storage");
   FS.syncfs(true, function (err) {
+    if (Module.stackrunMark) Module.stackrunMark("storage");
     if (err) Module.stackrunStorageError = String(err);
     Module.removeRunDependency("stackrun-storage");
   });

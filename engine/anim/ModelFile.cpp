@@ -132,6 +132,12 @@ public:
         return true;
     }
 
+    // Until every file named so far is read (or dropped).
+    void finish() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+
     void drop(Reading& r) {
         std::lock_guard lock(mutex_);
         if (r.state == State::Waiting) r.state = State::Done;
@@ -147,13 +153,18 @@ private:
                 if (stopping_) return;
                 r = std::move(queue_.front());
                 queue_.pop_front();
-                if (r->state != State::Waiting) continue;
+                if (r->state != State::Waiting) {
+                    if (queue_.empty()) done_.notify_all();
+                    continue;
+                }
                 r->state = State::Busy;
+                busy_ = true;
             }
             r->read();
             {
                 std::lock_guard lock(mutex_);
                 r->state = State::Done;
+                busy_ = false;
             }
             done_.notify_all();
         }
@@ -163,6 +174,7 @@ private:
     std::condition_variable work_, done_;
     std::deque<std::shared_ptr<Reading>> queue_;
     bool stopping_ = false;
+    bool busy_ = false;
     std::thread thread_;
 };
 #endif
@@ -268,6 +280,12 @@ std::shared_ptr<const Model> readModel(const std::string& fullPath, std::string&
         warning = why + ": read from the model file instead";
     }
     return importModel(fullPath, problem);
+}
+
+void ModelFile::finishReading() {
+#ifdef STACKRUN_MODEL_THREAD
+    if (Reader* r = Reader::get()) r->finish();
+#endif
 }
 
 std::shared_ptr<const ModelFile> ModelFile::nextNamed() {

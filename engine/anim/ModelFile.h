@@ -31,6 +31,10 @@ public:
     const Model* ifAskedFor() const { return asked_ ? model_.get() : nullptr; }
     const std::string& name() const { return name_; }
 
+    // Waits until the background thread has read every model file named so far, so a first
+    // frame that draws them waits on nothing (native builds; the browser reads at first use).
+    static void finishReading();
+
     // The next model file named but not yet handed out here, oldest first; null when there is
     // none. The renderer uploads them ahead of their first draw, a few a frame.
     static std::shared_ptr<const ModelFile> nextNamed();

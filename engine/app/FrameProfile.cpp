@@ -9,9 +9,9 @@ namespace engine {
 std::size_t (*FrameProfile::allocationCounter)() = nullptr;
 
 const char* FrameProfile::phaseName(int phase) {
-    static const char* const kNames[] = {"input",    "physics", "first-frame", "update",
-                                         "routines", "tweens",  "late update", "destruction",
-                                         "reload",   "render"};
+    static const char* const kNames[] = {"input",    "physics",   "first-frame", "update",
+                                         "routines", "tweens",    "late update", "destruction",
+                                         "reload",   "draw list", "render"};
     return phase >= 0 && phase < kPhaseCount ? kNames[phase] : "frame";
 }
 

@@ -24,6 +24,7 @@ public:
         kLateUpdate,
         kDestruction,
         kReload,
+        kDrawList,  // marked by a renderer that builds its lists before its driver calls
         kRender,
         kPhaseCount
     };

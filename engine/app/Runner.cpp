@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 
+#include "engine/anim/ModelFile.h"
 #include "engine/app/EngineTypes.h"
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
@@ -206,6 +207,8 @@ bool Runner::loadFirstScene() {
         sceneErrors_ += static_cast<int>(errors.size());
     });
     world_->scene.load(kMainScene);
+    // The models the scene names are read before its first frame, which then waits on no reader.
+    ModelFile::finishReading();
     if (sceneErrors_ == 0) return true;
     logError(fmt::format("STACKRUN SCENE {} FAILED TO LOAD: {} errors", kMainScene, sceneErrors_));
     return false;

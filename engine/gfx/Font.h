@@ -58,9 +58,33 @@ public:
     void layout(std::string_view text, float pixels, float maxWidth, TextLayout& out);
 
     const std::vector<unsigned char>& atlasPixels() const { return atlas_; }
-    bool atlasChanged() const { return changed_; }
-    void markUploaded() { changed_ = false; }
+    // What the driver's copy lacks: the whole atlas (a new or restarted one), else the
+    // rectangles of the glyphs baked since the last upload.
+    struct AtlasRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    bool atlasChanged() const { return wholeChanged_ || !changes_.empty(); }
+    bool atlasWholeChanged() const { return wholeChanged_; }
+    const std::vector<AtlasRect>& atlasChanges() const { return changes_; }
+    void markUploaded() {
+        wholeChanged_ = false;
+        changes_.clear();
+    }
     int glyphCount() const { return static_cast<int>(glyphs_.size()); }
+
+    // The glyphs baked so far and the rows of the atlas they fill, as bytes (a glyph file made
+    // when the game is built), and back: a font loaded first, the file's glyphs are taken as
+    // they are, and later ones are baked below them. A file made from another font (an outline
+    // or a metric of one of its characters differs) is refused with the reason, and nothing of
+    // it is kept.
+    std::string saveBaked() const;
+    bool loadBaked(std::string_view bytes, std::string& problem);
+    // For the glyph file's bake: every glyph text asks for goes into `uses` (by glyph key, numbered
+    // in the order text first asked for them, atlas restarts or not); a glyph is baked by key into
+    // the top `rows` of a fresh atlas, false when it has no room there.
+    void countUses(std::unordered_map<std::uint64_t, std::uint32_t>* uses) { uses_ = uses; }
+    void limitBakeRows(int rows);
+    bool addGlyph(std::uint64_t key);
     int atlasResets() const { return resets_; }
 
 private:
@@ -86,7 +110,12 @@ private:
     std::unique_ptr<Stb> stb_;
     std::vector<unsigned char> atlas_;
     std::unordered_map<std::uint64_t, Glyph> glyphs_;
-    bool changed_ = false;
+    std::uint64_t shapeHash(char32_t cp) const;
+    bool wholeChanged_ = false;
+    int packTop_ = 0;
+    std::unordered_map<std::uint64_t, std::uint32_t>* uses_ =
+        nullptr;  // rows above this hold the glyph file's glyphs
+    std::vector<AtlasRect> changes_;
     int resets_ = 0;
 };
 

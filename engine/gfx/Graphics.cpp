@@ -7,7 +7,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/app/World.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/data/Content.h"
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/TextDraw.h"
 #include "engine/gfx/UiDraw.h"
@@ -155,8 +157,23 @@ Graphics::~Graphics() {
 }
 
 bool Graphics::loadFont(const std::string& path) {
-    if (font_.load(path)) return true;
-    logWarning("GFX CANNOT READ FONT " + path + ": text is not drawn");
+    if (!font_.load(path)) {
+        logWarning("GFX CANNOT READ FONT " + path + ": text is not drawn");
+        return false;
+    }
+    loadBakedGlyphs();
+    return true;
+}
+
+// The glyphs the content shows, baked ahead; without the file (or with one from another font)
+// they are baked as text first asks for them.
+bool Graphics::loadBakedGlyphs() {
+    const Content* content = Content::current();
+    if (!content || !font_.loaded()) return false;
+    std::string bytes, problem;
+    if (!readWholeFile(content->root() + "/" + kGlyphFile, bytes)) return false;
+    if (font_.loadBaked(bytes, problem)) return true;
+    logWarning("GFX GLYPH FILE " + std::string(kGlyphFile) + " NOT USED: " + problem);
     return false;
 }
 
@@ -497,8 +514,26 @@ void Graphics::uploadAtlas() {
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     if (!font_.atlasChanged()) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, font_.atlasPixels().data());
+    const unsigned char* pixels = font_.atlasPixels().data();
+    if (font_.atlasWholeChanged()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, pixels);
+        stats_.atlasTexelsUploaded += Font::kAtlasSize * Font::kAtlasSize;
+    } else {
+        // A glyph added to an atlas the driver has: its rectangle only, read from the rows of
+        // the whole atlas in memory.
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, Font::kAtlasSize);
+        for (const Font::AtlasRect& r : font_.atlasChanges()) {
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE,
+                            pixels);
+            stats_.atlasTexelsUploaded += r.width * r.height;
+        }
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    }
     font_.markUploaded();
 }
 
@@ -515,12 +550,12 @@ void Graphics::drawFlat(FlatBatch& batch, const glm::mat4& viewProjection) {
     glDisable(GL_BLEND);
 }
 
-void Graphics::draw(World& world, glm::ivec2 size) {
+void Graphics::draw(World& world, glm::ivec2 size, bool listsBuilt) {
     stats_.reset();
     if (size.x <= 0 || size.y <= 0 || (shadersDone_ && !ok())) return;
     // The lists are built before the first wait for the shaders: a driver working on threads of
     // its own (a browser's) goes on compiling them meanwhile.
-    buildDrawLists(world, size);
+    if (!listsBuilt) buildDrawLists(world, size);
     if (!shadersDone_) finishShaders();
     if (!ok()) return;
     const glm::vec2 sz(size);

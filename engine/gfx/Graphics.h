@@ -71,8 +71,13 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    // The font of all text; without one, text is not drawn.
+    // The font of all text; without one, text is not drawn. The current content's baked glyphs
+    // (kGlyphFile, made by tools/bake-glyphs.sh) come with it; loadBakedGlyphs() takes them for
+    // a font loaded before the content was (false without them).
     bool loadFont(const std::string& path);
+    bool loadBakedGlyphs();
+    static constexpr const char* kGlyphFile = "fonts/glyphs.atlas";
+    Font& font() { return font_; }
     // $STACKRUN_FONT, else DejaVu Sans Bold where Debian puts it (the browser build packs it at
     // /fonts/DejaVuSans-Bold.ttf).
     static std::string defaultFontPath();
@@ -80,8 +85,9 @@ public:
     // Moves the particles by the frame's game time; once per frame, whether drawn or not.
     // A draw() right after it in the same frame reuses its walk of the scene.
     void simulate(World& world);
-    // Draws the world into the bound framebuffer, `size` pixels.
-    void draw(World& world, glm::ivec2 size);
+    // Draws the world into the bound framebuffer, `size` pixels; with listsBuilt, from the lists
+    // buildDrawLists() has just made for this world and size.
+    void draw(World& world, glm::ivec2 size, bool listsBuilt = false);
     // What draw() does before it calls OpenGL: walks the scene and fills the draw lists.
     void buildDrawLists(World& world, glm::ivec2 size);
     const std::vector<Drawable>& drawables() const { return drawables_; }

@@ -17,6 +17,7 @@ struct DrawStats {
     int drawCalls = 0;
     int instances = 0;
     int triangles = 0;
+    int atlasTexelsUploaded = 0;  // glyph atlas texels sent to the driver (a whole atlas: all)
     void reset() { *this = {}; }
 };
 

@@ -156,6 +156,17 @@ void Tweens::reserve(std::size_t running) {
     impl_->makeRoom(running);
 }
 
+void Tweens::reservePaths(std::size_t running) {
+    Impl& m = *impl_;
+    if (m.paths.size() >= running) return;
+    m.paths.reserve(running);
+    m.freePaths.reserve(running);
+    while (m.paths.size() < running) {
+        m.paths.emplace_back().reserve(kMinPathPoints);
+        m.freePaths.push_back(static_cast<std::uint32_t>(m.paths.size() - 1));
+    }
+}
+
 std::size_t Tweens::room() const {
     return impl_->pool.size();
 }

@@ -77,6 +77,8 @@ public:
     // starting one allocates nothing. Room made ahead of need is no growth of the capacity: the
     // capacity still doubles (and says so) only when more tweens than it run at once.
     void reserve(std::size_t running);
+    // Room for `running` path tweens at once (their points, up to eight each), made now.
+    void reservePaths(std::size_t running);
     std::size_t room() const;
     // Tweens and delayed calls running, with those ended since the last pass (their room is
     // given back by the next pass).

@@ -1,8 +1,10 @@
 // The desktop host (native builds only).
 #ifndef __EMSCRIPTEN__
 #include <GLFW/glfw3.h>
+#include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "engine/app/World.h"
@@ -115,6 +117,9 @@ GLFWwindow* openWindow(const RunOptions& o) {
 
 }  // namespace
 
+// Set as the program loads, before main: the window's first frame is timed from here.
+static const std::chrono::steady_clock::time_point gLaunched = std::chrono::steady_clock::now();
+
 int runDesktop(World& world, const RunOptions& options) {
     if (!glfwInit()) return -1;
     GLFWwindow* window = openWindow(options);
@@ -140,6 +145,7 @@ int runDesktop(World& world, const RunOptions& options) {
             graphics.draw(world, fb);
         };
         double last = glfwGetTime();
+        bool shown = false;
         while (status == 0 && !glfwWindowShouldClose(window)) {
             glfwPollEvents();
             glfwGetFramebufferSize(window, &fb.x, &fb.y);
@@ -151,6 +157,13 @@ int runDesktop(World& world, const RunOptions& options) {
             last = now;
             world.frame(dt);
             glfwSwapBuffers(window);
+            if (!shown) {
+                shown = true;
+                logInfo(fmt::format("WINDOW FIRST FRAME {:.0f} ms after launch",
+                                    std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - gLaunched)
+                                        .count()));
+            }
         }
         world.render = nullptr;
     }

@@ -48,9 +48,10 @@ struct WebApp {
     glm::vec3 watchedAt{1e9f};
     double watchedLogged = 0.0;
     float maxPixelRatio = 2.f;
-    bool paused = false;     // the page is hidden (or asks to be turned upright)
-    bool looping = false;    // the main loop is set
-    bool drawnOnce = false;  // the first frame is on screen
+    bool paused = false;        // the page is hidden (or asks to be turned upright)
+    bool looping = false;       // the main loop is set
+    bool drawnOnce = false;     // the first frame is on screen
+    bool audioStarted = false;  // asked for in the frame after the first
     std::function<void(bool)> pauseListener;
 };
 
@@ -259,8 +260,11 @@ void drawFrame() {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, app->multisample ? app->target.framebuffer() : 0);
+    // The lists first, timed apart from the driver's calls (the page's own cost of a frame).
     app->graphics->simulate(w);
-    app->graphics->draw(w, app->canvas);
+    app->graphics->buildDrawLists(w, app->canvas);
+    w.profile.mark(FrameProfile::kDrawList);
+    app->graphics->draw(w, app->canvas, true);
     if (app->multisample) {
         app->target.resolveInto(0);
         app->target.discard();
@@ -282,7 +286,16 @@ void webFrame() {
         // Time since the page was asked for, for the browser test and for anyone tuning start-up.
         const double sinceNavigation = EM_ASM_DOUBLE({ return performance.now(); });
         logInfo(fmt::format("WEB FIRST FRAME {:.0f} ms after navigation", sinceNavigation));
-        app->runner->startAudio();  // the page's audio context takes a while to make
+        EM_ASM({
+            if (Module.stackrunMark) Module.stackrunMark("drawn");
+        });
+        return;
+    }
+    // The page's audio context takes a while to make: made in the next frame, once the first one
+    // is on the screen (the browser shows a frame only when the code that drew it returns).
+    if (!app->audioStarted) {
+        app->audioStarted = true;
+        app->runner->startAudio();
         EM_ASM({
             if (Module.stackrunFirstFrame) Module.stackrunFirstFrame();
         });
@@ -379,6 +392,12 @@ void startGame() {
         return;
     }
     world().render = drawFrame;
+    app->graphics->loadBakedGlyphs();  // the font came before the content
+    // ?profile: every frame's phases are kept (ten minutes of them) for stackrun_profile().
+    if (app->options.profile) world().profile.start(60 * 60 * 10);
+    EM_ASM({
+        if (Module.stackrunMark) Module.stackrunMark("started");
+    });
     listen();
     app->last = emscripten_get_now() / 1000.0;
     logInfo(fmt::format("WEB STARTED canvas={}x{} ratio={}", app->canvas.x, app->canvas.y,
@@ -406,6 +425,9 @@ int runWebMain(int argc, char** argv, RunOptions defaults, RunHooks hooks) {
         logError("WEB BAD OPTIONS " + parsed.error);
         return 2;
     }
+    EM_ASM({
+        if (Module.stackrunMark) Module.stackrunMark("main");
+    });
     app = std::make_unique<WebApp>();
     app->options = std::move(parsed.options);
     app->hooks = std::move(hooks);
@@ -444,6 +466,21 @@ EMSCRIPTEN_KEEPALIVE int stackrun_sound_plays(const char* path) {
     using engine::window::app;
     if (!app || !app->runner || !app->runner->world() || !path) return 0;
     return app->runner->world()->audio.playCount(path);
+}
+
+// The frame profile of a ?profile page since it started or since the last restart (microseconds
+// per phase: p50, p99, max).
+EMSCRIPTEN_KEEPALIVE void stackrun_profile_restart() {
+    using engine::window::app;
+    if (app && app->runner && app->runner->world() && app->options.profile)
+        app->runner->world()->profile.start(60 * 60 * 10);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* stackrun_profile() {
+    using engine::window::app;
+    if (!app || !app->runner || !app->runner->world()) return "";
+    app->dump = app->runner->world()->profile.report();
+    return app->dump.c_str();
 }
 
 // The live scene as JSON.

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr float kReadAheadDelay = 0.3f;  // seconds into a win's results page
+
 bool IsFinished(gameManager::State s) {
     return s == gameManager::State::win || s == gameManager::State::loose;
 }
@@ -82,6 +84,13 @@ void gameManager::SetState(State s) {
             level->_finishShootingRange)
             level->_finishShootingRange->StopTouch();
         HideSight();
+        // A moment into the results page, not in the frame that wins: that one saves already.
+        engine::tweens().delayedCall(
+            kReadAheadDelay,
+            [] {
+                if (levelManager* lm = levelManager::Instance.get()) lm->ReadNextLevelAhead();
+            },
+            true, &object());
     } else if (s == State::loose) {
         OnLevelFinish(false);
         LightPulse();

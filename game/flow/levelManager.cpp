@@ -9,6 +9,7 @@
 #include "engine/look/Camera.h"
 #include "game/flow/GameSetup.h"
 #include "game/flow/gameManager.h"
+#include "game/flow/levelStackBound.h"
 #include "game/flow/levelTheme.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
@@ -50,7 +51,10 @@ void levelManager::SetValues() {
     }
     hero* h = gameManager::Instance->_hero.get();
     if (finishPoint && h) startDistance = finishPoint->position().z - h->node().position().z;
-    if (h) h->Init();
+    if (h) {
+        h->Init();
+        h->MakeCopiesForLevel(game::largestStack(level.node(), h->count()));
+    }
 }
 
 MoneySerialize levelManager::GetMoneyPackage(gameplaySettingsSO::MoneyType _moneyType) const {
@@ -66,6 +70,21 @@ MoneySerialize levelManager::GetMoneyPackage(gameplaySettingsSO::MoneyType _mone
 
 void levelManager::FinishLevelFunc(int) {
     gameManager::Instance->SetState(gameManager::State::win);
+}
+
+// The next main level's data and template are built while the results show, so its models are
+// read in the background before its first frame asks for them. A pool level is drawn at random
+// when it loads, and one that does not build reports its errors when it is played.
+void levelManager::ReadNextLevelAhead() const {
+    if (debugMode || inRandom || !_levelProgression || !curLevel) return;
+    const auto& main = _levelProgression->allLevelsMain;
+    for (std::size_t i = 0; i + 1 < main.size(); ++i) {
+        std::vector<std::string> ignored;
+        if (main[i].load(&ignored) != curLevel) continue;
+        if (const engine::Asset<levelSO> next = main[i + 1].load(&ignored))
+            if (next->levelPrefab) next->levelPrefab.load(&ignored);
+        return;
+    }
 }
 
 void levelManager::LooseLevelFunc() {

@@ -57,6 +57,10 @@ public:
             .op("LooseLevelFunc", &levelManager::LooseLevelFunc);
     }
 
+    // Builds the next main level's data and template now (a won level's results page), so its
+    // models are read in the background before its first frame.
+    void ReadNextLevelAhead() const;
+
 private:
     const engine::DeferredAsset<levelSO>* ChooseLevel();  // null when there is none to choose
     static engine::Asset<levelSO> BuildLevel(const engine::DeferredAsset<levelSO>& level);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/app/World.h"
 #include "engine/core/Math.h"
@@ -143,13 +144,17 @@ void levelResultsUI::CountUp() {
     const float t = countUpTime > 0.f ? engine::clamp01(shownTimer / countUpTime) : 1.f;
     const float k = 1.f - (1.f - t) * (1.f - t);
     const int carriedNow = engine::roundToInt(static_cast<float>(std::max(carried, 0)) * k);
-    if (carriedText) carriedText->text = fmt::format("{} BANKNOTES CARRIED", carriedNow);
+    // Written into the labels' own strings, which keep their room: counting allocates nothing.
+    auto show = [](std::string& text, const char* what, int n) {
+        text.clear();
+        fmt::format_to(std::back_inserter(text), "{}{}", n, what);
+    };
+    if (carriedText) show(carriedText->text, " BANKNOTES CARRIED", carriedNow);
     if (nextFill) nextFill->fillAmount = nextGoal * k;
     // A loss leaves nothing: the stack's last banknotes went with the hit.
     if (lostText)
-        lostText->text =
-            fmt::format("{} LOST, 0 LEFT", engine::roundToInt(static_cast<float>(peak) * k));
-    if (wayText) wayText->text = fmt::format("{}% OF THE WAY", engine::roundToInt(100.f * way * k));
+        show(lostText->text, " LOST, 0 LEFT", engine::roundToInt(static_cast<float>(peak) * k));
+    if (wayText) show(wayText->text, "% OF THE WAY", engine::roundToInt(100.f * way * k));
 }
 
 // What comes next for this kind of finish, from the save's counters; empty where nothing does.

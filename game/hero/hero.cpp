@@ -111,6 +111,7 @@ void hero::Init() {
 
 void hero::StartPlay() {
     uiManager::Instance->OnPressStart.unsubscribe<hero, &hero::StartPlay>(this);
+    MakeLevelCopies(levelCopies_);
     SetState(State::move);
 }
 

@@ -141,6 +141,9 @@ public:
 
     // ---- State machine and motion (hero.cpp) -----------------------------------------------
     void Init();
+    // Makes, now, the copies and tween room a stack of `largest` banknotes can need, so that
+    // playing the level makes none (heroStack.cpp).
+    void MakeCopiesForLevel(int largest);
     void StartPlay();
     void SetState(State s);
     void EnterWallTrigger(bool leftRight);
@@ -248,9 +251,13 @@ public:
     void EscalatorStep();
     void FlyStep();
     engine::Routine LimitSmooth(float minLim, float maxLim, float time);
-    void SpawnFloatingNumber(bool reduce);  // heroStack.cpp
-    void KeepSpareCopies();                 // heroStack.cpp
-    std::size_t spareSeen_ = 0;             // copies waiting in the pools after the last one
+    void SpawnFloatingNumber(bool reduce);   // heroStack.cpp
+    void KeepSpareCopies();                  // heroStack.cpp
+    std::size_t spareSeen_ = 0;              // copies waiting in the pools after the last one
+    void MakeLevelCopies(std::size_t most);  // heroStack.cpp
+    std::size_t levelTallest_ =
+        0;  // the stack the level's copies were made for (MakeCopiesForLevel)
+    std::size_t levelCopies_ = 0;  // banknote copies the level has, in use or waiting
     // A rotation turned by more Euler degrees (the group jitter of MakeHaosStack). The banknotes
     // of a batch start from the template's rotation and share their group's offset, so the last
     // answer is kept; it is the one working it out again would give, bit for bit.

@@ -37,6 +37,13 @@ constexpr std::size_t kSpareBanknotsPerCarried = 2;
 constexpr std::size_t kSpareGrowthPerFrame = 32;
 constexpr std::size_t kSpareNumbers = 4;
 constexpr std::size_t kSpareEffects = 3;
+// Made when a level loads: floating numbers and gate effects that can be on screen at once.
+constexpr std::size_t kLevelNumbers = 24;
+constexpr std::size_t kLevelEffects = 8;
+// A level's pool stops here, whatever its gates could multiply to: a stack past it is beyond
+// what a phone draws smoothly, and the pool still grows during play if a run ever gets there.
+constexpr std::size_t kMostLevelBanknots = 4096;
+constexpr std::size_t kLevelCopiesPerFrame = 256;
 // A banknote in motion runs up to three tweens at once (a delayed start, then a move and a turn).
 // The most that set off at once are the spare copies a burst takes, or the stack a cut moves: the
 // tween pool keeps room for three tweens each of those beyond the tweens running, with some for
@@ -408,27 +415,63 @@ void hero::SpawnFloatingNumber(bool reduce) {
     if (auto* num = o.get<numberPrefab>()) num->Init(fakeText, reduce);
 }
 
+void hero::MakeCopiesForLevel(int largest) {
+    const gameplaySettingsSO& s = settings();
+    const std::size_t tallest = static_cast<std::size_t>(std::max(largest, 0));
+    std::size_t want = std::max(kSpareBanknotsMin, kSpareBanknotsPerCarried * tallest);
+    if (want > kMostLevelBanknots) {
+        engine::logInfo(fmt::format("LEVEL CAN STACK {} BANKNOTES, POOL CAPPED AT {}", tallest,
+                                    kMostLevelBanknots));
+        want = kMostLevelBanknots;
+    }
+    levelTallest_ = std::min(tallest, want / kSpareBanknotsPerCarried);
+    levelCopies_ = s.banknotPrefab.pooled() - s.banknotPrefab.spare() + want;
+    s.numbEffPrefab.reserve(kLevelNumbers);
+    s.buffEffectPrefab.reserve(kLevelEffects);
+    s.buff2EffectPrefab.reserve(kLevelEffects);
+    engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * want +
+                             kTweensBesideBanknots);
+    engine::tweens().reservePaths(want + kTweensBesideBanknots);  // banknotes fly one path each
+    spareSeen_ = 0;
+}
+
+// The level's banknotes are made a batch a frame while the start page shows, and what is left
+// all at once when play starts, so that neither the load's frame nor a play frame is long.
+void hero::MakeLevelCopies(std::size_t most) {
+    const engine::Prefab& p = settings().banknotPrefab;
+    const std::size_t inUse = p.pooled() - p.spare();
+    if (p.pooled() >= levelCopies_) return;
+    p.reserve(std::min(levelCopies_ - inUse, p.spare() + most));
+}
+
 void hero::KeepSpareCopies() {
     const gameplaySettingsSO& s = settings();
     auto spares = [&s] {
         return s.banknotPrefab.spare() + s.numbEffPrefab.spare() + s.buffEffectPrefab.spare() +
                s.buff2EffectPrefab.spare();
     };
+    if (myState == State::wait) MakeLevelCopies(kLevelCopiesPerFrame);
     // A frame that took copies (a burst) does no more than that: the pools grow in the next.
     if (spares() >= spareSeen_) {
         std::size_t carried = myBanknots.size();
         for (const auto& c : banknotsContainers) carried += c.mySecondBanknots.size();
-        const std::size_t want = std::max(kSpareBanknotsMin, kSpareBanknotsPerCarried * carried);
+        std::size_t want = std::max(kSpareBanknotsMin, kSpareBanknotsPerCarried * carried);
         const std::size_t spare = s.banknotPrefab.spare();
+        // Within what the level can stack, the copies made at its load are enough; past it (a
+        // capped pool) they grow as the stack does.
+        if (carried <= levelTallest_) want = spare;
         if (spare < want) s.banknotPrefab.reserve(std::min(want, spare + kSpareGrowthPerFrame));
         s.numbEffPrefab.reserve(kSpareNumbers);
         s.buffEffectPrefab.reserve(kSpareEffects);
         s.buff2EffectPrefab.reserve(kSpareEffects);
         // For the spare copies the pool is growing to, not those made so far: the room comes in
-        // one step per growth of the stack, not in many as the copies are made.
-        const std::size_t moving = std::max(want, carried);
-        engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * moving +
-                                 kTweensBesideBanknots);
+        // one step per growth of the stack, not in many as the copies are made. Within what the
+        // level can stack, the room made at its load is enough.
+        if (carried > levelTallest_) {
+            const std::size_t moving = std::max(want, carried);
+            engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * moving +
+                                     kTweensBesideBanknots);
+        }
     }
     spareSeen_ = spares();
     // The containers have room for every banknote the pool holds, and the hero for its floating

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -134,4 +135,31 @@ TEST(FrameAllocations, TheBigGateFrameOfAFirstRunAllocatesNothing) {
     }
     EXPECT_GE(added, 300) << "the gate's frame adds hundreds of banknotes at once";
     EXPECT_EQ(allocations, 0u);
+}
+
+// A level's first run in a fresh world: the banknote copies and the tween room the level can
+// need are made before play starts (while its start page shows), sized from what the level
+// places, its finish gates' multiplier included; play grows neither.
+TEST(FrameAllocations, AFirstRunGrowsNoPoolDuringPlay) {
+    for (const char* level : {"level6", "rangeGates", "finishPile"}) {
+        SCOPED_TRACE(level);
+        LevelRun play(level);
+        ASSERT_TRUE(play.started());
+        while (play.frames() < kLimit && gameState() != State::play) play.runner().frame();
+        const engine::Prefab& banknotes = hero::settings().banknotPrefab;
+        const std::size_t copies = banknotes.pooled(), room = engine::tweens().room();
+        std::size_t mostCopies = copies, mostRoom = room;
+        int peak = 0;
+        while (play.frames() < kLimit && gameState() == State::play) {
+            play.runner().frame();
+            mostCopies = std::max(mostCopies, banknotes.pooled());
+            mostRoom = std::max(mostRoom, engine::tweens().room());
+            peak = std::max(peak, stackCount());
+        }
+        EXPECT_EQ(gameState(), State::win);
+        EXPECT_GT(peak, 200) << "gates and piles grow the stack by hundreds";
+        EXPECT_GE(copies, static_cast<std::size_t>(peak)) << "made before play";
+        EXPECT_EQ(mostCopies, copies) << "no banknote copy is made during play";
+        EXPECT_EQ(mostRoom, room) << "no tween room is made during play";
+    }
 }

@@ -194,6 +194,8 @@ try {
   check(await waitForLog(/WEB STARTED/, 90000), "the page starts the game");
   const first = await waitForLog(/WEB FIRST FRAME/, 30000);
   console.log(`web test: first frame ${first ? /(\d+) ms/.exec(first)[1] + " ms after navigation" : "never drawn"} (software GL, fresh profile)`);
+  const times = await waitForLog(/WEB START TIMES/, 5000);
+  if (times) console.log("web test: where the start went: " + /WEB START TIMES (.*)/.exec(times)[1]);
   check(await waitForLog(/STORAGE SYNCED/, 20000), "the save file is written to the browser's storage");
   await page.waitForTimeout(1500);  // the start page grows in
   const size = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth, canvas.clientHeight, devicePixelRatio]);
@@ -387,6 +389,39 @@ try {
     async (p, lines) => ({ rotate: await p.evaluate(() => getComputedStyle(rotate).display), paused: !!await waitFor(lines, /WEB PAUSED/, 3000) }));
   check(sideways && sideways.rotate === "flex" && sideways.paused,
         `a phone held sideways asks to be turned upright, and the game waits (${JSON.stringify(sideways)})`);
+
+  // The page's own cost of a frame on the heaviest level (the wasm's phases, not the GL driver's
+  // work), unthrottled and with the CPU slowed four times as a phone's is, over 15 s of the bot's
+  // play after the level's first seconds. A small page, so that software GL draws many frames.
+  // Printed, not checked: a shared machine's figures vary.
+  {
+    const again = await serve(site, 0);
+    const ctx = await browser.newContext({ viewport: { width: 270, height: 585 }, deviceScaleFactor: 1,
+                                           hasTouch: true, isMobile: true, serviceWorkers: "block" });
+    const p = await ctx.newPage();
+    const lines = [];
+    p.on("console", msg => lines.push(msg.text()));
+    const throttle = await ctx.newCDPSession(p);
+    for (const rate of [1, 4]) {
+      await throttle.send("Emulation.setCPUThrottlingRate", { rate });
+      const from = lines.length;
+      await p.goto(again.url + "?level=grandTour&bot&profile");
+      if (!await waitFor(lines, /WEB STARTED/, 60000, from)) break;
+      await p.waitForTimeout(1500);
+      await p.touchscreen.tap(135, 290);
+      await p.waitForTimeout(3000);
+      await p.evaluate(() => Module.ccall("stackrun_profile_restart", null));
+      await p.waitForTimeout(15000);
+      const report = await p.evaluate(() => Module.ccall("stackrun_profile", "string"));
+      const rows = report.split("\n").filter(l => /^\s+(physics|update|late update|draw list|frame)\s/.test(l));
+      const frames = (/PROFILE (\d+) frames/.exec(report) || [])[1];
+      console.log(`web test: wasm frame cost, grandTour, CPU ${rate === 1 ? "unthrottled" : "throttled 4x"} ` +
+                  `(${frames} frames, microseconds: p50 p99 max; the page's clock steps by 100)`);
+      for (const r of rows) console.log("web test:   " + r.trim().replace(/\s+/g, " "));
+    }
+    await ctx.close();
+    await stop(again.server);
+  }
 } finally {
   writeFileSync(join(outDir, "web-console.log"), log.join("\n") + "\n");
   await context.close();

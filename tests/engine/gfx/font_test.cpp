@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string_view>
 #include <vector>
 
-#include "engine/gfx/FontSdf.h"
 #include "engine/gfx/Graphics.h"
 
 using namespace engine::gfx;
@@ -77,51 +78,53 @@ TEST_F(GfxFont, AFullAtlasStartsAgainAndLaysOutWhatIsAsked) {
     }
 }
 
-// The faster bake must not move a single level of any glyph: the pictures and what players see
-// stay as stb's own bake made them. Small to large sizes, straight and curved letters, with the
-// paddings and field scales the font uses.
-TEST(GfxFontField, EveryPixelIsStbsOwn) {
+// A glyph baked into an atlas the driver already has is sent as its own rectangle, which holds
+// exactly stb's distance field of it; a new or restarted atlas goes whole.
+TEST_F(GfxFont, AnAddedGlyphChangesOnlyItsRectangle) {
+    EXPECT_TRUE(font.atlasWholeChanged()) << "a new atlas is sent whole";
+    font.layout("AB", 40.f, 0.f, layout);
+    font.markUploaded();
+    EXPECT_FALSE(font.atlasChanged());
+    font.layout("AB", 40.f, 0.f, layout);
+    EXPECT_FALSE(font.atlasChanged()) << "glyphs baked already change nothing";
+
+    font.layout("Q", 40.f, 0.f, layout);
+    ASSERT_FALSE(font.atlasWholeChanged());
+    ASSERT_EQ(font.atlasChanges().size(), 1u);
+    const Font::AtlasRect r = font.atlasChanges()[0];
+    EXPECT_LE(r.width * r.height, 64 * 64);
+    ASSERT_EQ(layout.quads.size(), 1u);
+    EXPECT_NEAR(layout.quads[0].uv0.x * Font::kAtlasSize, static_cast<float>(r.x), 1e-2f);
+    EXPECT_NEAR(layout.quads[0].uv0.y * Font::kAtlasSize, static_cast<float>(r.y), 1e-2f);
+
     std::ifstream in(Graphics::defaultFontPath(), std::ios::binary);
-    if (!in) GTEST_SKIP() << "no DejaVu font";
     const std::vector<unsigned char> ttf{std::istreambuf_iterator<char>(in),
                                          std::istreambuf_iterator<char>()};
     stbtt_fontinfo info{};
     ASSERT_TRUE(stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)));
-    struct Size {
-        float pixels;
-        int padding;
-    };
-    GlyphField field;
-    int compared = 0;
-    for (const Size size :
-         {Size{6.3f, 3}, Size{14.f, 3}, Size{32.f, 4}, Size{45.3f, 5}, Size{72.f, 9}}) {
-        const float scale = stbtt_ScaleForMappingEmToPixels(&info, size.pixels);
-        const float distanceScale = 127.f / static_cast<float>(size.padding);
-        for (const char32_t cp :
-             std::u32string_view(U"ABCDEGKMOQRSWXZ0123456789+-%$!?.,:@&gsx \u00D7\u20AC")) {
-            const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
-            int w = 0, h = 0, xoff = 0, yoff = 0;
-            unsigned char* stb = stbtt_GetGlyphSDF(&info, scale, glyph, size.padding, 128,
-                                                   distanceScale, &w, &h, &xoff, &yoff);
-            const bool drawn =
-                glyphDistanceField(info, scale, glyph, size.padding, 128, distanceScale, field);
-            ASSERT_EQ(drawn, stb != nullptr) << "U+" << std::hex << static_cast<unsigned>(cp);
-            if (!stb) continue;
-            EXPECT_EQ(field.width, w);
-            EXPECT_EQ(field.height, h);
-            EXPECT_EQ(field.xoff, xoff);
-            EXPECT_EQ(field.yoff, yoff);
-            ASSERT_EQ(field.pixels.size(), static_cast<std::size_t>(w * h));
-            int differ = 0;
-            for (int i = 0; i < w * h; ++i)
-                differ += field.pixels[static_cast<std::size_t>(i)] != stb[i];
-            EXPECT_EQ(differ, 0) << "U+" << std::hex << static_cast<unsigned>(cp) << " at "
-                                 << size.pixels << " px";
-            stbtt_FreeSDF(stb, nullptr);
-            ++compared;
-        }
-    }
-    EXPECT_GT(compared, 150);
+    const float baked = Font::bakedSize(40.f);
+    const int pad = std::clamp(static_cast<int>(std::lround(baked * 0.12f)), 3, 12);
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* field = stbtt_GetGlyphSDF(&info, stbtt_ScaleForMappingEmToPixels(&info, baked),
+                                             stbtt_FindGlyphIndex(&info, 'Q'), pad, 128,
+                                             127.f / static_cast<float>(pad), &w, &h, &xoff, &yoff);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(w, r.width);
+    EXPECT_EQ(h, r.height);
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differ += font.atlasPixels()[static_cast<std::size_t>((r.y + y) * Font::kAtlasSize +
+                                                                  r.x + x)] != field[y * w + x];
+    stbtt_FreeSDF(field, nullptr);
+    EXPECT_EQ(differ, 0);
+
+    font.markUploaded();
+    std::string many;
+    for (char c = '!'; c <= '~'; ++c) many += c;
+    for (float px : {45.f, 51.f, 57.f, 64.f, 72.f}) font.layout(many, px, 0.f, layout);
+    EXPECT_TRUE(font.atlasWholeChanged()) << "a restarted atlas is sent whole";
+    EXPECT_TRUE(font.atlasChanges().empty());
 }
 
 TEST(GfxText, Utf8DecodesAndBadBytesBecomeReplacements) {
@@ -136,4 +139,47 @@ TEST(GfxText, Utf8DecodesAndBadBytesBecomeReplacements) {
     const std::string cut = "\xE2\x82";
     i = 0;
     EXPECT_EQ(nextCodePoint(cut, i), U'\uFFFD');
+}
+
+// The build's glyph file: what one font baked loads into another as it was (no bake), later
+// glyphs go below it, and a file from another font or a damaged one is refused whole.
+TEST_F(GfxFont, BakedGlyphsLoadAsTheyWereAndOthersAreRefused) {
+    font.layout("LEVEL 12", 40.f, 0.f, layout);
+    const TextLayout before = layout;
+    const std::string file = font.saveBaked();
+
+    Font other;
+    ASSERT_TRUE(other.load(Graphics::defaultFontPath()));
+    std::string problem;
+    ASSERT_TRUE(other.loadBaked(file, problem)) << problem;
+    EXPECT_TRUE(other.atlasWholeChanged());
+    other.markUploaded();
+    const int glyphs = other.glyphCount();
+    other.layout("LEVEL 12", 40.f, 0.f, layout);
+    EXPECT_EQ(other.glyphCount(), glyphs) << "nothing is baked again";
+    EXPECT_FALSE(other.atlasChanged());
+    ASSERT_EQ(layout.quads.size(), before.quads.size());
+    for (std::size_t i = 0; i < layout.quads.size(); ++i) {
+        EXPECT_EQ(layout.quads[i].uv0, before.quads[i].uv0);
+        EXPECT_EQ(layout.quads[i].p1, before.quads[i].p1);
+    }
+    EXPECT_EQ(other.atlasPixels(), font.atlasPixels());
+    // A new glyph lands below the file's rows, as its own rectangle.
+    float lowest = 0.f;
+    for (const auto& q : before.quads) lowest = std::max(lowest, q.uv1.y);
+    other.layout("Q", 40.f, 0.f, layout);
+    ASSERT_EQ(other.atlasChanges().size(), 1u);
+    EXPECT_GE(static_cast<float>(other.atlasChanges()[0].y), lowest * Font::kAtlasSize);
+
+    std::string damaged = file;
+    damaged.resize(damaged.size() - 7);
+    EXPECT_FALSE(other.loadBaked(damaged, problem));
+    EXPECT_FALSE(other.loadBaked("not a glyph file", problem));
+    // One character's outline hash off, as another font's would be.
+    std::string foreign = file;
+    const std::size_t hashes = 24 + 46 * static_cast<std::size_t>(font.glyphCount());
+    foreign[hashes + 4] = static_cast<char>(foreign[hashes + 4] ^ 0x5a);
+    EXPECT_FALSE(other.loadBaked(foreign, problem));
+    EXPECT_NE(problem.find("another font"), std::string::npos) << problem;
+    EXPECT_EQ(other.glyphCount(), glyphs + 1) << "a refused file changes nothing";
 }
