@@ -1,42 +1,131 @@
 #include "engine/audio/Sound.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 // The decoder is compiled here and nowhere else.
 #include <stb/stb_vorbis.h>
 
 namespace engine {
 
+namespace {
+
+std::uint64_t littleEndian(const unsigned char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The most a sound may last once decoded: authored sounds are seconds long, music minutes.
+constexpr double kMaxSeconds = 600.0;
+
+}  // namespace
+
+std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out) {
+    constexpr std::size_t kPageHeader = 27;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return "too large";
+    // Every page's header, segment table and body lie inside the file.
+    std::size_t pages = 0;
+    for (std::size_t at = 0; at < size;) {
+        if (size - at < kPageHeader || bytes.compare(at, 4, "OggS") != 0 || b[at + 4] != 0)
+            return pages == 0 ? "not an Ogg Vorbis sound" : "an Ogg page is damaged or cut short";
+        const std::size_t segments = b[at + 26];
+        if (size - at - kPageHeader < segments) return "an Ogg page runs past the end of the file";
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) body += b[at + kPageHeader + i];
+        const std::size_t page = kPageHeader + segments + body;
+        if (size - at < page) return "an Ogg page runs past the end of the file";
+        if (pages == 0) {
+            // The first page holds the identification header alone: 30 bytes.
+            const std::size_t id = at + kPageHeader + segments;
+            if (segments < 1 || b[at + kPageHeader] != 30 || body < 30 ||
+                bytes.compare(id, 7, "\x01vorbis", 7) != 0)
+                return "not an Ogg Vorbis sound";
+            const auto version = littleEndian(b + id + 7, 4);
+            const int channels = b[id + 11];
+            const auto rate = littleEndian(b + id + 12, 4);
+            const int block0 = b[id + 28] & 0x0f, block1 = b[id + 28] >> 4;
+            if (version != 0) return "not a Vorbis I stream";
+            if (channels < 1 || channels > 2)
+                return fmt::format("{} channels (1 or 2 are played)", channels);
+            if (rate < 8000 || rate > 48000)
+                return fmt::format("a rate of {} Hz (8,000 to 48,000 are played)", rate);
+            if (block0 < 6 || block1 > 13 || block0 > block1 || (b[id + 29] & 1) == 0)
+                return "a damaged identification header";
+            if (out) {
+                out->channels = channels;
+                out->rate = static_cast<int>(rate);
+                out->longBlock = 1 << block1;
+            }
+        }
+        ++pages;
+        at += page;
+    }
+    if (pages < 2) return "holds only the first header";
+    return {};
+}
+
 SoundRef decodeVorbis(const std::string& bytes, std::string name, std::string& error) {
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        error = "too large";
+    VorbisHeader h;
+    if (std::string problem = vorbisHeaderProblem(bytes, &h); !problem.empty()) {
+        error = std::move(problem);
         return nullptr;
     }
-    int channels = 0, rate = 0;
-    short* pcm = nullptr;
-    const int frames =
-        stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                 static_cast<int>(bytes.size()), &channels, &rate, &pcm);
-    if (frames < 0 || !pcm || channels < 1 || rate <= 0) {
-        std::free(pcm);
-        error = "not an Ogg Vorbis sound";
+    // The decoder works inside one buffer sized from the header: its codebooks and tables, and a
+    // few windows of the long block for each channel. A header that asks for more fails to open
+    // rather than reaching for memory, and nothing inside the buffer is freed on its own.
+    const std::size_t budget =
+        std::size_t{512} * 1024 +
+        static_cast<std::size_t>(h.channels * h.longBlock) * sizeof(float) * 8;
+    std::vector<char> arena(budget);
+    stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+    int openError = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           static_cast<int>(bytes.size()), &openError, &alloc);
+    if (!v) {
+        error = openError == VORBIS_outofmem
+                    ? "its headers ask for more memory than a sound may use"
+                    : "not an Ogg Vorbis sound";
         return nullptr;
     }
     auto s = std::make_shared<SoundData>();
     s->name = std::move(name);
-    s->rate = rate;
-    s->samples.resize(static_cast<std::size_t>(frames));
-    for (int i = 0; i < frames; ++i) {
-        int sum = 0;
-        for (int c = 0; c < channels; ++c) sum += pcm[static_cast<std::size_t>(i) * channels + c];
-        s->samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(sum / channels);
+    s->rate = h.rate;
+    const auto most = static_cast<std::size_t>(kMaxSeconds * h.rate);
+    for (;;) {
+        int channels = 0;
+        float** out = nullptr;
+        const int n = stb_vorbis_get_frame_float(v, &channels, &out);
+        if (n <= 0) break;
+        if (channels != h.channels || s->samples.size() + static_cast<std::size_t>(n) > most) {
+            error = channels != h.channels ? "its channels change within the stream"
+                                           : fmt::format("lasts longer than {} seconds",
+                                                         static_cast<int>(kMaxSeconds));
+            stb_vorbis_close(v);
+            return nullptr;
+        }
+        for (int i = 0; i < n; ++i) {
+            float sum = 0.f;
+            for (int c = 0; c < channels; ++c) sum += out[c][i];
+            const float mono = sum / static_cast<float>(channels);
+            // NaN, from a damaged packet, plays as silence.
+            s->samples.push_back(mono == mono ? static_cast<std::int16_t>(std::nearbyint(
+                                                    std::clamp(mono * 32768.f, -32768.f, 32767.f)))
+                                              : std::int16_t{0});
+        }
     }
-    std::free(pcm);
-    if (frames == 0) {
+    stb_vorbis_close(v);
+    if (s->samples.empty()) {
         error = "holds no samples";
         return nullptr;
     }
@@ -74,18 +163,13 @@ std::uint32_t oggCrc(std::uint32_t crc, const unsigned char* data, std::size_t n
     return crc;
 }
 
-std::uint64_t littleEndian(const unsigned char* p, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
 }  // namespace
 
 bool vorbisLength(const std::string& bytes, SoundLength& out) {
     constexpr std::size_t kPageHeader = 27;
     constexpr std::string_view kVorbis("\x01vorbis", 7);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (!vorbisHeaderProblem(bytes, nullptr).empty()) return false;
     const std::size_t id = bytes.find(kVorbis);
     if (bytes.compare(0, 4, "OggS") != 0 || id == std::string::npos || id > kPageHeader + 255 ||
         id + 16 > bytes.size())

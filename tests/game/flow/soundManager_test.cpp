@@ -289,13 +289,18 @@ TEST(SoundBankContent, AMissingOrBrokenSoundFileIsANamedValidateError) {
         std::ofstream(dir + "/sounds/cutShort.ogg", std::ios::binary)
             << head << std::string(200, 'U');
     }
+    // 163 bytes whose headers once made the decoder free a wild pointer.
+    std::filesystem::copy_file(
+        std::string(STACKRUN_SOURCE_DIR) + "/tests/data/sounds/broken-header.ogg",
+        dir + "/sounds/brokenHeader.ogg");
     std::ofstream(dir + "/scenes/main.json") << R"({"objects": []})";
     std::ofstream(dir + "/data/sounds.json") << R"({"type": "soundBankSO", "fields": {"sounds": [
         {"event": "pickup", "file": "sounds/pickup.ogg"},
         {"event": "cut", "file": "sounds/cut.ogg"},
         {"event": "hit", "file": "sounds/broken.ogg"},
         {"event": "step", "file": 3},
-        {"event": "rung", "file": "sounds/cutShort.ogg"}]}})";
+        {"event": "rung", "file": "sounds/cutShort.ogg"},
+        {"event": "ramp", "file": "sounds/brokenHeader.ogg"}]}})";
     std::ostringstream out;
     EXPECT_EQ(engine::validateContent(dir, out), 1);
     EXPECT_EQ(
@@ -303,8 +308,9 @@ TEST(SoundBankContent, AMissingOrBrokenSoundFileIsANamedValidateError) {
         "data/sounds.json: soundBankSO.sounds[1].file: missing file sounds/cut.ogg\n"
         "data/sounds.json: soundBankSO.sounds[2].file: sounds/broken.ogg: not an Ogg Vorbis sound\n"
         "data/sounds.json: soundBankSO.sounds[3].file: expected a sound file path, got an integer\n"
-        "sounds/cutShort.ogg: not an Ogg Vorbis sound\n"
-        "4 errors\n");
+        "sounds/brokenHeader.ogg: a rate of 1070626 Hz (8,000 to 48,000 are played)\n"
+        "sounds/cutShort.ogg: an Ogg page is damaged or cut short\n"
+        "5 errors\n");
 }
 
 }  // namespace
