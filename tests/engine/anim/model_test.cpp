@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <iterator>
+#include <limits>
 #include <sstream>
 
 #include "engine/anim/Gltf.h"
@@ -111,6 +115,109 @@ TEST(ModelImport, ABrokenFileIsRefusedWithWhatIsWrong) {
     std::filesystem::remove_all(dir);
 }
 
+// The crate with its JSON chunk edited: what a damaged or hostile exporter could write.
+std::string editedCrate(const std::function<void(Json&, std::string&)>& edit) {
+    std::ifstream in(kModels + "crate.glb", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), {});
+    std::uint32_t length = 0;
+    std::memcpy(&length, file.data() + 12, 4);
+    Json j = Json::parse(file.substr(20, length));
+    std::string bin = file.substr(20 + length);
+    edit(j, bin);
+    std::string text = j.dump();
+    text.resize((text.size() + 3) / 4 * 4, ' ');
+    std::string out = file.substr(0, 12);
+    const auto word = [&out](std::uint32_t w) { out.append(reinterpret_cast<const char*>(&w), 4); };
+    word(static_cast<std::uint32_t>(text.size()));
+    out += "JSON" + text + bin;
+    const auto total = static_cast<std::uint32_t>(out.size());
+    std::memcpy(out.data() + 8, &total, 4);
+    return out;
+}
+
+// Sizes near the top of their type, values that are not numbers, files outside the model's
+// folder: each is a named problem, nothing thrown, nothing read past its buffer.
+TEST(ModelImport, HostileSizesValuesAndFilesAreNamedNeverThrownOrReadPast) {
+    const auto dir = std::filesystem::temp_directory_path() / "stackrun_hostile_models";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "models");
+    std::ofstream((dir / "secret.bin").string()) << std::string(64, 'x');
+    const auto position = [](Json& j) -> Json& {
+        return j["accessors"][j["meshes"][0]["primitives"][0]["attributes"]["POSITION"].get<int>()];
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {"a count of 2^62 + 1", editedCrate([&](Json& j, std::string&) {
+             position(j)["count"] = (std::uint64_t{1} << 62) + 1;
+         }),
+         "mesh \"Crate\": accessor runs past its buffer"},
+        {"a stride times a count past 2^64", editedCrate([&](Json& j, std::string&) {
+             position(j)["count"] = std::uint64_t{1} << 61;
+             j["bufferViews"][position(j)["bufferView"].get<int>()]["byteLength"] = std::uint64_t{1}
+                                                                                    << 62;
+         }),
+         "mesh \"Crate\": accessor runs past its buffer"},
+        {"an offset near 2^64", editedCrate([&](Json& j, std::string&) {
+             position(j)["byteOffset"] = ~std::uint64_t{0} - 8;
+         }),
+         "mesh \"Crate\": accessor runs past its buffer"},
+        {"a NaN colour", editedCrate([&](Json& j, std::string& bin) {
+             // The colours read the positions' floats, one of them NaN.
+             Json& colour = j["accessors"][0];
+             colour = position(j);
+             colour.erase("min");
+             colour.erase("max");
+             const auto view = j["bufferViews"][position(j)["bufferView"].get<int>()];
+             const float nan = std::numeric_limits<float>::quiet_NaN();
+             std::memcpy(bin.data() + 8 + view.value("byteOffset", 0) + 12 * 5, &nan, 4);
+         }),
+         "a value that is not a finite number"},
+        {"an infinite node scale", editedCrate([&](Json& j, std::string&) {
+             j["nodes"][0]["scale"] = {1, 1e300, 1};
+         }),
+         "node \"Crate\": a transform that is not finite"},
+        {"a buffer outside the model's folder", editedCrate([&](Json& j, std::string&) {
+             j["buffers"].push_back({{"uri", "../secret.bin"}, {"byteLength", 64}});
+         }),
+         "file \"../secret.bin\" leaves its directory (\"..\"): it must stay in the model's "
+         "folder"},
+        {"a buffer at an absolute path", editedCrate([&](Json& j, std::string&) {
+             j["buffers"].push_back({{"uri", (dir / "secret.bin").string()}, {"byteLength", 64}});
+         }),
+         "it must stay in the model's folder"},
+        {"embedded data past the limit", editedCrate([&](Json& j, std::string&) {
+             std::string uri = "data:application/octet-stream;base64,";
+             uri.append(100000, 'A');
+             j["buffers"].push_back({{"uri", uri}, {"byteLength", 75000}});
+         }),
+         "embedded data of"},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_FALSE(loadGltfBytes(c.bytes, (dir / "models").string(), true, problem)) << c.name;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
+    // A link inside the folder that leads out of it is refused as well.
+    std::filesystem::create_symlink(dir / "secret.bin", dir / "models/link.bin");
+    std::string problem;
+    EXPECT_FALSE(
+        loadGltfBytes(editedCrate([](Json& j, std::string&) {
+                          j["buffers"].push_back({{"uri", "link.bin"}, {"byteLength", 64}});
+                      }),
+                      (dir / "models").string(), true, problem));
+    EXPECT_NE(problem.find("leads out of the model's folder"), std::string::npos) << problem;
+    // A file past the size limit is not read at all.
+    const std::size_t limit = gltfLimits().fileBytes;
+    gltfLimits().fileBytes = 1000;
+    EXPECT_FALSE(loadGltf(kModels + "crate.glb", problem));
+    gltfLimits().fileBytes = limit;
+    EXPECT_EQ(problem, "1944 bytes, more than the 1000 a model may have");
+    std::filesystem::remove_all(dir);
+}
+
 // An empty content tree in the temp directory (an empty main scene) for templates to be added to.
 static std::filesystem::path contentTree(const std::string& name) {
     registerEngineTypes();
@@ -139,6 +246,17 @@ TEST(ModelContent, ABrokenModelIsANamedValidateError) {
     EXPECT_NE(text.find("templates/gone.json: gone: Renderer.mesh: models/none.glb: missing file"),
               std::string::npos)
         << text;
+    std::filesystem::remove_all(dir);
+}
+
+// A count of 2^62 + 1 once wrapped round the bounds check and threw from the vertex array.
+TEST(ModelContent, ACountPastEveryBufferIsANamedValidateError) {
+    const auto dir = contentTree("stackrun_model_huge_count");
+    std::filesystem::copy_file(kModels + "huge-count.glb", dir / "models/huge.glb");
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    EXPECT_EQ(out.str(),
+              "models/huge.glb: mesh \"Crate\": accessor runs past its buffer\n1 error\n");
     std::filesystem::remove_all(dir);
 }
 
