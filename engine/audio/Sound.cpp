@@ -36,6 +36,8 @@ std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out) {
     if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return "too large";
     // Every page's header, segment table and body lie inside the file.
     std::size_t pages = 0;
+    std::string comment;
+    bool commentDone = false;
     for (std::size_t at = 0; at < size;) {
         if (size - at < kPageHeader || bytes.compare(at, 4, "OggS") != 0 || b[at + 4] != 0)
             return pages == 0 ? "not an Ogg Vorbis sound" : "an Ogg page is damaged or cut short";
@@ -68,10 +70,41 @@ std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out) {
                 out->longBlock = 1 << block1;
             }
         }
+        // The comment header, the second packet, gathered from its segments (it may span pages).
+        if (pages > 0 && !commentDone) {
+            std::size_t from = at + kPageHeader + segments;
+            for (std::size_t i = 0; i < segments && !commentDone; ++i) {
+                const std::size_t n = b[at + kPageHeader + i];
+                comment.append(bytes, from, n);
+                from += n;
+                commentDone = n < 255;
+            }
+        }
         ++pages;
         at += page;
     }
     if (pages < 2) return "holds only the first header";
+    // Every length the comment header gives must lie inside it: the decoder trusts them.
+    const auto* c = reinterpret_cast<const unsigned char*>(comment.data());
+    std::size_t pos = 7;
+    const auto length = [&](std::uint64_t& out) {
+        if (comment.size() - pos < 4) return false;
+        out = littleEndian(c + pos, 4);
+        pos += 4;
+        return true;
+    };
+    std::uint64_t vendor = 0, count = 0;
+    if (!commentDone || comment.size() < 7 || comment.compare(0, 7, "\x03vorbis", 7) != 0 ||
+        !length(vendor) || vendor > comment.size() - pos)
+        return "a damaged comment header";
+    pos += vendor;
+    if (!length(count) || count > (comment.size() - pos) / 4) return "a damaged comment header";
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t n = 0;
+        if (!length(n) || n > comment.size() - pos) return "a damaged comment header";
+        pos += n;
+    }
+    if (pos >= comment.size() || (c[pos] & 1) == 0) return "a damaged comment header";
     return {};
 }
 

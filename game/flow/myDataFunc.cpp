@@ -6,8 +6,6 @@
 #include "engine/core/Log.h"
 #include "game/flow/playerManager.h"
 
-namespace {
-
 // The save record from the file's text: keys the record lacks are ignored, missing keys read as
 // 0; anything that is not an object of 32-bit integers is a broken file.
 bool ParseMyData(const std::string& text, myData& out, std::string& problem) {
@@ -30,6 +28,8 @@ bool ParseMyData(const std::string& text, myData& out, std::string& problem) {
     out = rec;
     return true;
 }
+
+namespace {
 
 std::string ToJson(const myData& rec) {
     return engine::codec::dumpFields(engine::Types::record<myData>(), &rec).dump();

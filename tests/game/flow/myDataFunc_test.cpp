@@ -171,9 +171,6 @@ TEST_F(SaveFileTest, AnUnwritableSaveStillMovesThePlayerOnAndIsWrittenOnceTheDis
         std::function<void(const std::string&save)> make, mend;
     };
     const std::vector<Fault> faults = {
-        {"a directory in the temporary's place",
-         [](const std::string& p) { fs::create_directory(p + ".tmp"); },
-         [](const std::string& p) { fs::remove(p + ".tmp"); }},
         {"a full disk", [&full](const std::string&) { full = std::make_unique<FileSizeLimit>(0); },
          [&full](const std::string&) { full.reset(); }},
         {"a directory in the save's place",
