@@ -341,6 +341,8 @@ private:
         if (node.mesh >= static_cast<int>(m_.meshes.size()))
             return fail("a mesh index out of range");
         const tg::Mesh& mesh = m_.meshes[static_cast<std::size_t>(node.mesh)];
+        if (node.skin >= static_cast<int>(m_.skins.size()))
+            return fail("a skin index out of range");
         const bool skinned = out.posed && node.skin >= 0;
         // A flat model bakes its node into the vertices; a rigid part's vertices stay in the
         // node's space and a skinned mesh's in bind space.

@@ -27,6 +27,92 @@ std::uint64_t littleEndian(const unsigned char* p, int bytes) {
 // The most a sound may last once decoded: authored sounds are seconds long, music minutes.
 constexpr double kMaxSeconds = 600.0;
 
+// Reads a Vorbis packet's bits, least significant first; past the end it reads as failed.
+class Bits {
+public:
+    // `p` must outlive the reader.
+    explicit Bits(const std::string& p)
+        : p_(reinterpret_cast<const unsigned char*>(p.data())), n_(p.size() * 8) {}
+    std::uint64_t get(int count) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < count; ++i, ++at_) {
+            if (at_ >= n_) {
+                failed_ = true;
+                return 0;
+            }
+            v |= static_cast<std::uint64_t>((p_[at_ / 8] >> (at_ % 8)) & 1) << i;
+        }
+        return v;
+    }
+    std::uint64_t left() const { return at_ < n_ ? n_ - at_ : 0; }
+    bool failed() const { return failed_; }
+
+private:
+    const unsigned char* p_;
+    std::size_t n_, at_ = 0;
+    bool failed_ = false;
+};
+
+int bitsFor(std::uint64_t v) {
+    int n = 0;
+    for (; v; v >>= 1) ++n;
+    return n;
+}
+
+// The largest r with r^dimensions <= entries (dimensions >= 1).
+std::uint64_t lookupValues(std::uint64_t entries, std::uint64_t dimensions) {
+    std::uint64_t r = 0;
+    for (;; ++r) {
+        std::uint64_t p = 1;
+        for (std::uint64_t d = 0; d < dimensions && p <= entries; ++d) p *= r + 1;
+        if (p > entries) return r;
+    }
+}
+
+// Whether the setup header's codebooks are whole and sane: each has entries and dimensions, and
+// its lengths and lookup values lie inside the packet. The decoder does float sums and int
+// products on these figures that go wrong when they are not.
+bool codebooksFit(const std::string& setup) {
+    if (setup.size() < 8 || setup.compare(0, 7, "\x05vorbis", 7) != 0) return false;
+    const std::string body = setup.substr(7);
+    Bits bits(body);
+    const std::uint64_t books = bits.get(8) + 1;
+    for (std::uint64_t k = 0; k < books; ++k) {
+        if (bits.get(24) != 0x564342) return false;
+        const std::uint64_t dimensions = bits.get(16), entries = bits.get(24);
+        if (dimensions == 0 || entries == 0 || bits.failed()) return false;
+        if (bits.get(1)) {  // ordered: runs of entries by length
+            std::uint64_t entry = 0;
+            bits.get(5);
+            while (entry < entries && !bits.failed()) entry += bits.get(bitsFor(entries - entry));
+            if (entry > entries) return false;
+        } else {
+            const bool sparse = bits.get(1) != 0;
+            if (entries > bits.left()) return false;
+            for (std::uint64_t e = 0; e < entries && !bits.failed(); ++e)
+                if (!sparse || bits.get(1)) bits.get(5);
+        }
+        const std::uint64_t lookup = bits.get(4);
+        if (lookup > 2) return false;
+        if (lookup > 0) {
+            bits.get(32);
+            bits.get(32);
+            const std::uint64_t valueBits = bits.get(4) + 1;
+            bits.get(1);
+            // Entries times dimensions is an int in the decoder.
+            if (lookup == 2 &&
+                entries * dimensions > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+                return false;
+            const std::uint64_t values =
+                lookup == 1 ? lookupValues(entries, dimensions) : entries * dimensions;
+            if (values == 0 || values > bits.left() / valueBits) return false;
+            for (std::uint64_t v = 0; v < values; ++v) bits.get(static_cast<int>(valueBits));
+        }
+        if (bits.failed()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out) {
@@ -36,8 +122,8 @@ std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out) {
     if (size > static_cast<std::size_t>(std::numeric_limits<int>::max())) return "too large";
     // Every page's header, segment table and body lie inside the file.
     std::size_t pages = 0;
-    std::string comment;
-    bool commentDone = false;
+    std::string comment, setup;
+    bool commentDone = false, setupDone = false;
     for (std::size_t at = 0; at < size;) {
         if (size - at < kPageHeader || bytes.compare(at, 4, "OggS") != 0 || b[at + 4] != 0)
             return pages == 0 ? "not an Ogg Vorbis sound" : "an Ogg page is damaged or cut short";
@@ -71,13 +157,15 @@ std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out) {
             }
         }
         // The comment header, the second packet, gathered from its segments (it may span pages).
-        if (pages > 0 && !commentDone) {
+        // The comment and setup headers, the second and third packets, gathered from their
+        // segments (they may span pages).
+        if (pages > 0 && !setupDone) {
             std::size_t from = at + kPageHeader + segments;
-            for (std::size_t i = 0; i < segments && !commentDone; ++i) {
+            for (std::size_t i = 0; i < segments && !setupDone; ++i) {
                 const std::size_t n = b[at + kPageHeader + i];
-                comment.append(bytes, from, n);
+                (commentDone ? setup : comment).append(bytes, from, n);
                 from += n;
-                commentDone = n < 255;
+                if (n < 255) (commentDone ? setupDone : commentDone) = true;
             }
         }
         ++pages;
@@ -105,6 +193,7 @@ std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out) {
         pos += n;
     }
     if (pos >= comment.size() || (c[pos] & 1) == 0) return "a damaged comment header";
+    if (!setupDone || !codebooksFit(setup)) return "a damaged setup header";
     return {};
 }
 

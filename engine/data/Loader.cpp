@@ -89,6 +89,10 @@ public:
             error(why);
             return false;
         }
+        if (const std::string why = content_.pathProblem(path); !why.empty()) {
+            error(why);
+            return false;
+        }
         if (!content_.fileExists(path)) {
             error(fmt::format("missing file {}", path));
             return false;
@@ -398,6 +402,10 @@ private:
         const std::string path = pathJson.get<std::string>();
         if (const std::string why = Content::refusedReference(path, Content::Kind::Template);
             !why.empty()) {
+            ctx_.error(why);
+            return -1;
+        }
+        if (const std::string why = ctx_.content().pathProblem(path); !why.empty()) {
             ctx_.error(why);
             return -1;
         }

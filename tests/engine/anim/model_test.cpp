@@ -17,6 +17,7 @@
 #include "engine/anim/ModelFile.h"
 #include "engine/anim/Pose.h"
 #include "engine/app/EngineTypes.h"
+#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
 #include "engine/data/Template.h"
@@ -247,6 +248,64 @@ TEST(ModelContent, ABrokenModelIsANamedValidateError) {
               std::string::npos)
         << text;
     std::filesystem::remove_all(dir);
+}
+
+// One path rule for every reference: a model, a sound, a template or a scene named by a path that
+// climbs out, starts at the root, or passes through a link leading out of the content directory
+// is a named error, in the content check and when the game asks for it; a link that stays
+// inside is a file like any other.
+TEST(ContentPaths, AReferenceLeavingTheContentDirectoryIsANamedErrorWhateverIsThere) {
+    namespace fs = std::filesystem;
+    const auto dir = contentTree("stackrun_paths/content");
+    const fs::path outside = dir.parent_path();
+    fs::copy_file(kModels + "crate.glb", outside / "x.glb");
+    fs::copy_file(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg",
+                  outside / "x.ogg");
+    fs::copy_file(kModels + "crate.glb", dir / "models/crate.glb");
+    fs::create_directories(dir / "sounds");
+    fs::create_symlink(outside / "x.glb", dir / "models/out.glb");
+    fs::create_symlink(dir / "models/crate.glb", dir / "models/alias.glb");
+    fs::create_symlink(outside / "x.ogg", dir / "sounds/out.ogg");
+    fs::create_symlink(outside, dir / "templates/outside");
+    const auto prop = [&](const char* name, const std::string& mesh) {
+        std::ofstream((dir / "templates" / (std::string(name) + ".json")).string())
+            << R"({"name": ")" << name << R"(", "components": [{"type": "Renderer", "mesh": ")"
+            << mesh << R"("}]})";
+    };
+    prop("up", "../x.glb");
+    prop("root", (outside / "x.glb").string());
+    prop("alias", "models/alias.glb");
+    std::ofstream((outside / "t.json").string()) << R"({"name": "t"})";
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    EXPECT_EQ(out.str(),
+              "templates/root.json: root: Renderer.mesh: path \"" + (outside / "x.glb").string() +
+                  "\" is absolute: it must stay inside the content directory\n"
+                  "templates/up.json: up: Renderer.mesh: path \"../x.glb\" leaves its directory "
+                  "(\"..\"): it must stay inside the content directory\n"
+                  "path \"models/out.glb\" leads out of the content directory through a link\n"
+                  "3 errors\n");
+    // The same refusals when the game asks.
+    Content content(dir.string());
+    std::string error;
+    EXPECT_FALSE(content.sound("../x.ogg", &error));
+    EXPECT_EQ(error,
+              "path \"../x.ogg\" leaves its directory (\"..\"): it must stay inside the content "
+              "directory");
+    EXPECT_FALSE(content.sound("sounds/out.ogg", &error));
+    EXPECT_EQ(error, "path \"sounds/out.ogg\" leads out of the content directory through a link");
+    EXPECT_FALSE(content.fileExists("../x.glb"));
+    EXPECT_FALSE(content.fileExists("templates/outside/t.json"));
+    std::vector<std::string> errors;
+    EXPECT_FALSE(content.prefab("templates/outside/t.json", &errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"path \"templates/outside/t.json\" leads out of the "
+                                               "content directory through a link"});
+    EXPECT_TRUE(content.file("models/alias.glb")) << "a link that stays inside";
+    World world;
+    errors.clear();
+    EXPECT_FALSE(content.buildScene(world.scene, "../../x", errors));
+    EXPECT_EQ(errors.size(), 1u);
+    fs::remove_all(outside);
 }
 
 // A count of 2^62 + 1 once wrapped round the bounds check and threw from the vertex array.
