@@ -308,6 +308,28 @@ TEST(ContentPaths, AReferenceLeavingTheContentDirectoryIsANamedErrorWhateverIsTh
     fs::remove_all(outside);
 }
 
+// A state whose clip the model lacks plays nothing: the content check names it.
+TEST(ModelContent, AnAnimatorStateWhoseClipTheModelLacksIsANamedValidateError) {
+    const auto dir = contentTree("stackrun_model_clips");
+    std::filesystem::copy_file(kModels + "arm.glb", dir / "models/arm.glb");
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream((dir / "data/arm.json").string())
+        << R"({"type": "AnimatorController", "fields": {"states": [
+            {"name": "wave", "clip": "Wave"}, {"name": "dance", "clip": "Dance"}],
+            "transitions": [{"to": "dance", "parameter": "animInt", "equals": 1},
+                            {"to": "wave", "parameter": "animInt", "equals": 0}]}})";
+    std::ofstream((dir / "templates/arm.json").string())
+        << R"({"name": "arm", "components": [{"type": "Animator", "controller": "data/arm.json"}],
+              "children": [{"name": "body", "components": [
+                  {"type": "Renderer", "mesh": "models/arm.glb"}]}]})";
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    EXPECT_EQ(out.str(),
+              "templates/arm.json: arm: Animator.controller: state \"dance\": models/arm.glb has "
+              "no clip \"Dance\"\n1 error\n");
+    std::filesystem::remove_all(dir);
+}
+
 // A count of 2^62 + 1 once wrapped round the bounds check and threw from the vertex array.
 TEST(ModelContent, ACountPastEveryBufferIsANamedValidateError) {
     const auto dir = contentTree("stackrun_model_huge_count");
