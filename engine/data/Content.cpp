@@ -16,6 +16,13 @@ namespace engine {
 namespace {
 Content* gCurrent = nullptr;
 
+// 0 for a file that is not there.
+std::uintmax_t fileSize(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
 // Data assets by address, for dumps ("data/levels/level1.json" rather than a type name).
 std::map<const void*, std::string>& assetPaths() {
     static std::map<const void*, std::string> m;
@@ -193,6 +200,10 @@ std::shared_ptr<const void> Content::file(const std::string& path,
             f.error = std::move(why);
         else if (!fileExists(path))
             f.error = path + ": missing file";
+        else if (const std::uintmax_t size = fileSize(root_ + "/" + path);
+                 size > limits().modelBytes)
+            f.error = fmt::format("{}: {} bytes, more than the {} a model may have (limits.json)",
+                                  path, size, limits().modelBytes);
         else if (std::string problem;
                  !(f.data = load(root_ + "/" + path, path, fileRead_, problem)))
             f.error = path + ": " + problem;
@@ -248,6 +259,35 @@ Content::FileEntry& Content::loadAssetFile(const std::string& path) {
     if (e.asset) assetPaths()[e.asset.get()] = path;
     e.loading = false;
     return e;
+}
+
+const Content::Limits& Content::limits() {
+    if (limitsLoaded_) return limits_;
+    limitsLoaded_ = true;
+    if (!fileExists("limits.json")) return limits_;
+    Json j;
+    std::string problem;
+    if (!readJson("limits.json", j, problem)) {
+        limitErrors_.push_back("limits.json: " + problem);
+        return limits_;
+    }
+    if (!j.is_object()) {
+        limitErrors_.push_back("limits.json: not a JSON object");
+        return limits_;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        std::uintmax_t* field = it.key() == "modelBytes"           ? &limits_.modelBytes
+                                : it.key() == "templateModelBytes" ? &limits_.templateModelBytes
+                                                                   : nullptr;
+        if (!field)
+            limitErrors_.push_back(fmt::format("limits.json: {}: unknown field", it.key()));
+        else if (!it->is_number_unsigned() || it->get<std::uintmax_t>() == 0)
+            limitErrors_.push_back(
+                fmt::format("limits.json: {}: expected a number of bytes above 0", it.key()));
+        else
+            *field = it->get<std::uintmax_t>();
+    }
+    return limits_;
 }
 
 bool Content::loadMaterials(std::vector<std::string>& errors) {
@@ -419,6 +459,17 @@ bool Content::validateAll(std::vector<std::string>& errors) {
     for (const auto& p : jsonFiles(root_, "data", true))
         copyErrors(loadAssetFile(p).errors, &errors);
     if (fileExists("materials.json")) loadMaterials(errors);
+    limits();
+    for (const auto& m : limitErrors_) loader::addError(errors, m);
+    // What the models of each scene and template take together, with every template it places.
+    for (const auto& [path, e] : files_) {
+        std::uintmax_t total = 0;
+        for (const std::string& f : e->files) total += fileSize(root_ + "/" + f);
+        if (e->tpl && total > limits_.templateModelBytes)
+            loader::addError(errors, fmt::format("{}: its models take {} bytes, more than the {} "
+                                                 "a scene or template may use (limits.json)",
+                                                 path, total, limits_.templateModelBytes));
+    }
     // Sounds are decoded only when first played; the check decodes every one now.
     for (const auto& [path, sound] : sounds_)
         if (std::string problem; !decodeSound(sound, problem))

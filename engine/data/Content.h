@@ -9,6 +9,7 @@
 //   content/materials.json         {"<name>": {"color": ..., "ints": {...}, ...}, ...}
 //
 // The format is described in docs/content.md.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -86,6 +87,14 @@ public:
     FileEntry& loadTemplateFile(const std::string& path, bool isScene);
     FileEntry& loadAssetFile(const std::string& path);
     bool loadMaterials(std::vector<std::string>& errors);
+    // The authored limits (content/limits.json, optional): how large one model file may be,
+    // and how much the models a scene or template uses (with every template it places) may
+    // take together, so a level stays within what a phone loads.
+    struct Limits {
+        std::uintmax_t modelBytes = std::uintmax_t{16} << 20;
+        std::uintmax_t templateModelBytes = std::uintmax_t{64} << 20;
+    };
+    const Limits& limits();
     // A regular file at a content path that stays inside the content directory.
     bool fileExists(const std::string& path) const;
     // Why a content path is refused (empty when it is fine): one path rule for every reference,
@@ -120,6 +129,9 @@ private:
     std::map<std::string, SoundRef> sounds_;
     std::vector<std::string> materialErrors_;
     bool materialsLoaded_ = false;
+    Limits limits_;
+    bool limitsLoaded_ = false;
+    std::vector<std::string> limitErrors_;
 };
 
 // `stackrun --validate`: prints every error of the content tree; the process exit code. The extra

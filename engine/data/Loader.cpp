@@ -156,12 +156,14 @@ public:
         std::vector<std::string> fileErrors;
         auto data = content_.file(path, &fileErrors);
         for (auto& m : fileErrors) error(m);
+        if (data) entry_.files.insert(path);
         return data;
     }
 
     void absorb(const Content::FileEntry& dep) {
         if (&dep == &entry_) return;
         for (const auto& m : dep.errors) addError(entry_.errors, m);
+        entry_.files.insert(dep.files.begin(), dep.files.end());
     }
 
     void setWhere(std::string w, std::string owner = {}) {

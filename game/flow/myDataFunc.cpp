@@ -1,5 +1,6 @@
 #include "game/flow/myDataFunc.h"
 
+#include <filesystem>
 #include <limits>
 
 #include "engine/app/World.h"
@@ -54,7 +55,17 @@ void myDataFunc::start() {
         filePath = engine::Storage::join(storage.directory(), kDefaultFileName);
     }
     if (deleteFileOnStart) storage.remove(filePath);
-    if (!storage.exists(filePath)) WriteFile(defaultData);
+    std::error_code ec;
+    if (storage.exists(filePath)) {
+        // read below
+    } else if (std::filesystem::exists(std::filesystem::symlink_status(filePath, ec))) {
+        // Something else in the file's place (a directory) is left alone: play starts from the
+        // default, and each save says that it failed.
+        engine::logWarning("SAVE FILE " + filePath +
+                           " CANT BE READ (not a file), LEFT AS IT IS, PLAYING FROM DEFAULT DATA");
+    } else {
+        WriteFile(defaultData);
+    }
     ReadFromJson();
     writeMyData = myData{};
     StartIntitialization.invoke();

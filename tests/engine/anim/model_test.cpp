@@ -330,6 +330,34 @@ TEST(ModelContent, AnAnimatorStateWhoseClipTheModelLacksIsANamedValidateError) {
     std::filesystem::remove_all(dir);
 }
 
+// The authored limits: one model's size, and what the models of a template (with the templates
+// it places) take together.
+TEST(ModelContent, ModelsPastTheAuthoredLimitsAreNamedValidateErrors) {
+    const auto dir = contentTree("stackrun_model_limits");
+    std::ofstream((dir / "limits.json").string())
+        << R"({"modelBytes": 5000, "templateModelBytes": 3000})";
+    std::filesystem::copy_file(kModels + "arm.glb", dir / "models/arm.glb");
+    std::filesystem::copy_file(kModels + "crate.glb", dir / "models/crate.glb");
+    std::filesystem::copy_file(kModels + "crate.glb", dir / "models/crate2.glb");
+    std::ofstream((dir / "templates/two.json").string()) << R"({"name": "two", "children": [
+              {"name": "a", "components": [{"type": "Renderer", "mesh": "models/crate.glb"}]},
+              {"name": "b", "components": [{"type": "Renderer", "mesh": "models/crate2.glb"}]}]})";
+    std::ofstream((dir / "templates/one.json").string())
+        << R"({"name": "one", "components": [{"type": "Renderer", "mesh": "models/crate.glb"}]})";
+    std::ofstream((dir / "templates/outer.json").string())
+        << R"({"name": "outer", "children": [{"template": "templates/two.json"}]})";
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    EXPECT_EQ(out.str(),
+              "templates/outer.json: its models take 3888 bytes, more than the 3000 a scene or "
+              "template may use (limits.json)\n"
+              "templates/two.json: its models take 3888 bytes, more than the 3000 a scene or "
+              "template may use (limits.json)\n"
+              "models/arm.glb: 18884 bytes, more than the 5000 a model may have (limits.json)\n"
+              "3 errors\n");
+    std::filesystem::remove_all(dir);
+}
+
 // A count of 2^62 + 1 once wrapped round the bounds check and threw from the vertex array.
 TEST(ModelContent, ACountPastEveryBufferIsANamedValidateError) {
     const auto dir = contentTree("stackrun_model_huge_count");

@@ -216,6 +216,22 @@ TEST_F(SaveFileTest, AnUnreadableSaveIsLeftAloneAndPlayStartsFromTheDefaultInMem
     EXPECT_EQ(levelLabel(), "LEVEL 1");
 }
 
+// A directory in the save's place is named once and left alone; play starts from the default.
+TEST_F(SaveFileTest, ADirectoryInTheSavesPlaceIsNamedAndLeftAlone) {
+    namespace fs = std::filesystem;
+    fs::create_directory(savePath());
+    engine::Log::startCapture();
+    loadMain();
+    const auto lines = engine::Log::stopCapture();
+    EXPECT_EQ(
+        count(lines, "SAVE FILE " + savePath() +
+                         " CANT BE READ (not a file), LEFT AS IT IS, PLAYING FROM DEFAULT DATA"),
+        1)
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(fs::is_directory(savePath()));
+    EXPECT_EQ(levelLabel(), "LEVEL 1");
+}
+
 TEST_F(SaveFileTest, OutOfRangeSaveValuesNeitherWrapNorIndexBelowZero) {
     struct Case {
         const char* file;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -142,11 +143,41 @@ TEST_F(SoundTest, TheDeveloperPanelsSwitchesChangeTheSameSetting) {
     EXPECT_EQ(settingsText(), R"({"sound":true,"music":true})");
 }
 
-TEST_F(SoundTest, AnUnreadableSettingsFileLeavesSoundOn) {
-    std::ofstream(dataDir + "/" + soundManager::kSettingsFile) << "{not json";
-    loadMain();
-    EXPECT_TRUE(sound().soundOn);
-    EXPECT_TRUE(sound().musicOn);
+// A settings file that is there and cannot be used is named once, with what is played instead.
+TEST_F(SoundTest, AnUnusableSettingsFileLeavesSoundOnAndSaysSoOnce) {
+    const std::string path = dataDir + "/" + soundManager::kSettingsFile;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string warning;
+    } cases[] = {
+        {"not JSON", [&] { std::ofstream(path) << "{not json"; },
+         "not a JSON object), PLAYING WITH SOUND ON AND MUSIC ON"},
+        {"a directory in its place", [&] { std::filesystem::create_directory(path); },
+         "not a file), PLAYING WITH SOUND ON AND MUSIC ON"},
+        {"a switch that is not true or false",
+         [&] { std::ofstream(path) << R"({"sound": false, "music": 0})"; },
+         "\"music\" is not true or false), PLAYING WITH SOUND OFF AND MUSIC ON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        engine::Log::startCapture();
+        loadMain();
+        const std::vector<std::string> log = engine::Log::stopCapture();
+        int warnings = 0;
+        for (const std::string& line : log)
+            if (line.find("SOUND SETTINGS") != std::string::npos) {
+                ++warnings;
+                EXPECT_NE(line.find("W "), std::string::npos) << line;
+                EXPECT_NE(line.find(path + " CANT BE USED (" + c.warning), std::string::npos)
+                    << line;
+            }
+        EXPECT_EQ(warnings, 1) << ::testing::PrintToString(log);
+        EXPECT_TRUE(sound().musicOn);
+        std::filesystem::remove_all(path);
+    }
 }
 
 // A level played by the bot from its start tap: every sound of a track object or a finish is
