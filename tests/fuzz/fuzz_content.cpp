@@ -1,6 +1,8 @@
 // Content JSON on any text: the input is loaded as an object template and as a data asset in a
 // copy of the game's content (so its references reach real files), each time by a fresh
 // Content, and must give errors or a load, never a crash.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/app/EngineTypes.h"
 #include "engine/data/Content.h"
@@ -19,14 +19,14 @@ namespace {
 
 std::string contentCopy() {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("stackrun-fuzz-content-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("stackrun-fuzz-content-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::copy(STACKRUN_CONTENT_DIR, dir, fs::copy_options::recursive);
     std::atexit([] {
         std::error_code ec;
-        fs::remove_all(fs::temp_directory_path() /
-                           ("stackrun-fuzz-content-" + std::to_string(getpid())),
-                       ec);
+        fs::remove_all(
+            fs::temp_directory_path() / ("stackrun-fuzz-content-" + std::to_string(getpid())), ec);
     });
     return dir.string();
 }
