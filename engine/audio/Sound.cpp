@@ -61,7 +61,8 @@ int bitsFor(std::uint64_t v) {
 
 // The largest r with r^dimensions <= entries (dimensions >= 1).
 std::uint64_t lookupValues(std::uint64_t entries, std::uint64_t dimensions) {
-    std::uint64_t r = 0;
+    if (dimensions == 1) return entries;
+    std::uint64_t r = 0;  // at most the square root of entries, below 2^24
     for (;; ++r) {
         std::uint64_t p = 1;
         for (std::uint64_t d = 0; d < dimensions && p <= entries; ++d) p *= r + 1;
@@ -156,7 +157,6 @@ std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out) {
                 out->longBlock = 1 << block1;
             }
         }
-        // The comment header, the second packet, gathered from its segments (it may span pages).
         // The comment and setup headers, the second and third packets, gathered from their
         // segments (they may span pages).
         if (pages > 0 && !setupDone) {
