@@ -73,6 +73,10 @@ std::uint64_t lookupValues(std::uint64_t entries, std::uint64_t dimensions) {
 // Whether the setup header's codebooks are whole and sane: each has entries and dimensions, and
 // its lengths and lookup values lie inside the packet. The decoder does float sums and int
 // products on these figures that go wrong when they are not.
+// Codewords of 31 or 32 bits are allowed by the format, made by no encoder, and shifted past an
+// int's range by the decoder.
+constexpr std::uint64_t kLongestCodeword = 30;
+
 bool codebooksFit(const std::string& setup) {
     if (setup.size() < 8 || setup.compare(0, 7, "\x05vorbis", 7) != 0) return false;
     const std::string body = setup.substr(7);
@@ -84,14 +88,17 @@ bool codebooksFit(const std::string& setup) {
         if (dimensions == 0 || entries == 0 || bits.failed()) return false;
         if (bits.get(1)) {  // ordered: runs of entries by length
             std::uint64_t entry = 0;
-            bits.get(5);
-            while (entry < entries && !bits.failed()) entry += bits.get(bitsFor(entries - entry));
+            for (std::uint64_t length = bits.get(5) + 1; entry < entries && !bits.failed();
+                 ++length) {
+                if (length > kLongestCodeword) return false;
+                entry += bits.get(bitsFor(entries - entry));
+            }
             if (entry > entries) return false;
         } else {
             const bool sparse = bits.get(1) != 0;
             if (entries > bits.left()) return false;
             for (std::uint64_t e = 0; e < entries && !bits.failed(); ++e)
-                if (!sparse || bits.get(1)) bits.get(5);
+                if ((!sparse || bits.get(1)) && bits.get(5) + 1 > kLongestCodeword) return false;
         }
         const std::uint64_t lookup = bits.get(4);
         if (lookup > 2) return false;
