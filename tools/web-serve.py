@@ -10,13 +10,17 @@ Prints "serving http://HOST:PORT/" once it listens.
 Files with a content hash in their name (stackrun.<hash>.wasm) are sent with a long cache; the
 page and everything else are revalidated on each visit (ETag). A file is sent as its .br or .gz
 neighbour when the browser accepts that encoding. Only files inside DIR are ever read: the path
-of a request picks among them, nothing else.
+of a request picks among them, nothing else, and no symbolic link is followed, not even to a
+file inside DIR. A path with a part longer than 255 characters is answered 414; a connection
+that has not sent a whole request 10 seconds after it began one is closed.
 """
 import email.utils
 import http.server
 import pathlib
 import re
+import socket
 import sys
+import threading
 import urllib.parse
 
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
@@ -25,31 +29,76 @@ TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=u
          ".png": "image/png", ".ico": "image/x-icon", ".txt": "text/plain; charset=utf-8"}
 HASHED = re.compile(r"\.[0-9a-f]{12}\.[a-z]+$")
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+LONGEST_PART = 255  # the longest file name a file system keeps
+REQUEST_SECONDS = 10.0  # for a whole request, from its first byte or the one before's end
+
+
+def plain_file(root, path):
+    """Whether `path` is a regular file under `root` reached through no symbolic link."""
+    try:
+        relative = path.relative_to(root)
+    except ValueError:
+        return False
+    step = root
+    for part in relative.parts:
+        step = step / part
+        if step.is_symlink():
+            return False
+    return path.is_file()
+
+
+def request_parts(url_path):
+    """The parts of a request's path."""
+    path = urllib.parse.unquote(urllib.parse.urlsplit(url_path).path)
+    return [p for p in path.split("/") if p], path
 
 
 def served_file(root, url_path):
-    """The file under `root` a request path names, or None. Never a path outside `root`."""
-    path = urllib.parse.unquote(urllib.parse.urlsplit(url_path).path)
-    if "\0" in path or "\\" in path:
+    """The file under `root` a request path names, or None. Never a path outside `root`, never
+    one reached through a symbolic link."""
+    parts, path = request_parts(url_path)
+    if "\0" in path or "\\" in path or any(len(p) > LONGEST_PART for p in parts):
         return None
-    parts = [p for p in path.split("/") if p]
     if any(p in (".", "..") or p.startswith(".") for p in parts):
         return None
     candidate = root.joinpath(*parts) if parts else root
-    if candidate.is_dir():
-        candidate = candidate / "index.html"
     try:
-        real = candidate.resolve(strict=True)
+        if candidate.is_dir() and not candidate.is_symlink():
+            candidate = candidate / "index.html"
+        return candidate if plain_file(root, candidate) else None
     except (OSError, RuntimeError):
         return None
-    if real != root and root not in real.parents:
-        return None  # a link pointing out of the folder
-    return real if real.is_file() else None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     root = pathlib.Path(".")
     protocol_version = "HTTP/1.1"
+
+    def handle_one_request(self):
+        # A client that starts a request and does not finish it holds no thread for long.
+        self.connection.settimeout(REQUEST_SECONDS)
+        watchdog = threading.Timer(REQUEST_SECONDS, self.cut_off)
+        watchdog.daemon = True
+        self.watchdog = watchdog
+        watchdog.start()
+        try:
+            super().handle_one_request()
+        except (TimeoutError, OSError):
+            self.close_connection = True
+        finally:
+            watchdog.cancel()
+
+    def cut_off(self):
+        try:
+            self.connection.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+    def parse_request(self):
+        ok = super().parse_request()
+        if ok:
+            self.watchdog.cancel()  # the request is whole: its answer may take its time
+        return ok
 
     def do_GET(self):
         self.send(body=True)
@@ -58,6 +107,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send(body=False)
 
     def send(self, body):
+        if any(len(p) > LONGEST_PART for p in request_parts(self.path)[0]):
+            self.send_error(414)
+            return
         path = served_file(self.root, self.path)
         if path is None:
             self.send_error(404)
@@ -67,7 +119,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         sent, encoding = path, None
         for name, suffix in ENCODINGS:
             packed = path.with_name(path.name + suffix)
-            if name in accepted and packed.is_file():
+            if name in accepted and plain_file(self.root, packed):
                 sent, encoding = packed, name
                 break
         stat = sent.stat()
@@ -100,6 +152,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    # A page asks for its script, its module, its data and its icons at once.
+    request_queue_size = 128
+    daemon_threads = True
+
+
 def main():
     args = sys.argv[1:]
     host = "127.0.0.1"
@@ -116,7 +174,7 @@ def main():
     if not root.is_dir():
         sys.exit(f"web-serve: {root} is not a folder")
     Handler.root = root
-    with http.server.ThreadingHTTPServer((host, port), Handler) as server:
+    with Server((host, port), Handler) as server:
         print(f"serving http://{host}:{server.server_address[1]}/", flush=True)
         try:
             server.serve_forever()

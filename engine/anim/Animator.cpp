@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/anim/IkSolver.h"
 #include "engine/anim/ModelFile.h"
@@ -200,17 +204,22 @@ void Animator::enter(int state, float crossfade) {
 void Animator::knowTransitions() {
     const AnimatorController& c = *controller;
     transitionsOf_ = controller;
-    const std::size_t states = c.states.size();
     transitions_.assign(c.transitions.size(), {});
-    leaves_.assign(c.transitions.size() * states, 0);
     for (std::size_t i = 0; i < c.transitions.size(); ++i) {
         const AnimTransition& t = c.transitions[i];
         transitions_[i].to = c.stateIndex(t.to);
-        for (std::size_t s = 0; s < states; ++s) {
-            const std::string& now = c.states[s].name;
-            leaves_[i * states + s] = !(t.from.empty() ? t.to == now : t.from != now);
-        }
+        // Names are compared as authored: a "from" naming no state leaves none, and a state
+        // named twice is left by a transition from either.
+        transitions_[i].fromName = &t.from;
+        transitions_[i].toName = &t.to;
     }
+}
+
+// Whether transition i may leave the state playing.
+bool Animator::leaves(std::size_t i) const {
+    const KnownTransition& k = transitions_[i];
+    const std::string& now = controller->states[static_cast<std::size_t>(state_)].name;
+    return k.fromName->empty() ? *k.toName != now : *k.fromName == now;
 }
 
 // The transition's parameter as getInteger() gives it; a parameter's value stays where it is
@@ -227,14 +236,12 @@ int Animator::parameter(std::size_t i) {
 
 void Animator::takeTransition() {
     const AnimatorController& c = *controller;
-    if (transitionsOf_ != controller || transitions_.size() != c.transitions.size() ||
-        leaves_.size() != c.transitions.size() * c.states.size())
+    if (transitionsOf_ != controller || transitions_.size() != c.transitions.size())
         knowTransitions();
-    const std::size_t states = c.states.size();
     int chosen = -1;
     for (std::size_t i = 0; i < c.transitions.size() && chosen < 0; ++i) {
         const AnimTransition& t = c.transitions[i];
-        if (!leaves_[i * states + static_cast<std::size_t>(state_)]) continue;
+        if (!leaves(i)) continue;
         if (!t.parameter.empty() && parameter(i) != t.equals) continue;
         if (t.atEnd && time_ < clipLength(state_)) continue;
         if (transitions_[i].to < 0) continue;
@@ -350,14 +357,185 @@ void Animator::pose() const {
     SkinningJob{joints_, model_->paletteJoints, model_->inverseBind, palette_}.run();
 }
 
+std::vector<std::string> Animator::problemsIn(const Template& t, int object, const Animator& a) {
+    std::vector<std::string> out;
+    const Renderer* r = templateModelRenderer(t, object);
+    // The clips are checked where the model is read whole (the content check); a run reads it
+    // later and logs a clip it lacks then.
+    const Model* m = a.controller && r ? modelFileOf(*r)->ifAskedFor() : nullptr;
+    if (!m) return out;
+    for (std::size_t i = 0; i < a.controller->states.size(); ++i) {
+        const AnimState& s = a.controller->states[i];
+        if (!s.clip.empty() && !m->clip(s.clip))
+            out.push_back(fmt::format("Animator.controller: state \"{}\": {} has no clip \"{}\"",
+                                      s.name, r->mesh.name, s.clip));
+    }
+    return out;
+}
+
 int AnimatorController::stateIndex(const std::string& name) const {
     for (std::size_t i = 0; i < states.size(); ++i)
         if (states[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
+// The states the first one never leads to, and transitions that go round for ever while the
+// parameters stay as they are (each frame would enter another state of the round). Transitions
+// that wait for a clip's end move on with time, so only the others make such a round.
+void AnimatorController::checkGraph(std::vector<std::string>& out) const {
+    const int n = static_cast<int>(states.size());
+    if (n == 0) return;
+    std::unordered_map<std::string_view, int> index;
+    for (int i = n - 1; i >= 0; --i) index[states[static_cast<std::size_t>(i)].name] = i;
+    const auto find = [&index](const std::string& name) {
+        auto it = index.find(name);
+        return it == index.end() ? -1 : it->second;
+    };
+    // Transitions by condition: group 0 has none, each other one value of one parameter (two
+    // values of one parameter are never both true). Waiting for a clip's end moves on with time.
+    struct Edge {
+        int from, to;  // from -1: any state but its own target
+        std::size_t group;
+    };
+    std::vector<Edge> edges;
+    std::map<std::pair<std::string_view, int>, std::size_t> groups;
+    std::vector<std::pair<std::string_view, int>> conditions{{"", 0}};
+    for (const AnimTransition& t : transitions) {
+        const int to = find(t.to);
+        const int from = t.from.empty() ? -1 : find(t.from);
+        if (to < 0 || (from < 0 && !t.from.empty())) continue;
+        std::size_t g = 0;
+        if (!t.parameter.empty()) {
+            auto [it, added] = groups.emplace(
+                std::pair<std::string_view, int>(t.parameter, t.equals), conditions.size());
+            if (added) conditions.push_back(it->first);
+            g = it->second;
+        }
+        edges.push_back({from, to, t.atEnd ? static_cast<std::size_t>(-1) : g});
+    }
+    // Reached from the first state, whatever the parameters.
+    std::vector<std::vector<int>> next(static_cast<std::size_t>(n));
+    std::vector<char> reached(static_cast<std::size_t>(n), 0);
+    std::vector<int> todo{0};
+    reached[0] = 1;
+    for (const Edge& e : edges) {
+        if (e.from >= 0)
+            next[static_cast<std::size_t>(e.from)].push_back(e.to);
+        else if (!reached[static_cast<std::size_t>(e.to)])
+            reached[static_cast<std::size_t>(e.to)] = 1, todo.push_back(e.to);
+    }
+    while (!todo.empty()) {
+        const int s = todo.back();
+        todo.pop_back();
+        for (int to : next[static_cast<std::size_t>(s)])
+            if (!reached[static_cast<std::size_t>(to)])
+                reached[static_cast<std::size_t>(to)] = 1, todo.push_back(to);
+    }
+    for (int i = 0; i < n; ++i)
+        if (!reached[static_cast<std::size_t>(i)] &&
+            find(states[static_cast<std::size_t>(i)].name) == i)
+            out.push_back(
+                fmt::format("states[{}]: no transition leads to \"{}\" from the first "
+                            "state, \"{}\"",
+                            i, states[static_cast<std::size_t>(i)].name, states[0].name));
+
+    // Rounds: for each condition, its transitions with those of no condition. The graph of
+    // the unconditioned ones stays in `next`; a condition's own are added and taken off again.
+    for (auto& v : next) v.clear();
+    std::vector<int> anyFree;  // from-any targets with no condition
+    std::vector<std::vector<std::size_t>> byGroup(conditions.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        if (e.group == static_cast<std::size_t>(-1)) continue;
+        if (e.group == 0 && e.from >= 0)
+            next[static_cast<std::size_t>(e.from)].push_back(e.to);
+        else if (e.group == 0) {
+            if (std::find(anyFree.begin(), anyFree.end(), e.to) == anyFree.end())
+                anyFree.push_back(e.to);
+        } else
+            byGroup[e.group].push_back(i);
+    }
+    std::vector<int> colour(static_cast<std::size_t>(n), 0), stamp(static_cast<std::size_t>(n), -1),
+        via(static_cast<std::size_t>(n), -1);
+    std::vector<std::string> said;
+    for (std::size_t g = 0; g < conditions.size(); ++g) {
+        std::vector<int> anyTargets = anyFree, sources;
+        for (std::size_t i : byGroup[g]) {
+            const Edge& e = edges[i];
+            if (e.from >= 0) {
+                next[static_cast<std::size_t>(e.from)].push_back(e.to);
+                sources.push_back(e.from);
+            } else if (std::find(anyTargets.begin(), anyTargets.end(), e.to) == anyTargets.end()) {
+                anyTargets.push_back(e.to);
+            }
+        }
+        if (g == 0)
+            for (int i = 0; i < n; ++i) sources.push_back(i);
+        std::vector<int> round;
+        if (anyTargets.size() >= 2) {
+            round = {anyTargets[0], anyTargets[1], anyTargets[0]};
+        } else if (anyTargets.size() == 1) {
+            for (int to : next[static_cast<std::size_t>(anyTargets[0])])
+                if (to != anyTargets[0]) round = {anyTargets[0], to, anyTargets[0]};
+        }
+        // Otherwise a round of transitions from named states: depth first, a state met again on
+        // the way closes it.
+        for (std::size_t k = 0; k < sources.size() && round.empty(); ++k) {
+            if (stamp[static_cast<std::size_t>(sources[k])] == static_cast<int>(g)) continue;
+            std::vector<std::pair<int, std::size_t>> stack{{sources[k], 0}};
+            stamp[static_cast<std::size_t>(sources[k])] = static_cast<int>(g);
+            colour[static_cast<std::size_t>(sources[k])] = 1;
+            while (!stack.empty() && round.empty()) {
+                auto& [s, at] = stack.back();
+                const auto& outs = next[static_cast<std::size_t>(s)];
+                if (at == outs.size()) {
+                    colour[static_cast<std::size_t>(s)] = 2;
+                    stack.pop_back();
+                    continue;
+                }
+                const int to = outs[at++];
+                const auto ti = static_cast<std::size_t>(to);
+                if (stamp[ti] != static_cast<int>(g)) {
+                    stamp[ti] = static_cast<int>(g);
+                    colour[ti] = 1;
+                    via[ti] = s;
+                    stack.emplace_back(to, 0);
+                } else if (colour[ti] == 1) {
+                    round = {to};
+                    for (int back = s; back != to; back = via[static_cast<std::size_t>(back)])
+                        round.push_back(back);
+                    round.push_back(to);
+                    std::reverse(round.begin() + 1, round.end() - 1);
+                }
+            }
+        }
+        for (std::size_t i : byGroup[g])
+            if (edges[i].from >= 0) next[static_cast<std::size_t>(edges[i].from)].pop_back();
+        if (round.empty()) continue;
+        std::string names;
+        for (int s : round)
+            names += (names.empty() ? "" : " -> ") +
+                     fmt::format("\"{}\"", states[static_cast<std::size_t>(s)].name);
+        if (std::find(said.begin(), said.end(), names) != said.end()) continue;
+        said.push_back(names);
+        const auto& [parameter, value] = conditions[g];
+        out.push_back(fmt::format("transitions: {} go round for ever{}", names,
+                                  parameter.empty()
+                                      ? std::string(" with no condition")
+                                      : fmt::format(" while {} is {}", parameter, value)));
+    }
+}
+
 std::vector<std::string> AnimatorController::problems() const {
     std::vector<std::string> out;
+    // Names looked up by a map: a controller of thousands of states checks in a blink.
+    std::unordered_map<std::string_view, int> index;
+    for (int i = static_cast<int>(states.size()) - 1; i >= 0; --i)
+        index[states[static_cast<std::size_t>(i)].name] = i;
+    const auto stateIndex = [&index](const std::string& name) {
+        auto it = index.find(name);
+        return it == index.end() ? -1 : it->second;
+    };
     for (std::size_t i = 0; i < states.size(); ++i) {
         if (states[i].name.empty())
             out.push_back(fmt::format("states[{}]: a state needs a name", i));
@@ -384,6 +562,7 @@ std::vector<std::string> AnimatorController::problems() const {
             out.push_back(fmt::format("transitions[{}]: no state \"{}\"", i, t.from));
         if (t.crossfade < 0.f) out.push_back(fmt::format("transitions[{}]: crossfade below 0", i));
     }
+    checkGraph(out);
     for (std::size_t i = 0; i < events.size(); ++i) {
         bool played = false;
         for (const AnimState& s : states) played = played || s.clip == events[i].clip;

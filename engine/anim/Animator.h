@@ -64,6 +64,9 @@ public:
     // Runs the frame's animation by `dt` seconds (lateUpdate does it on the game clock).
     void advance(float dt);
 
+    // What the content check finds: a state's clip the driven model lacks.
+    static std::vector<std::string> problemsIn(const Template& t, int object, const Animator& a);
+
     template <class R>
     static void reflect(R& r) {
         r.field("controller", &Animator::controller).op("setAnimInt", &Animator::setAnimInt);
@@ -126,18 +129,21 @@ private:
         float* value = nullptr;
     };
     float* valueOf(AnimatedFloat& a);
-    // The controller's transitions worked out once: the state each leads to, the states it may
-    // leave (by the same test of names), and where its parameter's value is kept.
+    // The controller's transitions worked out once: the state each leads to, the names it
+    // leaves by, and where its parameter's value is kept; one entry a transition, whatever the
+    // number of states.
     struct KnownTransition {
         int to = -1;
+        const std::string* fromName = nullptr;  // of the controller held in transitionsOf_
+        const std::string* toName = nullptr;
         const int* value = nullptr;  // null while the parameter was never set
         std::size_t looked = static_cast<std::size_t>(-1);  // parameters set when last looked for
     };
     void knowTransitions();
+    bool leaves(std::size_t transition) const;
     int parameter(std::size_t transition);
     std::shared_ptr<const AnimatorController> transitionsOf_;  // held, so no other takes its place
     std::vector<KnownTransition> transitions_;
-    std::vector<char> leaves_;  // [transition * states + state]: it may leave that state
     bool floatsBound_ = false;
     std::vector<AnimatedFloat> floats_;
     std::vector<float> floatTargets_;  // [state * floats_.size() + k]

@@ -91,6 +91,7 @@ struct AnimatorController {
     int stateIndex(const std::string& name) const;
     // Problems of the authored data (unknown states, duplicates), one line each; empty when sound.
     std::vector<std::string> problems() const;
+    void checkGraph(std::vector<std::string>& out) const;
 
     template <class R>
     static void reflect(R& r) {

@@ -4,16 +4,30 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <map>
+#include <string_view>
+
+#include "engine/core/Files.h"
+#include "engine/core/Paths.h"
 
 namespace engine {
 
 namespace {
 
 namespace tg = tinygltf;
+
+// What one model may hold once read, whatever its file claims.
+constexpr std::size_t kMaxImageSide = 4096;
+constexpr std::size_t kMaxVertices = std::size_t{1} << 22;
+constexpr std::size_t kMaxIndices = std::size_t{1} << 24;
+constexpr std::size_t kMaxKeys = std::size_t{1} << 22;
 
 // The first problem met; later steps see it and stop, so nothing half-read is kept.
 thread_local std::string* gProblem = nullptr;
@@ -52,15 +66,21 @@ public:
         const int components = tg::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
         const int size = tg::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
         const int stride = a.ByteStride(v);
-        if (components <= 0 || size <= 0 || stride <= 0) {
+        if (components <= 0 || size <= 0 || stride < components * size) {
             fail(fmt::format("{}: bad accessor type", what));
             return;
         }
-        const std::size_t start = v.byteOffset + a.byteOffset;
-        const std::size_t need = a.count == 0 ? 0
-                                              : (a.count - 1) * static_cast<std::size_t>(stride) +
-                                                    static_cast<std::size_t>(components * size);
-        if (start > data.size() || need > data.size() - start || need > v.byteLength) {
+        // Every product is checked: a count or offset near the top of its type would wrap
+        // round and pass the bounds check. An element takes a byte at least, so a count above
+        // its view's length is damaged before anything is multiplied.
+        std::size_t start = 0, need = 0;
+        const std::size_t element = static_cast<std::size_t>(components * size);
+        if (__builtin_add_overflow(v.byteOffset, a.byteOffset, &start) || a.count > v.byteLength ||
+            (a.count > 0 &&
+             (__builtin_mul_overflow(a.count - 1, static_cast<std::size_t>(stride), &need) ||
+              __builtin_add_overflow(need, element, &need))) ||
+            start > data.size() || need > data.size() - start || need > v.byteLength ||
+            v.byteOffset > data.size() || v.byteLength > data.size() - v.byteOffset) {
             fail(fmt::format("{}: accessor runs past its buffer", what));
             return;
         }
@@ -82,7 +102,9 @@ public:
             case TINYGLTF_COMPONENT_TYPE_FLOAT: {
                 float f;
                 std::memcpy(&f, p, 4);
-                return f;
+                if (std::isfinite(f)) return f;
+                fail("a value that is not a finite number");
+                return 0.f;
             }
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
                 return scaled(*p, 255.f);
@@ -123,7 +145,7 @@ public:
                 return u;
             }
             default:
-                return static_cast<std::uint32_t>(get(i, 0));
+                return whole(get(i, 0));
         }
     }
     std::uint32_t integer(std::size_t i, int c) const {
@@ -134,10 +156,17 @@ public:
             std::memcpy(&u, p, 2);
             return u;
         }
-        return static_cast<std::uint32_t>(get(i, c));
+        return whole(get(i, c));
     }
 
 private:
+    // An index or joint stored as a float: only whole numbers a uint32 holds convert.
+    static std::uint32_t whole(float f) {
+        if (f >= 0.f && f < 4294967296.f && f == std::floor(f))
+            return static_cast<std::uint32_t>(f);
+        fail("an index that is not a whole number");
+        return 0;
+    }
     float scaled(float v, float max) const { return normalized_ ? v / max : v; }
     const unsigned char* base_ = nullptr;
     std::size_t count_ = 0, stride_ = 0;
@@ -171,8 +200,19 @@ JointPose nodePose(const tg::Node& n) {
     return mirror(fileNodePose(n));
 }
 
+bool allFinite(const std::vector<double>& v) {
+    return std::all_of(v.begin(), v.end(), [](double d) {
+        return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+    });
+}
+
 JointPose fileNodePose(const tg::Node& n) {
     JointPose p;
+    if (!allFinite(n.matrix) || !allFinite(n.translation) || !allFinite(n.rotation) ||
+        !allFinite(n.scale)) {
+        fail(fmt::format("node \"{}\": a transform that is not finite", n.name));
+        return p;
+    }
     if (n.matrix.size() == 16) {
         glm::mat4 m;
         for (int i = 0; i < 16; ++i)
@@ -301,6 +341,8 @@ private:
         if (node.mesh >= static_cast<int>(m_.meshes.size()))
             return fail("a mesh index out of range");
         const tg::Mesh& mesh = m_.meshes[static_cast<std::size_t>(node.mesh)];
+        if (node.skin >= static_cast<int>(m_.skins.size()))
+            return fail("a skin index out of range");
         const bool skinned = out.posed && node.skin >= 0;
         // A flat model bakes its node into the vertices; a rigid part's vertices stay in the
         // node's space and a skinned mesh's in bind space.
@@ -320,6 +362,9 @@ private:
             if (attr("POSITION") < 0) return fail(what + ": no POSITION");
             AccessorReader pos(m_, attr("POSITION"), what.c_str());
             if (pos.components() != 3) return fail(what + ": POSITION is not 3 floats");
+            vertices_ += pos.count();
+            if (vertices_ > kMaxVertices)
+                return fail(fmt::format("more than {} vertices", kMaxVertices));
             ModelPart part;
             part.vertices.resize(pos.count());
             for (std::size_t i = 0; i < pos.count(); ++i)
@@ -351,7 +396,7 @@ private:
                           [&](ModelVertex& v, const AccessorReader& r, std::size_t i) {
                               for (int c = 0; c < 4; ++c) {
                                   const std::uint32_t k = r.integer(i, c);
-                                  if (static_cast<int>(k) >= jointCount)
+                                  if (k >= static_cast<std::uint32_t>(jointCount))
                                       return fail(what + ": a vertex names a joint the skin lacks");
                                   v.joints[c] = static_cast<std::uint8_t>(k);
                               }
@@ -368,6 +413,9 @@ private:
             }
             if (prim.indices >= 0) {
                 AccessorReader idx(m_, prim.indices, what.c_str());
+                indices_ += idx.count();
+                if (indices_ > kMaxIndices)
+                    return fail(fmt::format("more than {} indices", kMaxIndices));
                 part.indices.resize(idx.count());
                 for (std::size_t i = 0; i < idx.count(); ++i) {
                     part.indices[i] = idx.index(i);
@@ -375,6 +423,9 @@ private:
                         return fail(what + ": an index past the vertices");
                 }
             } else {
+                indices_ += pos.count();
+                if (indices_ > kMaxIndices)
+                    return fail(fmt::format("more than {} indices", kMaxIndices));
                 part.indices.resize(pos.count());
                 for (std::size_t i = 0; i < pos.count(); ++i)
                     part.indices[i] = static_cast<std::uint32_t>(i);
@@ -387,6 +438,8 @@ private:
             if (prim.material >= 0 && prim.material < static_cast<int>(m_.materials.size())) {
                 const tg::PbrMetallicRoughness& pbr =
                     m_.materials[static_cast<std::size_t>(prim.material)].pbrMetallicRoughness;
+                if (pbr.baseColorFactor.size() == 4 && !allFinite(pbr.baseColorFactor))
+                    return fail(what + ": a base colour that is not finite");
                 if (pbr.baseColorFactor.size() == 4)
                     part.baseColor = {pbr.baseColorFactor[0], pbr.baseColorFactor[1],
                                       pbr.baseColorFactor[2], pbr.baseColorFactor[3]};
@@ -429,6 +482,8 @@ private:
             if (in.count() == 0 || outR.components() != width ||
                 outR.count() != in.count() * perKey)
                 return fail(what + ": keys and values do not match");
+            keys_ += outR.count() * static_cast<std::size_t>(width);
+            if (keys_ > kMaxKeys) return fail(fmt::format("more than {} animation keys", kMaxKeys));
             c.firstKey = static_cast<std::uint32_t>(clip.times.size());
             c.keyCount = static_cast<std::uint32_t>(in.count());
             c.firstValue = static_cast<std::uint32_t>(clip.values.size());
@@ -458,18 +513,18 @@ private:
     void readImages(Model& out) {
         for (const tg::Image& img : m_.images) {
             ModelImage mi;
-            if (img.width > 0 && img.height > 0 && img.bits == 8 && img.component >= 3 &&
-                img.image.size() >=
-                    static_cast<std::size_t>(img.width * img.height * img.component)) {
+            const std::size_t w = img.width > 0 ? static_cast<std::size_t>(img.width) : 0;
+            const std::size_t h = img.height > 0 ? static_cast<std::size_t>(img.height) : 0;
+            const std::size_t comp =
+                img.component > 0 ? static_cast<std::size_t>(img.component) : 0;
+            if (w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && img.bits == 8 &&
+                comp >= 3 && comp <= 4 && img.image.size() >= w * h * comp) {
                 mi.width = img.width;
                 mi.height = img.height;
-                mi.rgba.resize(static_cast<std::size_t>(img.width * img.height * 4));
-                for (std::size_t p = 0; p < static_cast<std::size_t>(img.width * img.height); ++p)
+                mi.rgba.resize(w * h * 4);
+                for (std::size_t p = 0; p < w * h; ++p)
                     for (std::size_t c = 0; c < 4; ++c)
-                        mi.rgba[p * 4 + c] =
-                            c < static_cast<std::size_t>(img.component)
-                                ? img.image[p * static_cast<std::size_t>(img.component) + c]
-                                : 255;
+                        mi.rgba[p * 4 + c] = c < comp ? img.image[p * comp + c] : 255;
             }
             out.images.push_back(std::move(mi));
         }
@@ -500,30 +555,233 @@ private:
     std::vector<int> jointOf_;  // skeleton joint of each glTF node, -1 outside the scene
     std::vector<int> order_;    // glTF node of each skeleton joint
     std::map<int, int> rigidEntry_;
+    std::size_t vertices_ = 0, indices_ = 0, keys_ = 0;
 };
+
+// The model's own files (a .gltf's buffers) are read through these: only plain relative paths
+// below the model's folder, no "..", no absolute path, no link that leads out of it, and no
+// file past the size limit.
+struct FileRule {
+    std::string baseDir;  // the model's folder, as handed to the reader
+    std::string refused;  // why a file was refused, for the message
+};
+
+std::string expandPath(const std::string& path, void* user) {
+    auto& rule = *static_cast<FileRule*>(user);
+    std::string_view rel = path;
+    if (!rule.baseDir.empty() && rel.rfind(rule.baseDir + "/", 0) == 0)
+        rel.remove_prefix(rule.baseDir.size() + 1);
+    else if (!rule.baseDir.empty())
+        rel = {};
+    if (std::string why = unsafePathReason(rel); !why.empty()) {
+        if (rule.refused.empty())
+            rule.refused = fmt::format("file \"{}\" {}: it must stay in the model's folder",
+                                       std::string(rel), why);
+        return {};
+    }
+    return path;
+}
+
+bool insideFolder(const std::string& folder, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(folder.empty() ? "." : folder, ec);
+    if (ec) return false;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    const auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+    return b == base.end() && r != real.end();
+}
+
+bool fileExistsInFolder(const std::string& path, void* user) {
+    auto& rule = *static_cast<FileRule*>(user);
+    if (path.empty()) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    if (!insideFolder(rule.baseDir, path)) {
+        if (rule.refused.empty())
+            rule.refused = fmt::format("file \"{}\" leads out of the model's folder", path);
+        return false;
+    }
+    return true;
+}
+
+bool readFileInFolder(std::vector<unsigned char>* out, std::string* err, const std::string& path,
+                      void* user) {
+    if (!fileExistsInFolder(path, user)) {
+        if (err) *err += "cannot read " + path + "\n";
+        return false;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > gltfLimits().fileBytes) {
+        if (err) *err += fmt::format("{} is larger than {} bytes\n", path, gltfLimits().fileBytes);
+        return false;
+    }
+    std::string bytes;
+    if (!readWholeFile(path, bytes)) {
+        if (err) *err += "cannot read " + path + "\n";
+        return false;
+    }
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+bool writeNothing(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "models are not written\n";
+    return false;
+}
+
+// Images decode only when their header names a size a model may hold.
+bool loadImage(tg::Image* image, int index, std::string* err, std::string* warn, int w, int h,
+               const unsigned char* bytes, int size, void* user) {
+    int width = 0, height = 0;
+    if (!imageSize(bytes, static_cast<std::size_t>(size), width, height) || width <= 0 ||
+        height <= 0 || static_cast<std::size_t>(width) > kMaxImageSide ||
+        static_cast<std::size_t>(height) > kMaxImageSide) {
+        if (err)
+            *err += fmt::format("image {}: not a PNG or JPEG of at most {} pixels a side\n", index,
+                                kMaxImageSide);
+        return false;
+    }
+    return tg::LoadImageData(image, index, err, warn, w, h, bytes, size, user);
+}
+
+// The longest "data:" string in a glTF's JSON: embedded data is meant for small things.
+std::size_t longestDataUri(std::string_view json) {
+    std::size_t longest = 0;
+    for (std::size_t at = json.find("\"data:"); at != std::string_view::npos;
+         at = json.find("\"data:", at + 1)) {
+        const std::size_t end = json.find('"', at + 1);
+        longest = std::max(longest, (end == std::string_view::npos ? json.size() : end) - at - 1);
+    }
+    return longest;
+}
 
 }  // namespace
 
-std::shared_ptr<const Model> loadGltf(const std::string& fullPath, std::string& problem) {
-    tg::TinyGLTF reader;
-    tg::Model file;
-    std::string err, warn;
-    const bool ok = fullPath.size() > 5 && fullPath.compare(fullPath.size() - 5, 5, ".gltf") == 0
-                        ? reader.LoadASCIIFromFile(&file, &err, &warn, fullPath)
-                        : reader.LoadBinaryFromFile(&file, &err, &warn, fullPath);
-    if (!ok) {
-        problem = "not a glTF 2.0 file" + (err.empty() ? std::string() : ": " + err);
-        while (!problem.empty() && (problem.back() == '\n' || problem.back() == ' '))
-            problem.pop_back();
+GltfLimits& gltfLimits() {
+    static GltfLimits limits;
+    return limits;
+}
+
+bool imageSize(const unsigned char* b, std::size_t n, int& width, int& height) {
+    const auto be = [b](std::size_t at, int bytes) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+        return v;
+    };
+    if (n >= 24 && std::memcmp(b, "\x89PNG\r\n\x1a\n", 8) == 0 &&
+        std::memcmp(b + 12, "IHDR", 4) == 0) {
+        const std::uint32_t w = be(16, 4), h = be(20, 4);
+        if (w > 1u << 30 || h > 1u << 30) return false;
+        width = static_cast<int>(w);
+        height = static_cast<int>(h);
+        return true;
+    }
+    if (n >= 4 && b[0] == 0xff && b[1] == 0xd8) {
+        // JPEG: walk the segments to the first frame header (SOF0 to SOF15 but DHT, JPG, DAC).
+        for (std::size_t at = 2; at + 9 <= n;) {
+            if (b[at] != 0xff) return false;
+            const unsigned char marker = b[at + 1];
+            const std::size_t length = be(at + 2, 2);
+            if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
+                marker != 0xcc) {
+                height = static_cast<int>(be(at + 5, 2));
+                width = static_cast<int>(be(at + 7, 2));
+                return true;
+            }
+            if (length < 2) return false;
+            at += 2 + length;
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<const Model> loadGltfBytes(const std::string& bytes, const std::string& baseDir,
+                                           bool binary, std::string& problem) {
+    const GltfLimits& limits = gltfLimits();
+    problem.clear();
+    if (bytes.size() > limits.fileBytes) {
+        problem = fmt::format("{} bytes, more than the {} a model may have", bytes.size(),
+                              limits.fileBytes);
         return nullptr;
     }
-    auto model = std::make_shared<Model>();
-    model->file = fullPath;
-    problem.clear();
-    gProblem = &problem;
-    Importer(file).run(*model);
-    gProblem = nullptr;
-    if (!problem.empty()) return nullptr;
+    // The JSON: all of a .gltf, the first chunk of a .glb (its length checked by the reader).
+    std::string_view json = bytes;
+    if (binary && bytes.size() >= 20) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, bytes.data() + 12, 4);
+        json = json.substr(20, length);
+    }
+    if (const std::size_t uri = longestDataUri(json); uri > limits.dataUriBytes) {
+        problem = fmt::format(
+            "embedded data of {} bytes (at most {}: keep larger data in the "
+            "binary chunk or a file beside the model)",
+            uri, limits.dataUriBytes);
+        return nullptr;
+    }
+    // Nothing the reader or the import throws leaves here: a damaged file is a named problem.
+    try {
+        tg::TinyGLTF reader;
+        FileRule rule{baseDir, {}};
+        reader.SetFsCallbacks(
+            {&fileExistsInFolder, &expandPath, &readFileInFolder, &writeNothing, &rule});
+        reader.SetImageLoader(&loadImage, nullptr);
+        tg::Model file;
+        std::string err, warn;
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto size = static_cast<unsigned int>(bytes.size());
+        const bool ok =
+            binary ? reader.LoadBinaryFromMemory(&file, &err, &warn, data, size, baseDir)
+                   : reader.LoadASCIIFromString(&file, &err, &warn, bytes.data(), size, baseDir);
+        if (!ok || !rule.refused.empty()) {
+            problem = !rule.refused.empty()
+                          ? rule.refused
+                          : "not a glTF 2.0 file" + (err.empty() ? std::string() : ": " + err);
+            while (!problem.empty() && (problem.back() == '\n' || problem.back() == ' '))
+                problem.pop_back();
+            return nullptr;
+        }
+        auto model = std::make_shared<Model>();
+        gProblem = &problem;
+        Importer(file).run(*model);
+        gProblem = nullptr;
+        if (!problem.empty()) return nullptr;
+        return model;
+    } catch (const std::exception& e) {
+        gProblem = nullptr;
+        problem = fmt::format("cannot be read: {}", e.what());
+    } catch (...) {
+        gProblem = nullptr;
+        problem = "cannot be read";
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const Model> loadGltf(const std::string& fullPath, std::string& problem) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fullPath, ec);
+    if (ec) {
+        problem = "cannot be read";
+        return nullptr;
+    }
+    if (size > gltfLimits().fileBytes) {
+        problem = fmt::format("{} bytes, more than the {} a model may have", size,
+                              gltfLimits().fileBytes);
+        return nullptr;
+    }
+    std::string bytes;
+    if (!readWholeFile(fullPath, bytes)) {
+        problem = "cannot be read";
+        return nullptr;
+    }
+    const bool binary =
+        !(fullPath.size() > 5 && fullPath.compare(fullPath.size() - 5, 5, ".gltf") == 0);
+    const std::size_t slash = fullPath.rfind('/');
+    auto model = loadGltfBytes(bytes, slash == std::string::npos ? "" : fullPath.substr(0, slash),
+                               binary, problem);
+    if (model) std::const_pointer_cast<Model>(model)->file = fullPath;
     return model;
 }
 

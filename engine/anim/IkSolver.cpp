@@ -50,9 +50,11 @@ const C* protoOn(const ProtoObject& o) {
     return nullptr;
 }
 
+}  // namespace
+
 // The model renderer the object's Animator drives: the first on the object or below it (objects
 // are stored parents first, so a subtree follows its root).
-const Renderer* drivenRenderer(const Template& t, int object) {
+const Renderer* templateModelRenderer(const Template& t, int object) {
     const auto isBelow = [&](int o) {
         for (; o >= 0; o = t.objects[static_cast<std::size_t>(o)].parent)
             if (o == object) return true;
@@ -69,8 +71,6 @@ const Renderer* drivenRenderer(const Template& t, int object) {
     return nullptr;
 }
 
-}  // namespace
-
 std::vector<std::string> IkSolver::problemsIn(const Template& t, int object, const IkSolver& ik) {
     std::vector<std::string> out;
     const ProtoObject& o = t.objects[static_cast<std::size_t>(object)];
@@ -79,7 +79,7 @@ std::vector<std::string> IkSolver::problemsIn(const Template& t, int object, con
     if (!chains) return out;
     if (!protoOn<Animator>(o))
         out.emplace_back("IkSolver: no Animator on the object bends its chains");
-    const Renderer* r = drivenRenderer(t, object);
+    const Renderer* r = templateModelRenderer(t, object);
     for (std::size_t i = 0; i < ik.effectors.size(); ++i) {
         const IkEffector& e = ik.effectors[i];
         if (e.joint.empty()) continue;

@@ -93,4 +93,9 @@ private:
     mutable std::vector<KnownChain> chains_;
 };
 
+// The model renderer an Animator on a template's object drives: the first on the object or
+// below it; null when there is none.
+class Renderer;
+const Renderer* templateModelRenderer(const Template& t, int object);
+
 }  // namespace engine

@@ -135,6 +135,12 @@ bool Runner::setUpWorld() {
     World& w = *world_;
     w.storage.setDirectory(options_.dataDir.empty() ? Storage::defaultDirectory()
                                                     : options_.dataDir);
+    // Two games saving to one directory would overwrite each other's progress.
+    if (std::string why; !w.storage.lockDirectory(&why)) {
+        std::cerr << "stackrun: " << why << "\n";
+        exitCode_ = 2;
+        return false;
+    }
     configureAnalytics();
     w.input.setScreenSize(
         {static_cast<float>(options_.screenWidth), static_cast<float>(options_.screenHeight)});

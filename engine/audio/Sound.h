@@ -24,6 +24,15 @@ using SoundRef = std::shared_ptr<const SoundData>;
 // Decodes an Ogg Vorbis file held in memory (channels are mixed down to one). Null, with the
 // reason in error, when the bytes are not a playable sound.
 SoundRef decodeVorbis(const std::string& bytes, std::string name, std::string& error);
+// What is wrong with an Ogg Vorbis file's framing and identification header (every page inside
+// the file, 1 or 2 channels, 8 to 48 kHz), looked at before anything is decoded; empty when they
+// are sound. The header's figures go to `out`.
+struct VorbisHeader {
+    int channels = 0;
+    int rate = 0;
+    int longBlock = 0;  // samples of the long block
+};
+std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out);
 // A sound read but not decoded: the bytes after a quick look at the stream's first header. Null,
 // with the reason, when they are plainly not Ogg Vorbis (a fault deeper in the file shows when
 // it is decoded).

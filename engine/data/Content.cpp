@@ -20,6 +20,13 @@ namespace engine {
 namespace {
 Content* gCurrent = nullptr;
 
+// 0 for a file that is not there.
+std::uintmax_t fileSize(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
 // Data assets by address, for dumps ("data/levels/level1.json" rather than a type name).
 std::map<const void*, std::string>& assetPaths() {
     static std::map<const void*, std::string> m;
@@ -105,9 +112,43 @@ std::string Content::refusedReference(const std::string& path, Kind want) {
     return {};
 }
 
+std::string Content::pathProblem(const std::string& path) const {
+    if (const std::string unsafe = unsafePathReason(path); !unsafe.empty())
+        return fmt::format("path \"{}\" {}: it must stay inside the content directory", path,
+                           unsafe);
+    if (leadsOut(path))
+        return fmt::format("path \"{}\" leads out of the content directory through a link", path);
+    return {};
+}
+
+bool Content::leadsOut(const std::string& path) const {
+    namespace fs = std::filesystem;
+    if (auto it = linkChecks_.find(path); it != linkChecks_.end()) return it->second;
+    std::error_code ec;
+    if (rootReal_.empty()) rootReal_ = fs::weakly_canonical(root_, ec);
+    bool out = false;
+    fs::path at = root_;
+    // Each part that is a link must land inside the content directory.
+    for (const auto& part : fs::path(path)) {
+        at /= part;
+        if (!fs::is_symlink(at, ec)) continue;
+        const fs::path real = fs::weakly_canonical(at, ec);
+        const auto [r, p] =
+            std::mismatch(rootReal_.begin(), rootReal_.end(), real.begin(), real.end());
+        if (ec || r != rootReal_.end()) {
+            out = true;
+            break;
+        }
+    }
+    linkChecks_.emplace(path, out);
+    return out;
+}
+
 bool Content::fileExists(const std::string& path) const {
     namespace fs = std::filesystem;
-    if (unsafePathReason(path).empty()) {
+    // A path that leaves the content directory names nothing in it, whatever is there.
+    if (!pathProblem(path).empty()) return false;
+    {
         const std::size_t slash = path.rfind('/');
         const std::string folder =
             slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -129,8 +170,8 @@ bool Content::fileExists(const std::string& path) const {
 }
 
 bool Content::readJson(const std::string& path, Json& out, std::string& problem) const {
-    if (const std::string unsafe = unsafePathReason(path); !unsafe.empty()) {
-        problem = "path " + unsafe + ": it must stay inside the content directory";
+    if (const std::string why = pathProblem(path); !why.empty()) {
+        problem = why;
         return false;
     }
     std::string text;
@@ -159,9 +200,15 @@ std::shared_ptr<const void> Content::file(const std::string& path,
         LoadedFile f;
         if (FileLoader load = fileLoaderFor(path); !load)
             f.error = path + ": not a loadable file type";
+        else if (std::string why = pathProblem(path); !why.empty())
+            f.error = std::move(why);
         else if (const std::string_view standIn = fileShippedAs(path);
                  !fileExists(path) && (standIn.empty() || !fileExists(path + std::string(standIn))))
             f.error = path + ": missing file";
+        else if (const std::uintmax_t size = fileSize(root_ + "/" + path);
+                 size > limits().modelBytes)
+            f.error = fmt::format("{}: {} bytes, more than the {} a model may have (limits.json)",
+                                  path, size, limits().modelBytes);
         else if (std::string problem;
                  !(f.data = load(root_ + "/" + path, path, fileRead_, problem)))
             f.error = path + ": " + problem;
@@ -240,6 +287,35 @@ std::string Content::texturePictureProblem(const std::string& path) const {
     return {};
 }
 
+const Content::Limits& Content::limits() {
+    if (limitsLoaded_) return limits_;
+    limitsLoaded_ = true;
+    if (!fileExists("limits.json")) return limits_;
+    Json j;
+    std::string problem;
+    if (!readJson("limits.json", j, problem)) {
+        limitErrors_.push_back("limits.json: " + problem);
+        return limits_;
+    }
+    if (!j.is_object()) {
+        limitErrors_.push_back("limits.json: not a JSON object");
+        return limits_;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        std::uintmax_t* field = it.key() == "modelBytes"           ? &limits_.modelBytes
+                                : it.key() == "templateModelBytes" ? &limits_.templateModelBytes
+                                                                   : nullptr;
+        if (!field)
+            limitErrors_.push_back(fmt::format("limits.json: {}: unknown field", it.key()));
+        else if (!it->is_number_unsigned() || it->get<std::uintmax_t>() == 0)
+            limitErrors_.push_back(
+                fmt::format("limits.json: {}: expected a number of bytes above 0", it.key()));
+        else
+            *field = it->get<std::uintmax_t>();
+    }
+    return limits_;
+}
+
 bool Content::loadMaterials(std::vector<std::string>& errors) {
     if (!materialsLoaded_) {
         materialsLoaded_ = true;
@@ -267,6 +343,10 @@ void copyErrors(const std::vector<std::string>& from, std::vector<std::string>* 
 
 bool Content::buildScene(Scene& scene, const std::string& name, std::vector<std::string>& errors) {
     const std::string path = "scenes/" + name + ".json";
+    if (std::string why = pathProblem(path); !why.empty()) {
+        loader::addError(errors, why);
+        return false;
+    }
     if (!fileExists(path)) {
         loader::addError(errors, path + ": missing file");
         return false;
@@ -295,6 +375,10 @@ Prefab Content::prefab(const std::string& path, std::vector<std::string>* errors
         copyErrors({why}, errors);
         return {};
     }
+    if (const std::string why = pathProblem(path); !why.empty()) {
+        copyErrors({why}, errors);
+        return {};
+    }
     if (!fileExists(path)) {
         copyErrors({path + ": missing file"}, errors);
         return {};
@@ -308,6 +392,10 @@ Prefab Content::prefab(const std::string& path, std::vector<std::string>* errors
 std::shared_ptr<void> Content::assetOf(const std::string& path, const TypeInfo* type,
                                        std::vector<std::string>* errors) {
     if (const std::string why = refusedReference(path, Kind::Asset); !why.empty()) {
+        copyErrors({why}, errors);
+        return nullptr;
+    }
+    if (const std::string why = pathProblem(path); !why.empty()) {
         copyErrors({why}, errors);
         return nullptr;
     }
@@ -329,6 +417,10 @@ std::shared_ptr<void> Content::assetOf(const std::string& path, const TypeInfo* 
 
 SoundRef Content::sound(const std::string& path, std::string* error) {
     if (auto it = sounds_.find(path); it != sounds_.end()) return it->second;
+    if (std::string why = pathProblem(path); !why.empty()) {
+        if (error) *error = std::move(why);
+        return nullptr;
+    }
     std::string bytes;
     if (!fileExists(path) || !readWholeFile(root_ + "/" + path, bytes)) {
         if (error) *error = "missing file " + path;
@@ -369,7 +461,7 @@ std::vector<std::string> jsonFiles(const std::string& root, const std::string& f
     if (!fs::is_directory(base, ec)) return out;
     auto add = [&](const fs::directory_entry& d) {
         if (d.is_regular_file() && d.path().extension() == ".json")
-            out.push_back(fs::relative(d.path(), root).generic_string());
+            out.push_back(d.path().lexically_relative(root).generic_string());
     };
     if (recursive)
         for (const auto& d : fs::recursive_directory_iterator(base, ec)) add(d);
@@ -397,6 +489,17 @@ bool Content::validateAll(std::vector<std::string>& errors) {
     for (const auto& p : jsonFiles(root_, "data", true))
         copyErrors(loadAssetFile(p).errors, &errors);
     if (fileExists("materials.json")) loadMaterials(errors);
+    limits();
+    for (const auto& m : limitErrors_) loader::addError(errors, m);
+    // What the models of each scene and template take together, with every template it places.
+    for (const auto& [path, e] : files_) {
+        std::uintmax_t total = 0;
+        for (const std::string& f : e->files) total += fileSize(root_ + "/" + f);
+        if (e->tpl && total > limits_.templateModelBytes)
+            loader::addError(errors, fmt::format("{}: its models take {} bytes, more than the {} "
+                                                 "a scene or template may use (limits.json)",
+                                                 path, total, limits_.templateModelBytes));
+    }
     // Sounds are decoded only when first played; the check decodes every one now.
     for (const auto& [path, sound] : sounds_)
         if (std::string problem; !decodeSound(sound, problem))
@@ -405,7 +508,8 @@ bool Content::validateAll(std::vector<std::string>& errors) {
     std::vector<std::string> loadable;
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        std::string rel = std::filesystem::relative(it->path(), root_, ec).generic_string();
+        // Lexically: a link is named by where it is, not by where it leads.
+        std::string rel = it->path().lexically_relative(root_).generic_string();
         if (it->is_regular_file(ec) && fileLoaderFor(rel)) loadable.push_back(std::move(rel));
     }
     std::sort(loadable.begin(), loadable.end());

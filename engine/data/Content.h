@@ -9,6 +9,8 @@
 //   content/materials.json         {"<name>": {"color": ..., "ints": {...}, ...}, ...}
 //
 // The format is described in docs/content.md.
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -85,7 +87,20 @@ public:
     FileEntry& loadTemplateFile(const std::string& path, bool isScene);
     FileEntry& loadAssetFile(const std::string& path);
     bool loadMaterials(std::vector<std::string>& errors);
+    // The authored limits (content/limits.json, optional): how large one model file may be,
+    // and how much the models a scene or template uses (with every template it places) may
+    // take together, so a level stays within what a phone loads.
+    struct Limits {
+        std::uintmax_t modelBytes = std::uintmax_t{16} << 20;
+        std::uintmax_t templateModelBytes = std::uintmax_t{64} << 20;
+    };
+    const Limits& limits();
+    // A regular file at a content path that stays inside the content directory.
     bool fileExists(const std::string& path) const;
+    // Why a content path is refused (empty when it is fine): one path rule for every reference,
+    // be it a scene, template, data asset, model or sound. Relative, no "..", no absolute path,
+    // no link that leads out of the content directory.
+    std::string pathProblem(const std::string& path) const;
     // Why a reference to `path` of this kind is refused (empty when it is fine): a path that
     // leaves the content directory, or a file of the other kind (templates live under
     // templates/, data assets under data/), which would load as nothing at run time.
@@ -110,10 +125,16 @@ private:
     // The files of each content folder, listed when a file there is first asked for: in the
     // browser's file system a stat per file asked for cost more than one listing per folder.
     mutable std::map<std::string, std::set<std::string, std::less<>>, std::less<>> folderFiles_;
+    bool leadsOut(const std::string& path) const;
+    mutable std::map<std::string, bool, std::less<>> linkChecks_;  // path -> leads out
+    mutable std::filesystem::path rootReal_;
     std::map<std::string, MaterialRef> materials_;
     std::map<std::string, SoundRef> sounds_;
     std::vector<std::string> materialErrors_;
     bool materialsLoaded_ = false;
+    Limits limits_;
+    bool limitsLoaded_ = false;
+    std::vector<std::string> limitErrors_;
 };
 
 // `stackrun --validate`: prints every error of the content tree; the process exit code. The extra

@@ -89,6 +89,10 @@ public:
             error(why);
             return false;
         }
+        if (const std::string why = content_.pathProblem(path); !why.empty()) {
+            error(why);
+            return false;
+        }
         if (!content_.fileExists(path)) {
             error(fmt::format("missing file {}", path));
             return false;
@@ -152,12 +156,14 @@ public:
         std::vector<std::string> fileErrors;
         auto data = content_.file(path, &fileErrors);
         for (auto& m : fileErrors) error(m);
+        if (data) entry_.files.insert(path);
         return data;
     }
 
     void absorb(const Content::FileEntry& dep) {
         if (&dep == &entry_) return;
         for (const auto& m : dep.errors) addError(entry_.errors, m);
+        entry_.files.insert(dep.files.begin(), dep.files.end());
     }
 
     void setWhere(std::string w, std::string owner = {}) {
@@ -398,6 +404,10 @@ private:
         const std::string path = pathJson.get<std::string>();
         if (const std::string why = Content::refusedReference(path, Content::Kind::Template);
             !why.empty()) {
+            ctx_.error(why);
+            return -1;
+        }
+        if (const std::string why = ctx_.content().pathProblem(path); !why.empty()) {
             ctx_.error(why);
             return -1;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 // Parsing of single content files into their in-memory form (used by Content).
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@ struct Content::FileEntry {
     std::shared_ptr<void> asset;    // data assets
     const TypeInfo* type = nullptr;
     std::vector<std::string> errors;  // its own and those of every file it uses
+    std::set<std::string> files;      // the loadable files (models) it and every file it uses name
     bool loading = false;             // being parsed: placing it now would contain itself
 };
 

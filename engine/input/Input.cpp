@@ -70,6 +70,14 @@ bool parseLine(const std::string& line, InputEvent& e, bool& empty, std::string&
     return true;
 }
 
+// The time as written on its line.
+std::string words0(const std::string& line) {
+    std::istringstream in(line);
+    std::string w;
+    in >> w;
+    return w;
+}
+
 }  // namespace
 
 std::unique_ptr<ScriptInput> ScriptInput::fromText(const std::string& text, std::string* error) {
@@ -87,6 +95,16 @@ std::unique_ptr<ScriptInput> ScriptInput::fromText(const std::string& text, std:
             return nullptr;
         }
         if (empty) continue;
+        // Events play in the order of their times; one earlier than the line before would be
+        // played out of the order it is written in.
+        if (!script->events_.empty() && e.at < script->events_.back().at) {
+            if (error)
+                *error = fmt::format(
+                    "input script line {}: time {} comes before {}, the time of "
+                    "the event before it",
+                    number, words0(line), script->events_.back().at);
+            return nullptr;
+        }
         if (e.kind == InputEvent::Kind::Up) e.pos = last;
         if (e.kind == InputEvent::Kind::Down || e.kind == InputEvent::Kind::Move) last = e.pos;
         script->events_.push_back(std::move(e));

@@ -27,6 +27,28 @@ bool sinksInto(const Aabb& a, const Aabb& b) {
 
 // Whether box `b`, moved by `d` to where it is now, touched `t` on its way: the segment its
 // centre ran along against `t` grown by b's half size.
+// When, as a fraction of the step's motion d, box b (where it ended) first touched t: 0 for a box
+// that touched it from the start, above 1 for one that never did.
+float sweptEntry(const Aabb& b, const glm::vec3& d, const Aabb& t) {
+    const glm::vec3 half = (b.max - b.min) * 0.5f;
+    const glm::vec3 lo = t.min - half, hi = t.max + half;
+    const glm::vec3 end = (b.min + b.max) * 0.5f;
+    const glm::vec3 start = end - d;
+    float t0 = 0.f, t1 = 1.f;
+    for (int a = 0; a < 3; ++a) {
+        if (d[a] == 0.f) {
+            if (start[a] < lo[a] || start[a] > hi[a]) return 2.f;
+            continue;
+        }
+        float e0 = (lo[a] - start[a]) / d[a], e1 = (hi[a] - start[a]) / d[a];
+        if (e0 > e1) std::swap(e0, e1);
+        t0 = std::max(t0, e0);
+        t1 = std::min(t1, e1);
+        if (t0 > t1) return 2.f;
+    }
+    return t0;
+}
+
 bool sweptTouches(const Aabb& b, const glm::vec3& d, const Aabb& t) {
     const glm::vec3 half = (b.max - b.min) * 0.5f;
     const glm::vec3 lo = t.min - half, hi = t.max + half;
@@ -164,6 +186,11 @@ void Physics::step(float dt) {
     findPairs();
     keepBounds();
     updatePairs();
+    // Calls come in the order the motion met the volumes (ties by id), whatever the ids are.
+    std::sort(deliveries_.begin(), deliveries_.end(), [](const Delivery& a, const Delivery& b) {
+        if (a.pair.entry != b.pair.entry) return a.pair.entry < b.pair.entry;
+        return pairLess(a.pair, b.pair);
+    });
     // Leaving first, so a body passing from one volume into the next leaves before it enters.
     for (const Delivery& d : deliveries_)
         if (d.call == Call::Exit) deliver(d);
@@ -343,6 +370,8 @@ void Physics::consider(const Proxy& a, const Proxy& b) {
     p.triggerObject = t->object;
     p.otherObject = c->object;
     p.bodyObject = c->bodyObject;
+    const glm::vec3 d = c->moved - t->moved;
+    p.entry = d == glm::vec3(0.f) ? 0.f : std::min(sweptEntry(c->box, d, t->box), 1.f);
     found_.push_back(p);
 }
 

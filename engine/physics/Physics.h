@@ -143,6 +143,7 @@ private:
         Handle<Object> otherObject;
         Handle<Object> bodyObject;  // null when C is not part of a body
         bool entered = false;       // both sides have had their enter call
+        float entry = 0.f;          // when in its first step the motion met the volume (0 to 1)
     };
     enum class Call { Enter, Stay, Exit };
     struct Delivery {

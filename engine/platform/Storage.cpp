@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -80,8 +82,11 @@ void syncDirectoryOf(const std::string& path) {
 // disk, so the save thread runs it too.
 bool replaceOnDisk(const std::string& path, const std::string& text, std::string* error) {
     if (!ensureParent(path, error)) return false;
-    const std::string tmp = path + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary of this process's own: two processes saving at once (a game and a tool, or a
+    // second game refused a moment too late) never write or rename each other's half-written file.
+    static std::atomic<unsigned> counter{0};
+    const std::string tmp = fmt::format("{}.tmp.{}.{}", path, ::getpid(), ++counter);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error) *error = describeErrno("cannot write", tmp);
         return false;
@@ -191,6 +196,34 @@ Storage::Storage() : dir_(defaultDirectory()) {}
 Storage::~Storage() {
     flush();
     for (const auto& [path, fd] : appends_) ::close(fd);
+    if (lock_ >= 0) ::close(lock_);
+}
+
+bool Storage::lockDirectory(std::string* error) {
+#ifdef __EMSCRIPTEN__
+    // The browser build is one page with one storage of its own.
+    (void)error;
+    return true;
+#else
+    if (lock_ >= 0) return true;
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    const std::string path = join(dir_, kLockFile);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A directory the game cannot write to saves nothing anyway: it plays on, and each save
+    // says that it failed.
+    if (fd < 0) return true;
+    // Held until the process ends: the kernel lets it go however the game stops.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        if (taken && error)
+            *error = fmt::format("another game is running on the data directory {}", dir_);
+        ::close(fd);
+        return !taken;
+    }
+    lock_ = fd;
+    return true;
+#endif
 }
 
 std::string Storage::defaultDirectory() {

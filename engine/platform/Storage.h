@@ -31,6 +31,11 @@ public:
     static std::string defaultDirectory();
     const std::string& directory() const { return dir_; }
     void setDirectory(std::string dir);  // creates it when missing
+    // Takes the data directory for this process, so one game at a time saves there (a lock on
+    // its lock file, held until the process ends); false, with why, when another game holds it.
+    // A directory where no lock file can be made is not refused: its saves fail and say so.
+    static constexpr const char* kLockFile = "stackrun.lock";
+    bool lockDirectory(std::string* error = nullptr);
 
     // Joins with exactly one separator.
     static std::string join(const std::string& dir, const std::string& name);
@@ -103,6 +108,7 @@ private:
     std::size_t onItsWay_ = 0;        // saves handed to the writer and not yet delivered
     std::vector<Outcome> ready_;      // outcomes of saves written at once (builds without threads)
     std::unique_ptr<Writer> writer_;  // started by the first replaceLater()
+    int lock_ = -1;                   // the lock file, while the directory is this process's
 };
 
 }  // namespace engine

@@ -1,12 +1,11 @@
 #include "game/flow/myDataFunc.h"
 
+#include <filesystem>
 #include <limits>
 
 #include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "game/flow/playerManager.h"
-
-namespace {
 
 // The save record from the file's text: keys the record lacks are ignored, missing keys read as
 // 0; anything that is not an object of 32-bit integers is a broken file.
@@ -31,6 +30,8 @@ bool ParseMyData(const std::string& text, myData& out, std::string& problem) {
     return true;
 }
 
+namespace {
+
 std::string ToJson(const myData& rec) {
     return engine::codec::dumpFields(engine::Types::record<myData>(), &rec).dump();
 }
@@ -54,7 +55,17 @@ void myDataFunc::start() {
         filePath = engine::Storage::join(storage.directory(), kDefaultFileName);
     }
     if (deleteFileOnStart) storage.remove(filePath);
-    if (!storage.exists(filePath)) WriteFile(defaultData);
+    std::error_code ec;
+    if (storage.exists(filePath)) {
+        // read below
+    } else if (std::filesystem::exists(std::filesystem::symlink_status(filePath, ec))) {
+        // Something else in the file's place (a directory) is left alone: play starts from the
+        // default, and each save says that it failed.
+        engine::logWarning("SAVE FILE " + filePath +
+                           " CANT BE READ (not a file), LEFT AS IT IS, PLAYING FROM DEFAULT DATA");
+    } else {
+        WriteFile(defaultData);
+    }
     ReadFromJson();
     writeMyData = myData{};
     StartIntitialization.invoke();

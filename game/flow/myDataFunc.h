@@ -6,6 +6,9 @@
 #include "engine/data/Reflect.h"
 #include "game/data/myData.h"
 
+// The save record from a save file's text; false, with the reason, when it is not one.
+bool ParseMyData(const std::string& text, myData& out, std::string& problem);
+
 class myDataFunc : public engine::Component {
     ENGINE_COMPONENT(myDataFunc)
 public:

@@ -208,17 +208,38 @@ float soundManager::RandomPitch(const SoundSerialize& s) {
     return s.pitchMin + u * (s.pitchMax - s.pitchMin);
 }
 
-// A missing or unreadable settings file leaves both switches on.
+// A missing settings file leaves both switches as they are (on); one that is there and cannot
+// be used says so once, naming it and the switches played with instead.
 void soundManager::ReadSettings() {
     engine::Storage& storage = engine::storage();
     const std::string path = engine::Storage::join(storage.directory(), kSettingsFile);
-    if (!storage.exists(path)) return;
-    const auto text = storage.read(path);
-    if (!text) return;
-    const engine::Json j = engine::Json::parse(*text, nullptr, false);
-    if (!j.is_object()) return;
-    if (auto it = j.find("sound"); it != j.end() && it->is_boolean()) soundOn = it->get<bool>();
-    if (auto it = j.find("music"); it != j.end() && it->is_boolean()) musicOn = it->get<bool>();
+    std::string problem;
+    if (!storage.exists(path)) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+            problem = "not a file";
+    } else if (const auto text = storage.read(path, &problem); text) {
+        const engine::Json j = engine::Json::parse(*text, nullptr, false);
+        if (!j.is_object()) {
+            problem = "not a JSON object";
+        } else {
+            const auto take = [&](const char* key, bool& out) {
+                auto it = j.find(key);
+                if (it == j.end()) return;
+                if (it->is_boolean())
+                    out = it->get<bool>();
+                else if (problem.empty())
+                    problem = fmt::format("\"{}\" is not true or false", key);
+            };
+            take("sound", soundOn);
+            take("music", musicOn);
+        }
+    }
+    if (!problem.empty())
+        engine::logWarning(
+            fmt::format("SOUND SETTINGS {} CANT BE USED ({}), PLAYING WITH SOUND {} "
+                        "AND MUSIC {}",
+                        path, problem, soundOn ? "ON" : "OFF", musicOn ? "ON" : "OFF"));
 }
 
 void soundManager::SaveSettings() {

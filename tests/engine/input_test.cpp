@@ -174,6 +174,8 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         {"0 down 1 2\n0.5 move nan 2\n", "line 2"},
         {"0.5 move 1 -inf\n", "line 1"},
         {"0.5 move 1e39 2\n", "line 1"},
+        // Times that go back would play the lines out of the order they are written in.
+        {"0 down 1 2\n0.5 move 3 4\n# back\n0.25 up\n", "line 4: time 0.25 comes before 0.5"},
     };
     for (const auto& [text, line] : cases) {
         std::string error;

@@ -41,6 +41,14 @@ struct PlatformTest : ::testing::Test {
     }
 };
 
+// Files of the directory left by a replace on its way: "<name>.tmp.<process>.<n>".
+int temporaries(const std::string& dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        n += e.path().filename().string().find(".tmp.") != std::string::npos;
+    return n;
+}
+
 TEST_F(PlatformTest, SetDirectoryCreatesIt) {
     EXPECT_TRUE(fs::is_directory(root / "data" / "deep"));
 }
@@ -50,7 +58,7 @@ TEST_F(PlatformTest, ReplaceWritesWholeFileAndLeavesNoTemporary) {
     ASSERT_TRUE(storage.replace(path, "{\"mainLevel\":0}"));
     ASSERT_TRUE(storage.replace(path, "{\"a\":1}"));  // shorter: nothing of the old text remains
     EXPECT_EQ(storage.read(path), "{\"a\":1}");
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(temporaries(storage.directory()), 0);
     EXPECT_TRUE(storage.exists(path));
     EXPECT_EQ(writes, 2);
 }
@@ -58,10 +66,11 @@ TEST_F(PlatformTest, ReplaceWritesWholeFileAndLeavesNoTemporary) {
 TEST_F(PlatformTest, ReplaceOverAStaleTemporaryFromACrash) {
     const std::string path = file("myData.json");
     ASSERT_TRUE(storage.replace(path, "old"));
-    { std::ofstream(path + ".tmp") << "half-written garbage that is longer"; }
+    // Another process's temporary, left by a crash (or still being written): not touched.
+    { std::ofstream(path + ".tmp.1.1") << "half-written garbage that is longer"; }
     ASSERT_TRUE(storage.replace(path, "new"));
     EXPECT_EQ(storage.read(path), "new");
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(temporaries(storage.directory()), 1);
 }
 
 std::string onDisk(const std::string& path) {
@@ -78,9 +87,6 @@ TEST_F(PlatformTest, FailedReplaceKeepsTheOldFileAndTheNewTextInMemory) {
         std::function<void(const std::string&path)> make, mend;
     };
     const std::vector<Fault> faults = {
-        {"a directory in the temporary's place",
-         [](const std::string& p) { fs::create_directory(p + ".tmp"); },
-         [](const std::string& p) { fs::remove(p + ".tmp"); }},
         // /dev/full takes the open and refuses every byte, as a full disk does.
         {"a full disk", [&full](const std::string&) { full = std::make_unique<FileSizeLimit>(0); },
          [&full](const std::string&) { full.reset(); }},
@@ -113,7 +119,7 @@ TEST_F(PlatformTest, FailedReplaceKeepsTheOldFileAndTheNewTextInMemory) {
         ASSERT_TRUE(storage.replace(path, "newest"));
         EXPECT_FALSE(storage.heldInMemory(path));
         EXPECT_EQ(onDisk(path), "newest");
-        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        EXPECT_EQ(temporaries(storage.directory()), 0);
     }
 }
 
@@ -134,13 +140,14 @@ TEST_F(PlatformTest, ReplaceLaterHoldsTheTextUntilTheDiskHasIt) {
     EXPECT_EQ(storage.read(path), "new");
     storage.flush();
     EXPECT_EQ(onDisk(path), "new");
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_EQ(temporaries(storage.directory()), 0);
     EXPECT_FALSE(storage.heldInMemory(path));
 
-    fs::create_directory(path + ".tmp");  // the disk refuses the next two saves
+    auto full = std::make_unique<FileSizeLimit>(0);  // the disk refuses the next two saves
     storage.replaceLater(path, "newer", report);
     storage.replaceLater(path, "newest", report);
     storage.flush();
+    full.reset();
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_NE(failures[0].find("myData.json"), std::string::npos) << failures[0];
     EXPECT_EQ(onDisk(path), "new");
@@ -149,7 +156,6 @@ TEST_F(PlatformTest, ReplaceLaterHoldsTheTextUntilTheDiskHasIt) {
     storage.poll();
     EXPECT_EQ(failures.size(), 2u) << "each failure is reported once";
 
-    fs::remove(path + ".tmp");
     storage.replaceLater(path, "last", report);
     EXPECT_TRUE(storage.replace(file("other.json"), "x"))
         << "a plain replace waits for the saves before it";
@@ -165,9 +171,11 @@ TEST_F(PlatformTest, ASaveWrittenAtOnceIsOnTheDiskWhenTheCallReturns) {
     std::vector<std::string> failures;
     storage.replaceLater(path, "now", [&failures](const std::string& e) { failures.push_back(e); });
     EXPECT_EQ(onDisk(path), "now");
-    fs::create_directory(path + ".tmp");  // refused: said at the next poll, as a thread would
-    storage.replaceLater(path, "refused",
-                         [&failures](const std::string& e) { failures.push_back(e); });
+    {
+        const FileSizeLimit full(0);  // refused: said at the next poll, as a thread would
+        storage.replaceLater(path, "refused",
+                             [&failures](const std::string& e) { failures.push_back(e); });
+    }
     EXPECT_TRUE(failures.empty());
     storage.poll();
     EXPECT_EQ(failures.size(), 1u);
@@ -199,10 +207,43 @@ TEST_F(PlatformTest, AKillDuringABackgroundSaveLeavesAWholeFile) {
     }
 }
 
+// One game a data directory: a second one is refused while the first holds it, and gets it once
+// the first is gone.
+TEST_F(PlatformTest, OneGameADataDirectory) {
+    ASSERT_TRUE(storage.lockDirectory());
+    EXPECT_TRUE(storage.lockDirectory()) << "taking it again is no change";
+    {
+        Storage second;
+        second.setDirectory(storage.directory());
+        std::string why;
+        EXPECT_FALSE(second.lockDirectory(&why));
+        EXPECT_EQ(why, "another game is running on the data directory " + storage.directory());
+    }
+    // Another process sees the same.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Storage other;
+        other.setDirectory(storage.directory());
+        ::_exit(other.lockDirectory() ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    auto gone = std::make_unique<Storage>();
+    gone->setDirectory((root / "other").string());
+    ASSERT_TRUE(gone->lockDirectory());
+    gone.reset();
+    Storage after;
+    after.setDirectory((root / "other").string());
+    EXPECT_TRUE(after.lockDirectory()) << "let go with the storage that held it";
+}
+
 TEST_F(PlatformTest, RemoveForgetsATextHeldInMemory) {
     const std::string path = file("myData.json");
-    fs::create_directory(path + ".tmp");
-    EXPECT_FALSE(storage.replace(path, "new"));
+    {
+        FileSizeLimit full(0);
+        EXPECT_FALSE(storage.replace(path, "new"));
+    }
     EXPECT_TRUE(storage.remove(path));
     EXPECT_FALSE(storage.exists(path));
     EXPECT_EQ(storage.read(path), std::nullopt);

@@ -108,10 +108,11 @@ TEST(BotRun, DemoPrintsALinePerMainLevelAndEndsTheRun) {
     fs::create_directories(dir / "content" / "data");
     for (const auto& e : fs::directory_iterator(source))
         if (e.path().filename() != "data")
-            fs::create_symlink(e.path(), dir / "content" / e.path().filename());
+            fs::copy(e.path(), dir / "content" / e.path().filename(), fs::copy_options::recursive);
     for (const auto& e : fs::directory_iterator(source / "data"))
         if (e.path().filename() != "progression.json")
-            fs::create_symlink(e.path(), dir / "content" / "data" / e.path().filename());
+            fs::copy(e.path(), dir / "content" / "data" / e.path().filename(),
+                     fs::copy_options::recursive);
     std::ofstream(dir / "content" / "data" / "progression.json")
         << R"({"type": "levelProgressionSO", "fields": {"allLevelsMain": ["data/levels/straight.json",
            "data/levels/straight.json", "data/levels/straight.json"], "levelsRandom": ["data/levels/straight.json"]}})";

@@ -292,3 +292,60 @@ TEST(AnimatorControllerData, MistakesAreNamed) {
     };
     EXPECT_EQ(p, want);
 }
+
+// A controller whose transitions go round while the parameters stay as they are would enter
+// another state every frame; a state the first never leads to never plays.
+TEST(AnimatorControllerData, RoundsWithoutAChangeOfConditionAndStatesNeverReachedAreNamed) {
+    registerEngineTypes();
+    const std::vector<AnimState> abc = {{"a", "", true, 1.f, 0.f, {}},
+                                        {"b", "", true, 1.f, 0.f, {}},
+                                        {"c", "", true, 1.f, 0.f, {}}};
+    const struct {
+        const char* what;
+        std::vector<AnimTransition> transitions;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"a state leading to itself",
+         {{"a", "b", "", 0, false, 0.f},
+          {"b", "c", "", 0, false, 0.f},
+          {"c", "c", "", 0, false, 0.f}},
+         {"transitions: \"c\" -> \"c\" go round for ever with no condition"}},
+        {"two states that lead to each other on one condition",
+         {{"a", "b", "p", 1, false, 0.f},
+          {"b", "a", "p", 1, false, 0.f},
+          {"a", "c", "", 0, true, 0.f}},
+         {"transitions: \"a\" -> \"b\" -> \"a\" go round for ever while p is 1"}},
+        {"two from-any transitions on one condition",
+         {{"", "b", "p", 2, false, 0.f}, {"", "c", "p", 2, false, 0.f}},
+         {"transitions: \"b\" -> \"c\" -> \"b\" go round for ever while p is 2"}},
+        {"a from-any transition and one back out",
+         {{"", "b", "", 0, false, 0.f}, {"b", "c", "", 0, false, 0.f}},
+         {"transitions: \"b\" -> \"c\" -> \"b\" go round for ever with no condition"}},
+        {"a state nothing leads to",
+         {{"a", "b", "p", 1, false, 0.f}},
+         {"states[2]: no transition leads to \"c\" from the first state, \"a\""}},
+        // Each of these moves on only when a parameter changes or a clip ends.
+        {"rounds that wait for a change or an end",
+         {{"a", "b", "p", 1, false, 0.f},
+          {"b", "a", "p", 0, false, 0.f},
+          {"b", "c", "", 0, true, 0.f},
+          {"c", "a", "", 0, true, 0.f},
+          {"", "a", "q", 3, false, 0.f},
+          {"", "b", "q", 4, false, 0.f}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        AnimatorController ctrl;
+        ctrl.states = abc;
+        ctrl.transitions = c.transitions;
+        EXPECT_EQ(ctrl.problems(), c.want) << c.what;
+    }
+    // Large controllers check in time that grows with what they hold.
+    AnimatorController big;
+    for (int i = 0; i < 10000; ++i) {
+        big.states.push_back({fmt::format("s{}", i), "", true, 1.f, 0.f, {}});
+        big.transitions.push_back(
+            {fmt::format("s{}", i), fmt::format("s{}", (i + 1) % 10000), "p", i, false, 0.f});
+    }
+    EXPECT_TRUE(big.problems().empty());
+}

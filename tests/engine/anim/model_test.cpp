@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <iterator>
+#include <limits>
 #include <sstream>
 
 #include "engine/anim/Gltf.h"
 #include "engine/anim/ModelFile.h"
 #include "engine/anim/Pose.h"
 #include "engine/app/EngineTypes.h"
+#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
 #include "engine/data/Template.h"
@@ -111,6 +116,109 @@ TEST(ModelImport, ABrokenFileIsRefusedWithWhatIsWrong) {
     std::filesystem::remove_all(dir);
 }
 
+// The crate with its JSON chunk edited: what a damaged or hostile exporter could write.
+std::string editedCrate(const std::function<void(Json&, std::string&)>& edit) {
+    std::ifstream in(kModels + "crate.glb", std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), {});
+    std::uint32_t length = 0;
+    std::memcpy(&length, file.data() + 12, 4);
+    Json j = Json::parse(file.substr(20, length));
+    std::string bin = file.substr(20 + length);
+    edit(j, bin);
+    std::string text = j.dump();
+    text.resize((text.size() + 3) / 4 * 4, ' ');
+    std::string out = file.substr(0, 12);
+    const auto word = [&out](std::uint32_t w) { out.append(reinterpret_cast<const char*>(&w), 4); };
+    word(static_cast<std::uint32_t>(text.size()));
+    out += "JSON" + text + bin;
+    const auto total = static_cast<std::uint32_t>(out.size());
+    std::memcpy(out.data() + 8, &total, 4);
+    return out;
+}
+
+// Sizes near the top of their type, values that are not numbers, files outside the model's
+// folder: each is a named problem, nothing thrown, nothing read past its buffer.
+TEST(ModelImport, HostileSizesValuesAndFilesAreNamedNeverThrownOrReadPast) {
+    const auto dir = std::filesystem::temp_directory_path() / "stackrun_hostile_models";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "models");
+    std::ofstream((dir / "secret.bin").string()) << std::string(64, 'x');
+    const auto position = [](Json& j) -> Json& {
+        return j["accessors"][j["meshes"][0]["primitives"][0]["attributes"]["POSITION"].get<int>()];
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {"a count of 2^62 + 1", editedCrate([&](Json& j, std::string&) {
+             position(j)["count"] = (std::uint64_t{1} << 62) + 1;
+         }),
+         "mesh \"Crate\": accessor runs past its buffer"},
+        {"a stride times a count past 2^64", editedCrate([&](Json& j, std::string&) {
+             position(j)["count"] = std::uint64_t{1} << 61;
+             j["bufferViews"][position(j)["bufferView"].get<int>()]["byteLength"] = std::uint64_t{1}
+                                                                                    << 62;
+         }),
+         "mesh \"Crate\": accessor runs past its buffer"},
+        {"an offset near 2^64", editedCrate([&](Json& j, std::string&) {
+             position(j)["byteOffset"] = ~std::uint64_t{0} - 8;
+         }),
+         "mesh \"Crate\": accessor runs past its buffer"},
+        {"a NaN colour", editedCrate([&](Json& j, std::string& bin) {
+             // The colours read the positions' floats, one of them NaN.
+             Json& colour = j["accessors"][0];
+             colour = position(j);
+             colour.erase("min");
+             colour.erase("max");
+             const auto view = j["bufferViews"][position(j)["bufferView"].get<int>()];
+             const float nan = std::numeric_limits<float>::quiet_NaN();
+             std::memcpy(bin.data() + 8 + view.value("byteOffset", 0) + 12 * 5, &nan, 4);
+         }),
+         "a value that is not a finite number"},
+        {"an infinite node scale", editedCrate([&](Json& j, std::string&) {
+             j["nodes"][0]["scale"] = {1, 1e300, 1};
+         }),
+         "node \"Crate\": a transform that is not finite"},
+        {"a buffer outside the model's folder", editedCrate([&](Json& j, std::string&) {
+             j["buffers"].push_back({{"uri", "../secret.bin"}, {"byteLength", 64}});
+         }),
+         "file \"../secret.bin\" leaves its directory (\"..\"): it must stay in the model's "
+         "folder"},
+        {"a buffer at an absolute path", editedCrate([&](Json& j, std::string&) {
+             j["buffers"].push_back({{"uri", (dir / "secret.bin").string()}, {"byteLength", 64}});
+         }),
+         "it must stay in the model's folder"},
+        {"embedded data past the limit", editedCrate([&](Json& j, std::string&) {
+             std::string uri = "data:application/octet-stream;base64,";
+             uri.append(100000, 'A');
+             j["buffers"].push_back({{"uri", uri}, {"byteLength", 75000}});
+         }),
+         "embedded data of"},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_FALSE(loadGltfBytes(c.bytes, (dir / "models").string(), true, problem)) << c.name;
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    }
+    // A link inside the folder that leads out of it is refused as well.
+    std::filesystem::create_symlink(dir / "secret.bin", dir / "models/link.bin");
+    std::string problem;
+    EXPECT_FALSE(
+        loadGltfBytes(editedCrate([](Json& j, std::string&) {
+                          j["buffers"].push_back({{"uri", "link.bin"}, {"byteLength", 64}});
+                      }),
+                      (dir / "models").string(), true, problem));
+    EXPECT_NE(problem.find("leads out of the model's folder"), std::string::npos) << problem;
+    // A file past the size limit is not read at all.
+    const std::size_t limit = gltfLimits().fileBytes;
+    gltfLimits().fileBytes = 1000;
+    EXPECT_FALSE(loadGltf(kModels + "crate.glb", problem));
+    gltfLimits().fileBytes = limit;
+    EXPECT_EQ(problem, "1944 bytes, more than the 1000 a model may have");
+    std::filesystem::remove_all(dir);
+}
+
 // An empty content tree in the temp directory (an empty main scene) for templates to be added to.
 static std::filesystem::path contentTree(const std::string& name) {
     registerEngineTypes();
@@ -139,6 +247,125 @@ TEST(ModelContent, ABrokenModelIsANamedValidateError) {
     EXPECT_NE(text.find("templates/gone.json: gone: Renderer.mesh: models/none.glb: missing file"),
               std::string::npos)
         << text;
+    std::filesystem::remove_all(dir);
+}
+
+// One path rule for every reference: a model, a sound, a template or a scene named by a path that
+// climbs out, starts at the root, or passes through a link leading out of the content directory
+// is a named error, in the content check and when the game asks for it; a link that stays
+// inside is a file like any other.
+TEST(ContentPaths, AReferenceLeavingTheContentDirectoryIsANamedErrorWhateverIsThere) {
+    namespace fs = std::filesystem;
+    const auto dir = contentTree("stackrun_paths/content");
+    const fs::path outside = dir.parent_path();
+    fs::copy_file(kModels + "crate.glb", outside / "x.glb");
+    fs::copy_file(std::string(STACKRUN_SOURCE_DIR) + "/content/sounds/pickup.ogg",
+                  outside / "x.ogg");
+    fs::copy_file(kModels + "crate.glb", dir / "models/crate.glb");
+    fs::create_directories(dir / "sounds");
+    fs::create_symlink(outside / "x.glb", dir / "models/out.glb");
+    fs::create_symlink(dir / "models/crate.glb", dir / "models/alias.glb");
+    fs::create_symlink(outside / "x.ogg", dir / "sounds/out.ogg");
+    fs::create_symlink(outside, dir / "templates/outside");
+    const auto prop = [&](const char* name, const std::string& mesh) {
+        std::ofstream((dir / "templates" / (std::string(name) + ".json")).string())
+            << R"({"name": ")" << name << R"(", "components": [{"type": "Renderer", "mesh": ")"
+            << mesh << R"("}]})";
+    };
+    prop("up", "../x.glb");
+    prop("root", (outside / "x.glb").string());
+    prop("alias", "models/alias.glb");
+    std::ofstream((outside / "t.json").string()) << R"({"name": "t"})";
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    EXPECT_EQ(out.str(),
+              "templates/root.json: root: Renderer.mesh: path \"" + (outside / "x.glb").string() +
+                  "\" is absolute: it must stay inside the content directory\n"
+                  "templates/up.json: up: Renderer.mesh: path \"../x.glb\" leaves its directory "
+                  "(\"..\"): it must stay inside the content directory\n"
+                  "path \"models/out.glb\" leads out of the content directory through a link\n"
+                  "3 errors\n");
+    // The same refusals when the game asks.
+    Content content(dir.string());
+    std::string error;
+    EXPECT_FALSE(content.sound("../x.ogg", &error));
+    EXPECT_EQ(error,
+              "path \"../x.ogg\" leaves its directory (\"..\"): it must stay inside the content "
+              "directory");
+    EXPECT_FALSE(content.sound("sounds/out.ogg", &error));
+    EXPECT_EQ(error, "path \"sounds/out.ogg\" leads out of the content directory through a link");
+    EXPECT_FALSE(content.fileExists("../x.glb"));
+    EXPECT_FALSE(content.fileExists("templates/outside/t.json"));
+    std::vector<std::string> errors;
+    EXPECT_FALSE(content.prefab("templates/outside/t.json", &errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"path \"templates/outside/t.json\" leads out of the "
+                                               "content directory through a link"});
+    EXPECT_TRUE(content.file("models/alias.glb")) << "a link that stays inside";
+    World world;
+    errors.clear();
+    EXPECT_FALSE(content.buildScene(world.scene, "../../x", errors));
+    EXPECT_EQ(errors.size(), 1u);
+    fs::remove_all(outside);
+}
+
+// A state whose clip the model lacks plays nothing: the content check names it.
+TEST(ModelContent, AnAnimatorStateWhoseClipTheModelLacksIsANamedValidateError) {
+    const auto dir = contentTree("stackrun_model_clips");
+    std::filesystem::copy_file(kModels + "arm.glb", dir / "models/arm.glb");
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream((dir / "data/arm.json").string())
+        << R"({"type": "AnimatorController", "fields": {"states": [
+            {"name": "wave", "clip": "Wave"}, {"name": "dance", "clip": "Dance"}],
+            "transitions": [{"to": "dance", "parameter": "animInt", "equals": 1},
+                            {"to": "wave", "parameter": "animInt", "equals": 0}]}})";
+    std::ofstream((dir / "templates/arm.json").string())
+        << R"({"name": "arm", "components": [{"type": "Animator", "controller": "data/arm.json"}],
+              "children": [{"name": "body", "components": [
+                  {"type": "Renderer", "mesh": "models/arm.glb"}]}]})";
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    EXPECT_EQ(out.str(),
+              "templates/arm.json: arm: Animator.controller: state \"dance\": models/arm.glb has "
+              "no clip \"Dance\"\n1 error\n");
+    std::filesystem::remove_all(dir);
+}
+
+// The authored limits: one model's size, and what the models of a template (with the templates
+// it places) take together.
+TEST(ModelContent, ModelsPastTheAuthoredLimitsAreNamedValidateErrors) {
+    const auto dir = contentTree("stackrun_model_limits");
+    std::ofstream((dir / "limits.json").string())
+        << R"({"modelBytes": 5000, "templateModelBytes": 3000})";
+    std::filesystem::copy_file(kModels + "arm.glb", dir / "models/arm.glb");
+    std::filesystem::copy_file(kModels + "crate.glb", dir / "models/crate.glb");
+    std::filesystem::copy_file(kModels + "crate.glb", dir / "models/crate2.glb");
+    std::ofstream((dir / "templates/two.json").string()) << R"({"name": "two", "children": [
+              {"name": "a", "components": [{"type": "Renderer", "mesh": "models/crate.glb"}]},
+              {"name": "b", "components": [{"type": "Renderer", "mesh": "models/crate2.glb"}]}]})";
+    std::ofstream((dir / "templates/one.json").string())
+        << R"({"name": "one", "components": [{"type": "Renderer", "mesh": "models/crate.glb"}]})";
+    std::ofstream((dir / "templates/outer.json").string())
+        << R"({"name": "outer", "children": [{"template": "templates/two.json"}]})";
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    EXPECT_EQ(out.str(),
+              "templates/outer.json: its models take 3888 bytes, more than the 3000 a scene or "
+              "template may use (limits.json)\n"
+              "templates/two.json: its models take 3888 bytes, more than the 3000 a scene or "
+              "template may use (limits.json)\n"
+              "models/arm.glb: 18884 bytes, more than the 5000 a model may have (limits.json)\n"
+              "3 errors\n");
+    std::filesystem::remove_all(dir);
+}
+
+// A count of 2^62 + 1 once wrapped round the bounds check and threw from the vertex array.
+TEST(ModelContent, ACountPastEveryBufferIsANamedValidateError) {
+    const auto dir = contentTree("stackrun_model_huge_count");
+    std::filesystem::copy_file(kModels + "huge-count.glb", dir / "models/huge.glb");
+    std::ostringstream out;
+    EXPECT_EQ(validateContent(dir.string(), out), 1);
+    EXPECT_EQ(out.str(),
+              "models/huge.glb: mesh \"Crate\": accessor runs past its buffer\n1 error\n");
     std::filesystem::remove_all(dir);
 }
 

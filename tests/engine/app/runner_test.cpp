@@ -331,6 +331,26 @@ TEST(RunnerHeadless, MissingInputScriptExitsTwoBeforeRunning) {
     EXPECT_EQ(r.framesRun(), 0u);
 }
 
+// A second game on a data directory another game holds says so and exits 2 before it plays, so
+// the two never overwrite each other's saves; once the first is gone the directory is free.
+TEST(RunnerHeadless, ASecondGameOnTheSameDataDirectoryExitsTwo) {
+    const RunOptions o = headless(1);
+    bool secondSetUp = false;
+    RunHooks hooks;
+    hooks.setupGame = [&](engine::World&, const RunOptions&) {
+        RunHooks second;
+        second.setupGame = [&](engine::World&, const RunOptions&) { secondSetUp = true; };
+        testing::internal::CaptureStderr();
+        Runner other(o, second);
+        EXPECT_EQ(other.run(), 2);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "stackrun: another game is running on the data directory " + o.dataDir + "\n");
+    };
+    EXPECT_EQ(Runner(o, hooks).run(), 0);
+    EXPECT_FALSE(secondSetUp);
+    EXPECT_EQ(Runner(o, {}).run(), 0) << "free again";
+}
+
 // Runs that cannot do what was asked must not end as if they had.
 TEST(RunnerHeadless, UnusableInputLogOrContentFailTheRunWithAMessage) {
     struct Case {

@@ -252,7 +252,9 @@ TEST(AudioPendingTest, ASoundThatDoesNotDecodeIsNamedOnceAndStaysSilent) {
     const std::vector<std::string> log = Log::stopCapture();
     ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[0].rfind("E "), 0u);
-    EXPECT_NE(log[0].find(" sounds/bad.ogg: not an Ogg Vorbis sound"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find(" sounds/bad.ogg: an Ogg page is damaged or cut short"),
+              std::string::npos)
+        << log[0];
 }
 
 // The null device plays nothing, so the mixer times its voices by the length the file gives and
@@ -311,6 +313,44 @@ TEST(SoundLengthTest, TheLastPageGivesTheDecodersLengthOrNothing) {
     EXPECT_FALSE(vorbisLength(damaged, l)) << "checksum";
     EXPECT_FALSE(vorbisLength(pickup.substr(0, pickup.size() - 1), l)) << "cut short";
     EXPECT_FALSE(vorbisLength(pickup.substr(0, 58), l)) << "the first page alone";
+}
+
+// The headers are checked before the decoder sees them, and the decoder works inside a buffer
+// sized from them: a file asking for more channels, another rate or more memory is refused by name.
+TEST(SoundHeaderTest, OnlyOneOrTwoChannelsAt8To48kHzDecodeAndABrokenHeaderIsNamed) {
+    const std::string data = std::string(STACKRUN_SOURCE_DIR) + "/tests/data/";
+    // 3 s of two tones at 44.1 kHz in stereo (sox synth, oggenc -q 3): music is made like this.
+    const std::string stereo = fileBytes(data + "sounds/stereo44k.ogg");
+    std::string error;
+    const SoundRef music = decodeVorbis(stereo, "music", error);
+    ASSERT_TRUE(music) << error;
+    EXPECT_EQ(music->rate, 44100);
+    EXPECT_EQ(music->samples.size(), 3u * 44100);
+    // The identification header sits at byte 28 of the first page: channels at 39, rate at 40.
+    auto patched = [&stereo](std::size_t at, std::string bytes) {
+        std::string s = stereo;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    const struct {
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {patched(39, "\x03"), "3 channels (1 or 2 are played)"},
+        {patched(39, std::string(1, '\0')), "0 channels (1 or 2 are played)"},
+        {patched(40, std::string("\x00\x77\x01\x00", 4)),
+         "a rate of 96000 Hz (8,000 to 48,000 are played)"},
+        {patched(40, std::string("\x40\x1f\x00\x00", 4)), ""},  // 8 kHz plays
+        {stereo.substr(0, 1000), "an Ogg page runs past the end of the file"},
+        {fileBytes(data + "sounds/broken-header.ogg"),
+         "a rate of 1070626 Hz (8,000 to 48,000 are played)"},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        const SoundRef s = decodeVorbis(c.bytes, "s", error);
+        EXPECT_EQ(error, c.problem);
+        EXPECT_EQ(!s, *c.problem != '\0') << c.problem;
+    }
 }
 
 // A host may open its sound output after the game has begun to play (a browser page does, after

@@ -27,7 +27,8 @@ struct LevelCheck : ::testing::Test {
     }
     void SetUp() override {
         const fs::path source = STACKRUN_SOURCE_DIR "/content";
-        // Each test its own tree: ctest runs them side by side.
+        // Each test its own tree (copies: content may hold no link that leads out of it): ctest
+        // runs them side by side.
         root = fs::path(::testing::TempDir()) /
                ("level_check_" +
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -36,13 +37,15 @@ struct LevelCheck : ::testing::Test {
         for (const auto& e : fs::directory_iterator(source))
             if (e.path().filename() != "templates" && e.path().filename() != "data" &&
                 e.path().filename() != "scenes")
-                fs::create_symlink(e.path(), root / e.path().filename());
+                fs::copy(e.path(), root / e.path().filename(), fs::copy_options::recursive);
         for (const auto& e : fs::directory_iterator(source / "templates"))
             if (e.path().filename() != "levels")
-                fs::create_symlink(e.path(), root / "templates" / e.path().filename());
+                fs::copy(e.path(), root / "templates" / e.path().filename(),
+                         fs::copy_options::recursive);
         // The animators the templates name.
         fs::create_directories(root / "data");
-        fs::create_symlink(source / "data" / "animators", root / "data" / "animators");
+        fs::copy(source / "data" / "animators", root / "data" / "animators",
+                 fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(root); }
 

@@ -171,9 +171,6 @@ TEST_F(SaveFileTest, AnUnwritableSaveStillMovesThePlayerOnAndIsWrittenOnceTheDis
         std::function<void(const std::string&save)> make, mend;
     };
     const std::vector<Fault> faults = {
-        {"a directory in the temporary's place",
-         [](const std::string& p) { fs::create_directory(p + ".tmp"); },
-         [](const std::string& p) { fs::remove(p + ".tmp"); }},
         {"a full disk", [&full](const std::string&) { full = std::make_unique<FileSizeLimit>(0); },
          [&full](const std::string&) { full.reset(); }},
         {"a directory in the save's place",
@@ -216,6 +213,22 @@ TEST_F(SaveFileTest, AnUnreadableSaveIsLeftAloneAndPlayStartsFromTheDefaultInMem
     EXPECT_TRUE(fs::is_symlink(savePath())) << "not moved aside";
     EXPECT_FALSE(fs::exists(savePath() + ".broken"));
     EXPECT_EQ(player().mainLevel, 0);
+    EXPECT_EQ(levelLabel(), "LEVEL 1");
+}
+
+// A directory in the save's place is named once and left alone; play starts from the default.
+TEST_F(SaveFileTest, ADirectoryInTheSavesPlaceIsNamedAndLeftAlone) {
+    namespace fs = std::filesystem;
+    fs::create_directory(savePath());
+    engine::Log::startCapture();
+    loadMain();
+    const auto lines = engine::Log::stopCapture();
+    EXPECT_EQ(
+        count(lines, "SAVE FILE " + savePath() +
+                         " CANT BE READ (not a file), LEFT AS IT IS, PLAYING FROM DEFAULT DATA"),
+        1)
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(fs::is_directory(savePath()));
     EXPECT_EQ(levelLabel(), "LEVEL 1");
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -149,11 +150,41 @@ TEST_F(SoundTest, TheDeveloperPanelsSwitchesChangeTheSameSetting) {
     EXPECT_EQ(settingsText(), R"({"sound":true,"music":true})");
 }
 
-TEST_F(SoundTest, AnUnreadableSettingsFileLeavesSoundOn) {
-    std::ofstream(dataDir + "/" + soundManager::kSettingsFile) << "{not json";
-    loadMain();
-    EXPECT_TRUE(sound().soundOn);
-    EXPECT_TRUE(sound().musicOn);
+// A settings file that is there and cannot be used is named once, with what is played instead.
+TEST_F(SoundTest, AnUnusableSettingsFileLeavesSoundOnAndSaysSoOnce) {
+    const std::string path = dataDir + "/" + soundManager::kSettingsFile;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string warning;
+    } cases[] = {
+        {"not JSON", [&] { std::ofstream(path) << "{not json"; },
+         "not a JSON object), PLAYING WITH SOUND ON AND MUSIC ON"},
+        {"a directory in its place", [&] { std::filesystem::create_directory(path); },
+         "not a file), PLAYING WITH SOUND ON AND MUSIC ON"},
+        {"a switch that is not true or false",
+         [&] { std::ofstream(path) << R"({"sound": false, "music": 0})"; },
+         "\"music\" is not true or false), PLAYING WITH SOUND OFF AND MUSIC ON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        engine::Log::startCapture();
+        loadMain();
+        const std::vector<std::string> log = engine::Log::stopCapture();
+        int warnings = 0;
+        for (const std::string& line : log)
+            if (line.find("SOUND SETTINGS") != std::string::npos) {
+                ++warnings;
+                EXPECT_NE(line.find("W "), std::string::npos) << line;
+                EXPECT_NE(line.find(path + " CANT BE USED (" + c.warning), std::string::npos)
+                    << line;
+            }
+        EXPECT_EQ(warnings, 1) << ::testing::PrintToString(log);
+        EXPECT_TRUE(sound().musicOn);
+        std::filesystem::remove_all(path);
+    }
 }
 
 // A level played by the bot from its start tap: every sound of a track object or a finish is
@@ -305,13 +336,18 @@ TEST(SoundBankContent, AMissingOrBrokenSoundFileIsANamedValidateError) {
         std::ofstream(dir + "/sounds/cutShort.ogg", std::ios::binary)
             << head << std::string(200, 'U');
     }
+    // 163 bytes whose headers once made the decoder free a wild pointer.
+    std::filesystem::copy_file(
+        std::string(STACKRUN_SOURCE_DIR) + "/tests/data/sounds/broken-header.ogg",
+        dir + "/sounds/brokenHeader.ogg");
     std::ofstream(dir + "/scenes/main.json") << R"({"objects": []})";
     std::ofstream(dir + "/data/sounds.json") << R"({"type": "soundBankSO", "fields": {"sounds": [
         {"event": "pickup", "file": "sounds/pickup.ogg"},
         {"event": "cut", "file": "sounds/cut.ogg"},
         {"event": "hit", "file": "sounds/broken.ogg"},
         {"event": "step", "file": 3},
-        {"event": "rung", "file": "sounds/cutShort.ogg"}]}})";
+        {"event": "rung", "file": "sounds/cutShort.ogg"},
+        {"event": "ramp", "file": "sounds/brokenHeader.ogg"}]}})";
     std::ostringstream out;
     EXPECT_EQ(engine::validateContent(dir, out), 1);
     EXPECT_EQ(
@@ -319,8 +355,9 @@ TEST(SoundBankContent, AMissingOrBrokenSoundFileIsANamedValidateError) {
         "data/sounds.json: soundBankSO.sounds[1].file: missing file sounds/cut.ogg\n"
         "data/sounds.json: soundBankSO.sounds[2].file: sounds/broken.ogg: not an Ogg Vorbis sound\n"
         "data/sounds.json: soundBankSO.sounds[3].file: expected a sound file path, got an integer\n"
-        "sounds/cutShort.ogg: not an Ogg Vorbis sound\n"
-        "4 errors\n");
+        "sounds/brokenHeader.ogg: a rate of 1070626 Hz (8,000 to 48,000 are played)\n"
+        "sounds/cutShort.ogg: an Ogg page is damaged or cut short\n"
+        "5 errors\n");
 }
 
 }  // namespace
