@@ -66,18 +66,45 @@ public:
     engine::Ref<engine::Object> handEffectObj;
     engine::Ref<engine::Object> forceFieldObj;
     engine::Ref<engine::Object> moneyFontanObj;
+    float shradderDelay = 0.f;
+    float zoneInDelay = 0.f;
+    float zoneOutDelay = 0.f;
 
-    // ---- Run-time state (authored start values where noted) --------------------------------
+    // ---- State other components read, and the few fields the track and the finishes write --
+    // The cut lock (alreadyInCut) is cleared by the cutting triggers; finishMoveTimer is set by
+    // the step and the shooting finishes to stop the hero at once; ladderPath by the ladder's
+    // start; inRampa by the ramp; inCarusel by the first banknote that lands from a currency
+    // flip. The rest is read only: the state changes through SetState.
     std::vector<engine::Ref<banknot>> myBanknots;  // the main stack, bottom first
     bool inShredder = false;
     bool inCountryZone = false;
     gameplaySettingsSO::MoneyType myMoneyState =
         gameplaySettingsSO::MoneyType::dollar;  // authored start
-    MoneySerialize myMoneySerialize;
-    float shradderDelay = 0.f;  // authored
-    float zoneInDelay = 0.f;    // authored
-    float zoneOutDelay = 0.f;   // authored
     State myState = State::wait;
+    bool inCarusel = false;
+    float finishMoveTimer = 0.f;
+    bool alreadyInCut = false;  // the cut lock
+    bool inGates = false;
+    bool alreadyEscalate = false;
+    bool inRampa = false;
+    engine::TrackPath ladderPath;
+
+    // Read by the bot (where the drag steers from, the sideways limits), the hand (its pose over
+    // several stacks) and the level's statistics (what took the last banknotes).
+    float steerOriginX() const { return startX; }
+    float minX() const { return minXLimit; }
+    float maxX() const { return maxXLimit; }
+    bool carriesSeveralStacks() const { return severalStacks; }
+    const std::string& LossCause() const { return lossCause; }
+    const std::string& LossKind() const { return lossKind; }
+    float LossZ() const { return lossZ; }
+    double LossTime() const { return lossTime; }
+
+private:
+    friend struct heroInspector;  // the unit tests' view of the run-time state
+
+    // ---- Run-time state (authored start values where noted) --------------------------------
+    MoneySerialize myMoneySerialize;
     glm::vec3 nextPos{0.f};
     float inputOffset = 0.f;
     float minXLimit = 0.f;
@@ -91,10 +118,7 @@ public:
     float countryTimer = 0.f;
     gameplaySettingsSO::MoneyType zoneMoneyType = gameplaySettingsSO::MoneyType::dollar;
     engine::MaterialRef cashMat;
-    bool inCarusel = false;
-    float finishMoveTimer = 0.f;
     bool alreadyMulty = false;
-    bool alreadyInCut = false;  // the cut lock
     float finishZPos = 0.f;
     engine::Ref<finishShop> _fs;
     float finSpeed = 0.f;
@@ -102,13 +126,9 @@ public:
     engine::TweenRef nextStandCall;  // the pending move on to the next stand; a tap cuts it short
     float flyGroundY = 0.f;          // the hero's height before the hop into the fly zone
     bool landing = false;  // a finish reached in flight brings the hero and its stack down
-    bool inGates = false;
-    bool alreadyEscalate = false;
-    bool inRampa = false;
     bool inFly = false;
     float zFlyBendCoef = 0.f;
     std::vector<float> heroXFlyPoints;
-    engine::TrackPath ladderPath;
     float ladderDistance = 0.f;
     float ladderSpawn = 0.f;
     float moveDistance = 0.f;
@@ -132,6 +152,7 @@ public:
     float lossZ = 0.f;
     double lossTime = -1.0;
 
+public:
     // ---- Lifecycle (hero.cpp) ---------------------------------------------------------------
     void awake() override;
     void start() override;

@@ -4,6 +4,7 @@
 
 #include "game/hero/banknot.h"
 #include "support/FinishFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -96,13 +97,13 @@ TEST_F(LadderTest, TheClimbLaysARungEachFrameAndAnOddStackEndsWithAOneBanknoteRu
     climb({0.f, 20.f, 20.f});
     EXPECT_TRUE(engine::Log::contains("MOVE LOC CAM"));
     engine::Log::stopCapture();
-    EXPECT_FLOAT_EQ(h->ladderDistance, 0.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::ladderDistance), 0.f);
     const int counts[] = {7, 5, 3, 1, 0};
     for (int i = 0; i < 5; ++i) {
         frames(1);
         EXPECT_EQ(h->count(), counts[i]) << i;
         const float d = 40.f * kFrame * static_cast<float>(i + 1);
-        EXPECT_NEAR(h->ladderDistance, d, 1e-4f);
+        EXPECT_NEAR((h->*heroInspector::ladderDistance), d, 1e-4f);
         EXPECT_TRUE(vecNear(h->node().position(), h->ladderPath.pointAt(d), 1e-4f));
     }
     EXPECT_EQ(h->myState, hero::State::ladder);

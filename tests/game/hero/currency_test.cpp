@@ -3,6 +3,7 @@
 
 #include "game/hero/banknot.h"
 #include "support/TrackFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 using Money = gameplaySettingsSO::MoneyType;
@@ -15,7 +16,7 @@ TEST_F(TrackFixture, CurrencyFlipLandsTheStackMirroredAndTheFirstLandingClearsTh
     for (auto& b : h->myBanknots) before.emplace_back(b.get());
     h->SetMoneyState(level->myMoneys[1], false, nullptr);
     EXPECT_EQ(h->myMoneyState, Money::euro);
-    EXPECT_EQ(h->cashMat, cash[1]);
+    EXPECT_EQ((h->*heroInspector::cashMat), cash[1]);
     EXPECT_TRUE(h->inCarusel);
     ASSERT_EQ(h->count(), 4);
     for (int i = 0; i < 4; ++i)
@@ -44,11 +45,11 @@ TEST_F(TrackFixture, ShredderTakesABanknoteOnlyOnceItsTimerExceedsTheInterval) {
     h->ShredderIn();
     world.frame(kTick);
     world.frame(kTick);
-    EXPECT_EQ(h->shrTimer, 0.25f);
+    EXPECT_EQ((h->*heroInspector::shrTimer), 0.25f);
     EXPECT_EQ(h->count(), 10) << "meeting the interval is not enough";
     world.frame(kTick);
     EXPECT_EQ(h->count(), 9);
-    EXPECT_EQ(h->shrTimer, 0.f);
+    EXPECT_EQ((h->*heroInspector::shrTimer), 0.f);
     h->ShredderOut();
     for (int i = 0; i < 8; ++i) world.frame(kTick);
     EXPECT_EQ(h->count(), 9);
@@ -86,9 +87,9 @@ TEST_F(TrackFixture, CountryZoneFeedsItsCurrencyAndDrainsAnotherWithoutResetting
     EXPECT_EQ(h->count(), 10);
     h->CountryZoneOut();
     EXPECT_FALSE(h->forceFieldObj->activeSelf());
-    h->countryTimer = 0.4f;
+    (h->*heroInspector::countryTimer) = 0.4f;
     h->CountryZoneIn(Money::euro);
-    EXPECT_EQ(h->countryTimer, 0.f) << "a new zone starts its timer afresh";
+    EXPECT_EQ((h->*heroInspector::countryTimer), 0.f) << "a new zone starts its timer afresh";
 }
 
 TEST_F(TrackFixture, EffectAtTheStackTopStaysWhereTheStackTopWasWhenItStarted) {

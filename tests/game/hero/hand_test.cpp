@@ -6,6 +6,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/hero/heroHand.h"
 #include "support/HeroFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(HandTest, TheFillTendsToTheStacksShareOfEightHundredFromThreeHundredWithS
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.count << (c.storage ? " with storage" : ""));
         while (h->count() < c.count) h->AddBanknot();
-        h->severalStacks = c.storage;
+        (h->*heroInspector::severalStacks) = c.storage;
         frames(1);
         EXPECT_FLOAT_EQ(hand->prog, c.want);
         frames(240);

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "game/camera/numberPrefab.h"
 #include "support/HeroFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(HeroStackTest, MultiplyRisesOneByOneAndDoesNotCompound) {
     lm->finishBanknotsCount = 50;
     h->MultyplyStack(2.f);
     ASSERT_EQ(h->count(), 100);
-    EXPECT_TRUE(h->alreadyMulty);
+    EXPECT_TRUE((h->*heroInspector::alreadyMulty));
     // Banknote 60 + k starts rising k × 0.01 s after the call (moving from the next frame).
     frames(2);
     EXPECT_GT(note(60).node().localPosition().y, 0.f);
@@ -416,7 +417,7 @@ TEST_F(HeroStackTest, HandOpensBelowNinetyBanknotes) {
     h->AddBanknot();
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 0);
     h->DestroyBanknot();
-    h->severalStacks = true;
+    (h->*heroInspector::severalStacks) = true;
     h->HandUpdate();
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 0);
 }
