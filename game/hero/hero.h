@@ -160,16 +160,34 @@ public:
     void onTriggerEnter(engine::Object& other) override;
     void NoteLossCause(const engine::Object& trigger);
 
-    // ---- State machine and motion (hero.cpp) -----------------------------------------------
+    // ---- Called by other components: the track's triggers, the finishes, the flow ---------
     void Init();
-    // Makes, now, the copies and tween room a stack of `largest` banknotes can need, so that
-    // playing the level makes none (heroStack.cpp).
     void MakeCopiesForLevel(int largest);
-    void StartPlay();
     void SetState(State s);
     void EnterWallTrigger(bool leftRight);
     void ExitWallTrigger();
     void FinEscalator();
+    void AddRangeBanknots(int _arrNumb, int _count, const std::string& _fakeText);
+    void DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fakeText);
+    void DeleteStack(int _count);
+    void MultyplyStack(float _curMult);
+    void CutMyStack(int _heightCount);
+    void CutRangeStack(int _arrNumb, int _range);
+    void CutStepStack(int _range);
+    void ActivateHandEffect();
+    void GetInGate();
+    void SetMoneyState(const MoneySerialize& _ms, bool _jump, engine::Node* _landPoint);
+    void ShredderIn();
+    void ShredderOut();
+    void CountryZoneIn(gameplaySettingsSO::MoneyType _moneyType);
+    void CountryZoneOut();
+    void SpendMoneyOnFinish(int count);
+
+private:
+    // ---- State machine and motion (hero.cpp) -----------------------------------------------
+    // Makes, now, the copies and tween room a stack of `largest` banknotes can need, so that
+    // playing the level makes none (heroStack.cpp).
+    void StartPlay();
     void TouchUpdate(float c);  // subscriber of the steering event
     void StartTouch();
     void StopTouch();
@@ -187,15 +205,8 @@ public:
     glm::vec3 GetRandomLocEul(bool _single);
 
     // ---- Stack operations (heroStack.cpp) --------------------------------------------------
-    void AddRangeBanknots(int _arrNumb, int _count, const std::string& _fakeText);
     void DelAddRange();
-    void DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fakeText);
     void DelDelayRange();
-    void DeleteStack(int _count);
-    void MultyplyStack(float _curMult);
-    void CutMyStack(int _heightCount);
-    void CutRangeStack(int _arrNumb, int _range);
-    void CutStepStack(int _range);
     void StopCut();
     void HandUpdate();  // re-balance (pile mode) then the hand's pose
     engine::Routine ScaleBanknots(float _time, float _scale);
@@ -205,12 +216,10 @@ public:
     void TransferBanknotsToStorage();
     void TransferBanknotsFromStorage();
     void ShiftHandToAnotherStack();
-    void ActivateHandEffect();
     engine::Routine DelayStopMoveBank(float _delay, engine::Ref<banknot> _b);
     engine::Routine SmoothHandScale(float _time, float _scale);
 
     // ---- Bending, gates, fly zone (heroBend.cpp) -------------------------------------------
-    void GetInGate();
     void BendUpdate();
     void EnterFlyZone();
     void FinEnterFZ();
@@ -218,12 +227,7 @@ public:
     void PreviousFlyPointsCalculate();
 
     // ---- Currency, shredder, zones, effects (heroCurrency.cpp) -----------------------------
-    void SetMoneyState(const MoneySerialize& _ms, bool _jump, engine::Node* _landPoint);
     void ChangeVisualCurrency(const engine::MaterialRef& _mat);
-    void ShredderIn();
-    void ShredderOut();
-    void CountryZoneIn(gameplaySettingsSO::MoneyType _moneyType);
-    void CountryZoneOut();
     void ShredderTick();     // running step, while inShredder
     void CountryZoneTick();  // running step, while inCountryZone
     engine::Routine ActivateExplosionParticle(float _time);
@@ -232,7 +236,6 @@ public:
                                                    glm::vec3 startPos, glm::vec3 endPos);
 
     // ---- Shop finish (heroFinish.cpp) ------------------------------------------------------
-    void SpendMoneyOnFinish(int count);
     void DelayCheckForStopFinish();
     void EnterFinishMove();  // entry action of finishMove
     void FinishStep();       // per frame in finish
@@ -259,6 +262,14 @@ public:
     void LadderStep();  // per frame in ladder
     void SpendBanknotToLadder(glm::vec3 p, glm::quat r);
 
+public:
+    // A step of the bend's lean, kept per stack (heroBend.cpp).
+    struct LeanShares {
+        int divisor = -1;
+        engine::Curve curve;
+        std::vector<float> at;
+    };
+
     // ---- Shared helpers ---------------------------------------------------------------------
     // Past the finish line: in a finish sequence, or in the finish gates before it.
     bool atTheFinish() const;
@@ -267,6 +278,7 @@ public:
     static camParent* cam();                      // gameManager.Instance._camParent, may be null
     glm::vec3 slot(int stackNumb) const;          // (0, stackNumb × banknotHeight, 0)
 
+private:
     // ---- Private steps and timed routines (hero.cpp) ---------------------------------------
     void MoveStep();
     void EscalatorStep();
@@ -295,11 +307,6 @@ public:
 
     // The bend curve's share at each height of a stack leaning with the steering, for one
     // divisor and curve (heroBend.cpp): the main stack's and the second stacks'.
-    struct LeanShares {
-        int divisor = -1;
-        engine::Curve curve;
-        std::vector<float> at;
-    };
     LeanShares leanMain_, leanSecond_;
 };
 

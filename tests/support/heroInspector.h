@@ -24,4 +24,15 @@ struct heroInspector {
     static constexpr auto transferStackNumb = &hero::transferStackNumb;
     static constexpr auto zFlyBendCoef = &hero::zFlyBendCoef;
     static constexpr auto zoneMoneyType = &hero::zoneMoneyType;
+    // Steps other components never call, for the tests that drive them one by one.
+    static constexpr auto ActivateEffectWithLerpPosition = &hero::ActivateEffectWithLerpPosition;
+    static constexpr auto ActivateEffectWithPosition = &hero::ActivateEffectWithPosition;
+    static constexpr auto AddBanknot = &hero::AddBanknot;
+    static constexpr auto DestroyBanknot = &hero::DestroyBanknot;
+    static constexpr auto EnterFlyZone = &hero::EnterFlyZone;
+    static constexpr auto HandUpdate = &hero::HandUpdate;
+    static constexpr auto ScaleBanknots = &hero::ScaleBanknots;
+    static constexpr auto SpawnFloatingNumber = &hero::SpawnFloatingNumber;
+    static constexpr auto SpendBanknotToLadder = &hero::SpendBanknotToLadder;
+    static constexpr auto StopCut = &hero::StopCut;
 };
