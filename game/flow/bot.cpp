@@ -191,7 +191,7 @@ void bot::Steer(hero& h) {
     const gameplaySettingsSO& s = hero::settings();
     targetX = forceLane ? forcedX : ChooseLane(h);
     const float aim = skilled_ && !forceLane ? PlayerAim(targetX) : targetX;
-    const float steer = std::clamp((aim - h.startX) / s.positionXOffset, -1.f, 1.f);
+    const float steer = std::clamp((aim - h.steerOriginX()) / s.positionXOffset, -1.f, 1.f);
     engine::input().move(
         {im->startPos.x + steer * screen.x / s.widthScreenDivider, im->startPos.y});
 }
@@ -307,8 +307,8 @@ float bot::ChooseLane(const hero& h) {
     const levelManager* lm = levelManager::Instance.get();
     const levelPrefab* level = lm ? lm->_levelPrefab.get() : nullptr;
     const float limit = hero::settings().xMoveLimit;
-    const float lo = std::max(h.minXLimit, -limit);
-    const float hi = std::min(h.maxXLimit, limit);
+    const float lo = std::max(h.minX(), -limit);
+    const float hi = std::min(h.maxX(), limit);
     if (!level || lo > hi) return std::clamp(targetX, lo, hi);
     Gather(level->object(), h.node().position().z);
     std::array<float, kMaxLanes> scores{};

@@ -60,14 +60,14 @@ void levelStats::Report(const hero& h, bool won) {
     using V = engine::AnalyticsValue;
     if (!won) {
         const bool inFinale = finishTime_ >= 0.0;
-        const bool known = !h.lossCause.empty();
+        const bool known = !h.LossCause().empty();
         analytics.report(
             "level_loss",
             {{"level", V(level)},
-             {"object", V(known ? h.lossCause : std::string(inFinale ? "finale" : "?"))},
-             {"kind", V(known ? h.lossKind : std::string("?"))},
-             {"z", V(static_cast<std::int32_t>(std::lround(h.lossZ)))},
-             {"time_ms", V(milliseconds((h.lossTime >= 0.0 ? h.lossTime : now) - startTime_))},
+             {"object", V(known ? h.LossCause() : std::string(inFinale ? "finale" : "?"))},
+             {"kind", V(known ? h.LossKind() : std::string("?"))},
+             {"z", V(static_cast<std::int32_t>(std::lround(h.LossZ())))},
+             {"time_ms", V(milliseconds((h.LossTime() >= 0.0 ? h.LossTime() : now) - startTime_))},
              {"in_finale", V(inFinale)}});
     }
     const levelManager* lm = levelManager::Instance.get();

@@ -66,18 +66,45 @@ public:
     engine::Ref<engine::Object> handEffectObj;
     engine::Ref<engine::Object> forceFieldObj;
     engine::Ref<engine::Object> moneyFontanObj;
+    float shradderDelay = 0.f;
+    float zoneInDelay = 0.f;
+    float zoneOutDelay = 0.f;
 
-    // ---- Run-time state (authored start values where noted) --------------------------------
+    // ---- State other components read, and the few fields the track and the finishes write --
+    // The cut lock (alreadyInCut) is cleared by the cutting triggers; finishMoveTimer is set by
+    // the step and the shooting finishes to stop the hero at once; ladderPath by the ladder's
+    // start; inRampa by the ramp; inCarusel by the first banknote that lands from a currency
+    // flip. The rest is read only: the state changes through SetState.
     std::vector<engine::Ref<banknot>> myBanknots;  // the main stack, bottom first
     bool inShredder = false;
     bool inCountryZone = false;
     gameplaySettingsSO::MoneyType myMoneyState =
         gameplaySettingsSO::MoneyType::dollar;  // authored start
-    MoneySerialize myMoneySerialize;
-    float shradderDelay = 0.f;  // authored
-    float zoneInDelay = 0.f;    // authored
-    float zoneOutDelay = 0.f;   // authored
     State myState = State::wait;
+    bool inCarusel = false;
+    float finishMoveTimer = 0.f;
+    bool alreadyInCut = false;  // the cut lock
+    bool inGates = false;
+    bool alreadyEscalate = false;
+    bool inRampa = false;
+    engine::TrackPath ladderPath;
+
+    // Read by the bot (where the drag steers from, the sideways limits), the hand (its pose over
+    // several stacks) and the level's statistics (what took the last banknotes).
+    float steerOriginX() const { return startX; }
+    float minX() const { return minXLimit; }
+    float maxX() const { return maxXLimit; }
+    bool carriesSeveralStacks() const { return severalStacks; }
+    const std::string& LossCause() const { return lossCause; }
+    const std::string& LossKind() const { return lossKind; }
+    float LossZ() const { return lossZ; }
+    double LossTime() const { return lossTime; }
+
+private:
+    friend struct heroInspector;  // the unit tests' view of the run-time state
+
+    // ---- Run-time state (authored start values where noted) --------------------------------
+    MoneySerialize myMoneySerialize;
     glm::vec3 nextPos{0.f};
     float inputOffset = 0.f;
     float minXLimit = 0.f;
@@ -91,10 +118,7 @@ public:
     float countryTimer = 0.f;
     gameplaySettingsSO::MoneyType zoneMoneyType = gameplaySettingsSO::MoneyType::dollar;
     engine::MaterialRef cashMat;
-    bool inCarusel = false;
-    float finishMoveTimer = 0.f;
     bool alreadyMulty = false;
-    bool alreadyInCut = false;  // the cut lock
     float finishZPos = 0.f;
     engine::Ref<finishShop> _fs;
     float finSpeed = 0.f;
@@ -102,13 +126,9 @@ public:
     engine::TweenRef nextStandCall;  // the pending move on to the next stand; a tap cuts it short
     float flyGroundY = 0.f;          // the hero's height before the hop into the fly zone
     bool landing = false;  // a finish reached in flight brings the hero and its stack down
-    bool inGates = false;
-    bool alreadyEscalate = false;
-    bool inRampa = false;
     bool inFly = false;
     float zFlyBendCoef = 0.f;
     std::vector<float> heroXFlyPoints;
-    engine::TrackPath ladderPath;
     float ladderDistance = 0.f;
     float ladderSpawn = 0.f;
     float moveDistance = 0.f;
@@ -132,6 +152,7 @@ public:
     float lossZ = 0.f;
     double lossTime = -1.0;
 
+public:
     // ---- Lifecycle (hero.cpp) ---------------------------------------------------------------
     void awake() override;
     void start() override;
@@ -139,16 +160,34 @@ public:
     void onTriggerEnter(engine::Object& other) override;
     void NoteLossCause(const engine::Object& trigger);
 
-    // ---- State machine and motion (hero.cpp) -----------------------------------------------
+    // ---- Called by other components: the track's triggers, the finishes, the flow ---------
     void Init();
-    // Makes, now, the copies and tween room a stack of `largest` banknotes can need, so that
-    // playing the level makes none (heroStack.cpp).
     void MakeCopiesForLevel(int largest);
-    void StartPlay();
     void SetState(State s);
     void EnterWallTrigger(bool leftRight);
     void ExitWallTrigger();
     void FinEscalator();
+    void AddRangeBanknots(int _arrNumb, int _count, const std::string& _fakeText);
+    void DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fakeText);
+    void DeleteStack(int _count);
+    void MultyplyStack(float _curMult);
+    void CutMyStack(int _heightCount);
+    void CutRangeStack(int _arrNumb, int _range);
+    void CutStepStack(int _range);
+    void ActivateHandEffect();
+    void GetInGate();
+    void SetMoneyState(const MoneySerialize& _ms, bool _jump, engine::Node* _landPoint);
+    void ShredderIn();
+    void ShredderOut();
+    void CountryZoneIn(gameplaySettingsSO::MoneyType _moneyType);
+    void CountryZoneOut();
+    void SpendMoneyOnFinish(int count);
+
+private:
+    // ---- State machine and motion (hero.cpp) -----------------------------------------------
+    // Makes, now, the copies and tween room a stack of `largest` banknotes can need, so that
+    // playing the level makes none (heroStack.cpp).
+    void StartPlay();
     void TouchUpdate(float c);  // subscriber of the steering event
     void StartTouch();
     void StopTouch();
@@ -166,15 +205,8 @@ public:
     glm::vec3 GetRandomLocEul(bool _single);
 
     // ---- Stack operations (heroStack.cpp) --------------------------------------------------
-    void AddRangeBanknots(int _arrNumb, int _count, const std::string& _fakeText);
     void DelAddRange();
-    void DeleteRangeBanknots(int _arrNumb, int _range, const std::string& _fakeText);
     void DelDelayRange();
-    void DeleteStack(int _count);
-    void MultyplyStack(float _curMult);
-    void CutMyStack(int _heightCount);
-    void CutRangeStack(int _arrNumb, int _range);
-    void CutStepStack(int _range);
     void StopCut();
     void HandUpdate();  // re-balance (pile mode) then the hand's pose
     engine::Routine ScaleBanknots(float _time, float _scale);
@@ -184,12 +216,10 @@ public:
     void TransferBanknotsToStorage();
     void TransferBanknotsFromStorage();
     void ShiftHandToAnotherStack();
-    void ActivateHandEffect();
     engine::Routine DelayStopMoveBank(float _delay, engine::Ref<banknot> _b);
     engine::Routine SmoothHandScale(float _time, float _scale);
 
     // ---- Bending, gates, fly zone (heroBend.cpp) -------------------------------------------
-    void GetInGate();
     void BendUpdate();
     void EnterFlyZone();
     void FinEnterFZ();
@@ -197,12 +227,7 @@ public:
     void PreviousFlyPointsCalculate();
 
     // ---- Currency, shredder, zones, effects (heroCurrency.cpp) -----------------------------
-    void SetMoneyState(const MoneySerialize& _ms, bool _jump, engine::Node* _landPoint);
     void ChangeVisualCurrency(const engine::MaterialRef& _mat);
-    void ShredderIn();
-    void ShredderOut();
-    void CountryZoneIn(gameplaySettingsSO::MoneyType _moneyType);
-    void CountryZoneOut();
     void ShredderTick();     // running step, while inShredder
     void CountryZoneTick();  // running step, while inCountryZone
     engine::Routine ActivateExplosionParticle(float _time);
@@ -211,7 +236,6 @@ public:
                                                    glm::vec3 startPos, glm::vec3 endPos);
 
     // ---- Shop finish (heroFinish.cpp) ------------------------------------------------------
-    void SpendMoneyOnFinish(int count);
     void DelayCheckForStopFinish();
     void EnterFinishMove();  // entry action of finishMove
     void FinishStep();       // per frame in finish
@@ -238,6 +262,14 @@ public:
     void LadderStep();  // per frame in ladder
     void SpendBanknotToLadder(glm::vec3 p, glm::quat r);
 
+public:
+    // A step of the bend's lean, kept per stack (heroBend.cpp).
+    struct LeanShares {
+        int divisor = -1;
+        engine::Curve curve;
+        std::vector<float> at;
+    };
+
     // ---- Shared helpers ---------------------------------------------------------------------
     // Past the finish line: in a finish sequence, or in the finish gates before it.
     bool atTheFinish() const;
@@ -246,6 +278,7 @@ public:
     static camParent* cam();                      // gameManager.Instance._camParent, may be null
     glm::vec3 slot(int stackNumb) const;          // (0, stackNumb × banknotHeight, 0)
 
+private:
     // ---- Private steps and timed routines (hero.cpp) ---------------------------------------
     void MoveStep();
     void EscalatorStep();
@@ -274,11 +307,6 @@ public:
 
     // The bend curve's share at each height of a stack leaning with the steering, for one
     // divisor and curve (heroBend.cpp): the main stack's and the second stacks'.
-    struct LeanShares {
-        int divisor = -1;
-        engine::Curve curve;
-        std::vector<float> at;
-    };
     LeanShares leanMain_, leanSecond_;
 };
 

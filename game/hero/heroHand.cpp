@@ -17,7 +17,7 @@ constexpr float kFillRate = 4.f;
 void heroHand::update() {
     const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
     if (!h) return;
-    const float from = h->severalStacks ? kStoredBase : 0.f;
+    const float from = h->carriesSeveralStacks() ? kStoredBase : 0.f;
     const float p = engine::inverseLerp(from, kFullStack, static_cast<float>(h->count()));
     prog = p;
     if (engine::FillImage* f = progFillImage.get(); f && f->fillAmount != p)

@@ -21,6 +21,7 @@
 #include "game/flow/levelManager.h"
 #include "game/hero/hero.h"
 #include "support/GameFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ const Situation kSituations[] = {
          t.tapStart();
          settle(t);
          t.theHero().SetState(hero::State::fly);  // as a jump pad does
-         t.theHero().EnterFlyZone();
+         (t.theHero().*heroInspector::EnterFlyZone)();
          settle(t);
      },
      {},

@@ -7,6 +7,7 @@
 #include "game/flow/levelManager.h"
 #include "game/hero/hero.h"
 #include "support/GameFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ TEST_F(HeroRunScenario, TapStartsTheRunAndADragSteersWithinTheLimits) {
     tapStart();
     ASSERT_EQ(h().myState, hero::State::move);
     const float speed = settings().followSpeed * 0.5f;
-    const float d0 = h().moveDistance;
+    const float d0 = (h().*heroInspector::moveDistance);
     seconds(1.f);
-    EXPECT_NEAR(h().moveDistance - d0, speed, 1e-3f);
+    EXPECT_NEAR((h().*heroInspector::moveDistance) - d0, speed, 1e-3f);
     // The hero trails its target by the easing's steady lag.
     const float lag = speed / settings().followSpeed * (1.f - kFrame * settings().followSpeed);
-    EXPECT_NEAR(h().node().position().z, h().moveDistance - lag, 1e-3f);
+    EXPECT_NEAR(h().node().position().z, (h().*heroInspector::moveDistance) - lag, 1e-3f);
     EXPECT_FLOAT_EQ(h().node().position().x, 0.f);
 
     // Drag right by twice the full-steering width: the hero aims at the limit and stays there.
@@ -79,7 +80,7 @@ TEST_F(HeroRunScenario, TapStartsTheRunAndADragSteersWithinTheLimits) {
     }
     EXPECT_GE(minX, -lim - 1e-4f);
     EXPECT_NEAR(h().node().position().x, -lim, 1e-2f);
-    EXPECT_FLOAT_EQ(h().nextPos.x, -lim);
+    EXPECT_FLOAT_EQ((h().*heroInspector::nextPos).x, -lim);
     EXPECT_EQ(h().myState, hero::State::move);
 }
 

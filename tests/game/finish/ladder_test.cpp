@@ -4,6 +4,7 @@
 
 #include "game/hero/banknot.h"
 #include "support/FinishFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(LadderTest, RungsArePaidFromTheLastFilledContainerThenTheMainStack) {
     int rung = 0;
     for (const auto& p : after) {
         SCOPED_TRACE(++rung);
-        h->SpendBanknotToLadder({0.f, 1.f, 5.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+        (h->*heroInspector::SpendBanknotToLadder)({0.f, 1.f, 5.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
         EXPECT_EQ(stored(0), p.c0);
         EXPECT_EQ(stored(1), 0u);
         EXPECT_EQ(stored(2), p.c2);
@@ -66,7 +67,7 @@ TEST_F(LadderTest, RungsArePaidFromTheLastFilledContainerThenTheMainStack) {
     EXPECT_EQ(liveNotes(), 0);
     EXPECT_EQ(rungNotes(), 14);
     // Every list is empty: the next rung is laid and the ladder is over.
-    h->SpendBanknotToLadder({0.f, 1.f, 5.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+    (h->*heroInspector::SpendBanknotToLadder)({0.f, 1.f, 5.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
     EXPECT_EQ(h->myState, hero::State::finish);
     frames(1);
     EXPECT_EQ(rungNotes(), 16);
@@ -75,7 +76,7 @@ TEST_F(LadderTest, RungsArePaidFromTheLastFilledContainerThenTheMainStack) {
 TEST_F(LadderTest, ARungIsTwoBanknotesSideBySideUnderTheHero) {
     prepare(4);
     const glm::quat r = engine::eulerToQuat({0.f, 30.f, 0.f});
-    h->SpendBanknotToLadder({2.f, 3.f, 4.f}, r);
+    (h->*heroInspector::SpendBanknotToLadder)({2.f, 3.f, 4.f}, r);
     std::vector<engine::Object*> rungs;
     for (engine::Object* o : world.scene.roots())
         if (o->get<banknot>()) rungs.push_back(o);
@@ -96,13 +97,13 @@ TEST_F(LadderTest, TheClimbLaysARungEachFrameAndAnOddStackEndsWithAOneBanknoteRu
     climb({0.f, 20.f, 20.f});
     EXPECT_TRUE(engine::Log::contains("MOVE LOC CAM"));
     engine::Log::stopCapture();
-    EXPECT_FLOAT_EQ(h->ladderDistance, 0.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::ladderDistance), 0.f);
     const int counts[] = {7, 5, 3, 1, 0};
     for (int i = 0; i < 5; ++i) {
         frames(1);
         EXPECT_EQ(h->count(), counts[i]) << i;
         const float d = 40.f * kFrame * static_cast<float>(i + 1);
-        EXPECT_NEAR(h->ladderDistance, d, 1e-4f);
+        EXPECT_NEAR((h->*heroInspector::ladderDistance), d, 1e-4f);
         EXPECT_TRUE(vecNear(h->node().position(), h->ladderPath.pointAt(d), 1e-4f));
     }
     EXPECT_EQ(h->myState, hero::State::ladder);

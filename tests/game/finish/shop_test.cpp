@@ -13,6 +13,7 @@
 #include "game/flow/myDataFunc.h"
 #include "game/hero/banknot.h"
 #include "support/TrackFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(ShopFixture, HeroWalksToEachPlannedStandPaysThereAndWins) {
     EXPECT_TRUE(h->inGates);
     EXPECT_TRUE(line->confetiObj->activeSelf());
     ASSERT_EQ(h->myState, hero::State::finishMove);
-    EXPECT_FLOAT_EQ(h->finishZPos, standZ(0) + 1.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::finishZPos), standZ(0) + 1.f);
 
     int guard = 0;
     while (h->count() == 100 && guard++ < 600) frames(1);

@@ -14,6 +14,7 @@
 #include "game/flow/uiManager.h"
 #include "game/hero/hero.h"
 #include "support/GameFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_F(Results, ALossShakesFlashesRedKeepsThePopAndTellsWhatWasLost) {
     hero& h = theHero();
     const int peak = h.count();
     engine::Node& camera = *gameManager::Instance->_camParent->node().child(0);
-    h.SpawnFloatingNumber(true);  // the red number of the cut that emptied the stack
+    (h.*
+     heroInspector::SpawnFloatingNumber)(true);  // the red number of the cut that emptied the stack
     std::vector<numberPrefab*> pops;
     h.object().getAllInChildren<numberPrefab>(pops);
     ASSERT_FALSE(pops.empty());

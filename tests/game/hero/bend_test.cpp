@@ -6,6 +6,7 @@
 #include "game/hero/banknot.h"
 #include "game/hero/heroHand.h"
 #include "support/TrackFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -82,9 +83,9 @@ TEST_F(BendFixture, TheStackBendsFrom151BanknotesOn) {
 
 TEST_F(BendFixture, AtTheTracksEdgeTheBendShrinksBySevenTimesTheFrame) {
     run(200, 1.f);
-    h->startX = settings->xMoveLimit;
+    (h->*heroInspector::startX) = settings->xMoveLimit;
     h->node().setPosition({settings->xMoveLimit, 0.f, 0.f});
-    h->nextPos.x = settings->xMoveLimit;
+    (h->*heroInspector::nextPos).x = settings->xMoveLimit;
     frames(1);
     const float full = -settings->bendStackCoef * 199.f / 200.f;
     EXPECT_NEAR(note(199).node().localPosition().x, full * (1.f - 7.f / 60), 1e-5f);
@@ -140,29 +141,30 @@ TEST_F(BendFixture, FlyHopsThenLaysTheStackAsATrailOfTheLastTenXs) {
     h->SetState(hero::State::fly);
     EXPECT_EQ(h->myHand->node().parent(), nullptr);
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 1);
-    EXPECT_FALSE(h->inFly);
+    EXPECT_FALSE((h->*heroInspector::inFly));
     frames(12);  // the 0.2 s hop
-    ASSERT_TRUE(h->inFly);
+    ASSERT_TRUE((h->*heroInspector::inFly));
     EXPECT_TRUE(vecNear(h->node().position(), start + glm::vec3(0.f, 2.f, 2.f), 1e-3f));
-    EXPECT_TRUE(h->heroXFlyPoints.empty());
+    EXPECT_TRUE((h->*heroInspector::heroXFlyPoints).empty());
 
     frames(1);  // first fly step: nothing recorded yet when the trail is laid
     for (int i = 0; i < 30; ++i) EXPECT_EQ(note(i).node().localPosition().x, 0.f) << i;
-    ASSERT_EQ(h->heroXFlyPoints.size(), 1u);
+    ASSERT_EQ((h->*heroInspector::heroXFlyPoints).size(), 1u);
 
     // Steer so that every frame has its own x.
-    h->inputOffset = 3.f;
+    (h->*heroInspector::inputOffset) = 3.f;
     for (int f = 0; f < 14; ++f) frames(1);
-    ASSERT_EQ(h->heroXFlyPoints.size(), 10u);
-    const std::vector<float> xs = h->heroXFlyPoints;
+    ASSERT_EQ((h->*heroInspector::heroXFlyPoints).size(), 10u);
+    const std::vector<float> xs = (h->*heroInspector::heroXFlyPoints);
     frames(1);
-    EXPECT_EQ(h->heroXFlyPoints.size(), 10u);
+    EXPECT_EQ((h->*heroInspector::heroXFlyPoints).size(), 10u);
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(note(i).node().localPosition().x, xs[static_cast<std::size_t>(i - 1)]) << i;
     EXPECT_EQ(note(0).node().localPosition().x, 0.f);
     EXPECT_EQ(note(11).node().localPosition().x, 0.f);
     const float t = 20.f / 30.f;
-    EXPECT_NEAR(note(20).node().localPosition().z, -100.f * t * h->zFlyBendCoef, 1e-3f);
+    EXPECT_NEAR(note(20).node().localPosition().z, -100.f * t * (h->*heroInspector::zFlyBendCoef),
+                1e-3f);
     EXPECT_NEAR(note(20).node().localPosition().y, -0.01f * settings->banknotHeight * 20.f, 1e-6f);
 }
 
@@ -184,12 +186,12 @@ TEST_F(BendFixture, FlyWithAnEmptyStackLosesOnce) {
 TEST_F(BendFixture, AFlightEndingAtTheBranchChoiceStandsTheStackUpAgain) {
     run(30, 0.f);
     h->SetState(hero::State::fly);
-    h->inputOffset = 3.f;
+    (h->*heroInspector::inputOffset) = 3.f;
     frames(30);
-    ASSERT_TRUE(h->inFly);
+    ASSERT_TRUE((h->*heroInspector::inFly));
     ASSERT_GT(std::abs(note(20).node().localPosition().z), 0.1f) << "the trail is laid";
     h->SetState(hero::State::chooseFinish);
-    EXPECT_TRUE(h->landing);
+    EXPECT_TRUE((h->*heroInspector::landing));
     frames(40);
     for (int i = 0; i < 30; ++i)
         EXPECT_TRUE(vecNear(note(i).node().localPosition(), h->slot(i), 1e-3f)) << i;

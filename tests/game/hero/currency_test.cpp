@@ -3,6 +3,7 @@
 
 #include "game/hero/banknot.h"
 #include "support/TrackFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 using Money = gameplaySettingsSO::MoneyType;
@@ -15,7 +16,7 @@ TEST_F(TrackFixture, CurrencyFlipLandsTheStackMirroredAndTheFirstLandingClearsTh
     for (auto& b : h->myBanknots) before.emplace_back(b.get());
     h->SetMoneyState(level->myMoneys[1], false, nullptr);
     EXPECT_EQ(h->myMoneyState, Money::euro);
-    EXPECT_EQ(h->cashMat, cash[1]);
+    EXPECT_EQ((h->*heroInspector::cashMat), cash[1]);
     EXPECT_TRUE(h->inCarusel);
     ASSERT_EQ(h->count(), 4);
     for (int i = 0; i < 4; ++i)
@@ -44,11 +45,11 @@ TEST_F(TrackFixture, ShredderTakesABanknoteOnlyOnceItsTimerExceedsTheInterval) {
     h->ShredderIn();
     world.frame(kTick);
     world.frame(kTick);
-    EXPECT_EQ(h->shrTimer, 0.25f);
+    EXPECT_EQ((h->*heroInspector::shrTimer), 0.25f);
     EXPECT_EQ(h->count(), 10) << "meeting the interval is not enough";
     world.frame(kTick);
     EXPECT_EQ(h->count(), 9);
-    EXPECT_EQ(h->shrTimer, 0.f);
+    EXPECT_EQ((h->*heroInspector::shrTimer), 0.f);
     h->ShredderOut();
     for (int i = 0; i < 8; ++i) world.frame(kTick);
     EXPECT_EQ(h->count(), 9);
@@ -86,17 +87,17 @@ TEST_F(TrackFixture, CountryZoneFeedsItsCurrencyAndDrainsAnotherWithoutResetting
     EXPECT_EQ(h->count(), 10);
     h->CountryZoneOut();
     EXPECT_FALSE(h->forceFieldObj->activeSelf());
-    h->countryTimer = 0.4f;
+    (h->*heroInspector::countryTimer) = 0.4f;
     h->CountryZoneIn(Money::euro);
-    EXPECT_EQ(h->countryTimer, 0.f) << "a new zone starts its timer afresh";
+    EXPECT_EQ((h->*heroInspector::countryTimer), 0.f) << "a new zone starts its timer afresh";
 }
 
 TEST_F(TrackFixture, EffectAtTheStackTopStaysWhereTheStackTopWasWhenItStarted) {
     prepare(10);
     engine::Ref<engine::Object> fx = h->multEffectObj;
-    h->startRoutine(h->ActivateEffectWithPosition(1.f, fx));
+    h->startRoutine((h->*heroInspector::ActivateEffectWithPosition)(1.f, fx));
     EXPECT_TRUE(fx->activeSelf());
-    h->AddBanknot();
+    (h->*heroInspector::AddBanknot)();
     frames(30);
     EXPECT_TRUE(vecNear(fx->node().localPosition(), h->slot(10)));
     frames(31);
@@ -107,7 +108,7 @@ TEST_F(TrackFixture, EffectLerpWithEqualEndsStaysStillForItsTime) {
     prepare(3);
     engine::Ref<engine::Object> fx = h->handEffectObj;
     const glm::vec3 p{1.5f, 1.2f, -4.f};
-    h->startRoutine(h->ActivateEffectWithLerpPosition(1.f, fx, p, p));
+    h->startRoutine((h->*heroInspector::ActivateEffectWithLerpPosition)(1.f, fx, p, p));
     for (int i = 0; i < 59; ++i) {
         frames(1);
         ASSERT_TRUE(fx->activeSelf()) << i;

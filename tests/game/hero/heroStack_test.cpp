@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "game/camera/numberPrefab.h"
 #include "support/HeroFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ TEST_F(HeroStackTest, MultiplyRisesOneByOneAndDoesNotCompound) {
     lm->finishBanknotsCount = 50;
     h->MultyplyStack(2.f);
     ASSERT_EQ(h->count(), 100);
-    EXPECT_TRUE(h->alreadyMulty);
+    EXPECT_TRUE((h->*heroInspector::alreadyMulty));
     // Banknote 60 + k starts rising k × 0.01 s after the call (moving from the next frame).
     frames(2);
     EXPECT_GT(note(60).node().localPosition().y, 0.f);
@@ -182,7 +183,7 @@ TEST_F(HeroStackTest, CutsLogAndDropTheCutBanknotes) {
     engine::Log::startCapture();
     h->CutMyStack(5);
     EXPECT_TRUE(engine::Log::contains("Cut My Stack / all 10 treshold 5 raz 4"));
-    h->StopCut();
+    (h->*heroInspector::StopCut)();
     h->CutRangeStack(1, 2);
     EXPECT_TRUE(engine::Log::contains("Cut My Stack / all 6 treshold 1 raz 2"));
     engine::Log::stopCapture();
@@ -249,7 +250,7 @@ TEST_F(HeroStackTest, CutLockHolders) {
     EXPECT_EQ(h->count(), 16);
     frames(120);
     EXPECT_TRUE(h->alreadyInCut);  // until the hero leaves the height obstacle
-    h->StopCut();
+    (h->*heroInspector::StopCut)();
 
     h->CutRangeStack(0, 2);
     frames(59);
@@ -350,21 +351,21 @@ TEST_F(HeroStackTest, CountLabelClimbsWithTheStackButNotBelowItsFloor) {
     EXPECT_TRUE(vecNear(h->textObj->node().localPosition(), {0.f, 1.4f, -1.7f}));
 
     h->textObj->node().setLocalPosition(glm::vec3(0.f));
-    for (int i = 0; i < 5; ++i) h->AddBanknot();
+    for (int i = 0; i < 5; ++i) (h->*heroInspector::AddBanknot)();
     frames(1);
     EXPECT_TRUE(vecNear(h->textObj->node().localPosition(), glm::vec3(0.f, 1.4f, -1.7f) / 12.f));
     frames(300);
     EXPECT_EQ(h->myCountText->text, "5");
     EXPECT_TRUE(vecNear(h->textObj->node().localPosition(), {0.f, 1.4f, -1.7f}));
 
-    for (int i = 0; i < 15; ++i) h->AddBanknot();
+    for (int i = 0; i < 15; ++i) (h->*heroInspector::AddBanknot)();
     frames(300);
     EXPECT_TRUE(vecNear(h->textObj->node().localPosition(), {0.f, 2.f, -1.7f}));
 }
 
 TEST_F(HeroStackTest, SingleAddTakesTheCurrencyAndSitsOnTop) {
     prepare(2);
-    h->AddBanknot();
+    (h->*heroInspector::AddBanknot)();
     ASSERT_EQ(h->count(), 3);
     EXPECT_EQ(note(2).myStackNumb, 2);
     EXPECT_TRUE(vecNear(note(2).node().localPosition(), {0.f, 0.2f, 0.f}));
@@ -377,7 +378,7 @@ TEST_F(HeroStackTest, SingleRemovalTakesTheBottom) {
     prepare(3);
     banknot* b1 = &note(1);
     banknot* b2 = &note(2);
-    h->DestroyBanknot();
+    (h->*heroInspector::DestroyBanknot)();
     ASSERT_EQ(h->count(), 2);
     EXPECT_EQ(&note(0), b1);
     EXPECT_EQ(b1->myStackNumb, 0);
@@ -389,7 +390,7 @@ TEST_F(HeroStackTest, SingleRemovalTakesTheBottom) {
     // In a currency zone the count drops and the bottom banknote stays drawn at slot 0.
     h->inCountryZone = true;
     const engine::Handle<engine::Object> first(&note(0).object()), second(&note(1).object());
-    h->DestroyBanknot();
+    (h->*heroInspector::DestroyBanknot)();
     frames(1);
     EXPECT_EQ(h->count(), 1);
     ASSERT_TRUE(first);
@@ -401,29 +402,30 @@ TEST_F(HeroStackTest, SingleRemovalTakesTheBottom) {
 TEST_F(HeroStackTest, SingleAddAndRemovalWaitForTheCurrencyFlip) {
     prepare(3);
     h->inCarusel = true;
-    h->AddBanknot();
-    h->DestroyBanknot();
+    (h->*heroInspector::AddBanknot)();
+    (h->*heroInspector::DestroyBanknot)();
     EXPECT_EQ(h->count(), 3);
     h->inCarusel = false;
     h->myBanknots.clear();
-    h->DestroyBanknot();  // an empty stack: nothing but the hand update
+    (h->*heroInspector::DestroyBanknot)();  // an empty stack: nothing but the hand update
     EXPECT_EQ(h->count(), 0);
 }
 
 TEST_F(HeroStackTest, HandOpensBelowNinetyBanknotes) {
     prepare(89);
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 1);
-    h->AddBanknot();
+    (h->*heroInspector::AddBanknot)();
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 0);
-    h->DestroyBanknot();
-    h->severalStacks = true;
-    h->HandUpdate();
+    (h->*heroInspector::DestroyBanknot)();
+    (h->*heroInspector::severalStacks) = true;
+    (h->*heroInspector::HandUpdate)();
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 0);
 }
 
 TEST_F(HeroStackTest, SquashAndStretchWidensAndComesBackToExactlyOne) {
     prepare(4);
-    h->startRoutine(h->ScaleBanknots(0.7f, 1.4f));  // the first step counts one frame
+    h->startRoutine(
+        (h->*heroInspector::ScaleBanknots)(0.7f, 1.4f));  // the first step counts one frame
     frames(20);
     EXPECT_NEAR(note(0).node().localScale().x, 1.2f, 1e-4f);
     EXPECT_FLOAT_EQ(note(3).node().localScale().y, 1.f);

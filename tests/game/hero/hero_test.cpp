@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HeroFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(HeroStateTest, WaitsForStartThenRunsAtTheAuthoredSpeed) {
         target += kFrame * settings->followSpeed * 0.5f;
         z = z + (target - z) * (kFrame * settings->followSpeed);
     }
-    EXPECT_NEAR(h->moveDistance, 10.f, 1e-4f);
+    EXPECT_NEAR((h->*heroInspector::moveDistance), 10.f, 1e-4f);
     EXPECT_NEAR(h->node().position().z, z, 1e-4f);
     EXPECT_FLOAT_EQ(h->node().position().x, 0.f);
     // A second start press is not heard: the hero unsubscribed itself.
@@ -49,14 +50,14 @@ TEST_F(HeroStateTest, FullDragAimsAtTheLimitAndLiftingLeavesTheHeroWhereItIs) {
     im->OnStartTouch.fire();
     im->OnHorTouch.fire(1.f);
     frames(1);
-    EXPECT_FLOAT_EQ(h->nextPos.x, 4.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::nextPos).x, 4.f);
     frames(300);
     EXPECT_NEAR(h->node().position().x, 4.f, 1e-3f);
 
     im->OnStopTouch.fire();
     const float x = h->node().position().x;
-    EXPECT_FLOAT_EQ(h->startX, x);
-    EXPECT_FLOAT_EQ(h->inputOffset, 0.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::startX), x);
+    EXPECT_FLOAT_EQ((h->*heroInspector::inputOffset), 0.f);
     frames(30);
     EXPECT_NEAR(h->node().position().x, x, 1e-4f);
 
@@ -64,7 +65,7 @@ TEST_F(HeroStateTest, FullDragAimsAtTheLimitAndLiftingLeavesTheHeroWhereItIs) {
     im->OnStartTouch.fire();
     im->OnHorTouch.fire(-0.5f);
     frames(1);
-    EXPECT_FLOAT_EQ(h->nextPos.x, x - 3.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::nextPos).x, x - 3.f);
 }
 
 // A wall zone pushes the hero aside while no finger is down; a touch there must steer from where
@@ -75,14 +76,14 @@ TEST_F(HeroStateTest, AFingerDownSteersFromWhereTheHeroIsNow) {
     im->OnHorTouch.fire(-1.f);
     frames(300);
     im->OnStopTouch.fire();
-    ASSERT_NEAR(h->startX, -3.f, 1e-3f);
+    ASSERT_NEAR((h->*heroInspector::startX), -3.f, 1e-3f);
     h->EnterWallTrigger(true);
     frames(300);
     ASSERT_NEAR(h->node().position().x, 1.f, 1e-3f);
 
     im->OnStartTouch.fire();  // the finger goes down and stays still
     im->OnHorTouch.fire(0.f);
-    EXPECT_NEAR(h->startX, 1.f, 1e-3f);
+    EXPECT_NEAR((h->*heroInspector::startX), 1.f, 1e-3f);
     h->ExitWallTrigger();
     frames(120);
     EXPECT_NEAR(h->node().position().x, 1.f, 1e-3f);
@@ -98,10 +99,10 @@ TEST_F(HeroStateTest, AnEscalatorMeasuresAHeldDragAfresh) {
     world.input.move(
         {540.f + 1080.f / settings->widthScreenDivider, 960.f});  // full steering right
     frames(1);
-    ASSERT_FLOAT_EQ(h->inputOffset, settings->positionXOffset);
+    ASSERT_FLOAT_EQ((h->*heroInspector::inputOffset), settings->positionXOffset);
     h->SetState(hero::State::escalator);
     frames(1);  // the finger has not moved
-    EXPECT_FLOAT_EQ(h->inputOffset, 0.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::inputOffset), 0.f);
     EXPECT_EQ(im->raznica, glm::vec2(0.f));
     h->FinEscalator();
     const float x = h->node().position().x;
@@ -114,9 +115,9 @@ TEST_F(HeroStateTest, GateModeDriftsToTheCentreAndIgnoresTheDrag) {
     im->OnHorTouch.fire(1.f);
     frames(1);
     h->inGates = true;
-    const float before = h->nextPos.x;
+    const float before = (h->*heroInspector::nextPos).x;
     frames(1);
-    EXPECT_FLOAT_EQ(h->nextPos.x, before * (1.f - kFrame * 5.f));
+    EXPECT_FLOAT_EQ((h->*heroInspector::nextPos).x, before * (1.f - kFrame * 5.f));
 }
 
 TEST_F(HeroStateTest, WallZonesNarrowTheLimitsAndTheExitEasesThemBack) {
@@ -124,30 +125,30 @@ TEST_F(HeroStateTest, WallZonesNarrowTheLimitsAndTheExitEasesThemBack) {
     engine::Log::startCapture();
     h->EnterWallTrigger(true);
     EXPECT_TRUE(engine::Log::contains("ENTER WALL TRIIGER LR True"));
-    EXPECT_FLOAT_EQ(h->minXLimit, 1.f);
-    EXPECT_FLOAT_EQ(h->maxXLimit, 4.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::minXLimit), 1.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::maxXLimit), 4.f);
     im->OnHorTouch.fire(-1.f);
     frames(1);
-    EXPECT_FLOAT_EQ(h->nextPos.x, 1.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::nextPos).x, 1.f);
 
     h->ExitWallTrigger();
     EXPECT_TRUE(engine::Log::contains("EXIT WALL TRIGGER"));
     engine::Log::stopCapture();
     // The first step runs at once and already counts one frame.
-    EXPECT_FLOAT_EQ(h->minXLimit, engine::lerp(1.f, -4.f, 1.f / 30));
+    EXPECT_FLOAT_EQ((h->*heroInspector::minXLimit), engine::lerp(1.f, -4.f, 1.f / 30));
     frames(14);
-    EXPECT_NEAR(h->minXLimit, engine::lerp(1.f, -4.f, 0.5f), 1e-4f);
+    EXPECT_NEAR((h->*heroInspector::minXLimit), engine::lerp(1.f, -4.f, 0.5f), 1e-4f);
     frames(15);
-    EXPECT_FLOAT_EQ(h->minXLimit, -4.f);
-    EXPECT_FLOAT_EQ(h->maxXLimit, 4.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::minXLimit), -4.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::maxXLimit), 4.f);
 
     // A wall entered during the easing stops it and applies at once.
     h->ExitWallTrigger();
     frames(5);
     h->EnterWallTrigger(false);
     frames(40);
-    EXPECT_FLOAT_EQ(h->minXLimit, -4.f);
-    EXPECT_FLOAT_EQ(h->maxXLimit, -1.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::minXLimit), -4.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::maxXLimit), -1.f);
 }
 
 TEST_F(HeroStateTest, EscalatorRideSettlesOnItsOriginAndTheEndReanchorsTheLimits) {
@@ -167,9 +168,9 @@ TEST_F(HeroStateTest, EscalatorRideSettlesOnItsOriginAndTheEndReanchorsTheLimits
     EXPECT_TRUE(h->alreadyEscalate);
     EXPECT_EQ(h->myState, hero::State::move);
     EXPECT_FALSE(cam->followXP);  // the ride's end turns the x follow off, whatever was authored
-    EXPECT_FLOAT_EQ(h->startX, 2.f);
-    EXPECT_FLOAT_EQ(h->minXLimit, -2.f);
-    EXPECT_FLOAT_EQ(h->maxXLimit, 6.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::startX), 2.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::minXLimit), -2.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::maxXLimit), 6.f);
 }
 
 TEST_F(HeroStateTest, RampRideLeavesTheMotionToTheRamp) {
@@ -220,7 +221,7 @@ TEST_F(HeroStateTest, EnteringAStateAgainRunsItsEntryAgain) {
 TEST_F(HeroStateTest, FlyingWithAnEmptyStackLosesOnce) {
     startRun(0);
     h->SetState(hero::State::fly);
-    h->inFly = true;  // as when the hop into the zone has finished
+    (h->*heroInspector::inFly) = true;  // as when the hop into the zone has finished
     engine::Log::startCapture();
     frames(1);
     EXPECT_EQ(h->myState, hero::State::loose);
@@ -236,11 +237,11 @@ TEST_F(HeroStateTest, FlyingWithAnEmptyStackLosesOnce) {
 TEST_F(HeroStateTest, FlyStepAimsAheadAndGrowsTheTrail) {
     startRun(5);
     h->SetState(hero::State::fly);
-    h->inFly = true;
+    (h->*heroInspector::inFly) = true;
     const glm::vec3 p = h->node().position();
     frames(1);
-    EXPECT_FLOAT_EQ(h->nextPos.z, p.z + 2.f * settings->positionZOffset);
-    EXPECT_FLOAT_EQ(h->zFlyBendCoef, kFrame);
+    EXPECT_FLOAT_EQ((h->*heroInspector::nextPos).z, p.z + 2.f * settings->positionZOffset);
+    EXPECT_FLOAT_EQ((h->*heroInspector::zFlyBendCoef), kFrame);
     EXPECT_EQ(h->myState, hero::State::fly);
 }
 
@@ -248,9 +249,9 @@ TEST_F(HeroStateTest, LadderEntryResetsTheClimbAndMovesTheCamera) {
     settings->ladderCamPos = {0.f, 5.f, -3.f};
     settings->ladderCamEul = {20.f, 0.f, 0.f};
     startRun();
-    h->ladderDistance = 7.f;
+    (h->*heroInspector::ladderDistance) = 7.f;
     h->SetState(hero::State::ladder);
-    EXPECT_FLOAT_EQ(h->ladderDistance, 0.f);
+    EXPECT_FLOAT_EQ((h->*heroInspector::ladderDistance), 0.f);
     frames(30);
     EXPECT_TRUE(vecNear(cam->camNode()->localPosition(), settings->ladderCamPos));
 }

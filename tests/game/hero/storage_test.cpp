@@ -6,6 +6,7 @@
 
 #include "game/hero/heroHand.h"
 #include "support/HeroFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ struct StorageTest : HeroFixture {
     }
     std::size_t stored(int i) { return container(i).mySecondBanknots.size(); }
     void add(int n) {
-        for (int i = 0; i < n; ++i) h->AddBanknot();
+        for (int i = 0; i < n; ++i) (h->*heroInspector::AddBanknot)();
     }
     void remove(int n) {
-        for (int i = 0; i < n; ++i) h->DestroyBanknot();
+        for (int i = 0; i < n; ++i) (h->*heroInspector::DestroyBanknot)();
     }
     float handZ() const { return h->myHand->node().localPosition().z; }
 
@@ -71,7 +72,7 @@ TEST_F(StorageTest, WithoutPileModeTheStackStaysInOnePieceAndTheHandOpensBelowNi
     frames(30);
     EXPECT_EQ(h->count(), 290);
     EXPECT_EQ(stored(0) + stored(1), 0u);
-    EXPECT_FALSE(h->severalStacks);
+    EXPECT_FALSE((h->*heroInspector::severalStacks));
 }
 
 TEST_F(StorageTest, PastTheThresholdTheLowerPartGoesIntoTheFirstContainer) {
@@ -81,8 +82,8 @@ TEST_F(StorageTest, PastTheThresholdTheLowerPartGoesIntoTheFirstContainer) {
     add(1);
     before.push_back(h->myBanknots.back().get());
     EXPECT_EQ(stored(0), 0u);
-    EXPECT_EQ(h->transferStackNumb, 0);
-    EXPECT_EQ(h->busyCount, 0);
+    EXPECT_EQ((h->*heroInspector::transferStackNumb), 0);
+    EXPECT_EQ((h->*heroInspector::busyCount), 0);
     frames(5);  // the transfer waits 0.1 s
     EXPECT_EQ(stored(0), 0u);
     frames(2);
@@ -99,8 +100,8 @@ TEST_F(StorageTest, PastTheThresholdTheLowerPartGoesIntoTheFirstContainer) {
     expectSettled();
     EXPECT_NEAR(handZ(), handHome.z - step, 1e-4f);
     add(1);  // the next hand update sees storage in use
-    EXPECT_TRUE(h->severalStacks);
-    EXPECT_EQ(h->busyCount, 1);
+    EXPECT_TRUE((h->*heroInspector::severalStacks));
+    EXPECT_EQ((h->*heroInspector::busyCount), 1);
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 0);
 }
 
@@ -188,7 +189,7 @@ TEST_F(StorageTest, OverlappingReBalancesNeitherDuplicateNorLoseABanknote) {
     add(1);
     frames(1);
     add(1);  // 102, container 0 still empty: the same transfer again, a frame later
-    EXPECT_EQ(h->busyCount, 0);
+    EXPECT_EQ((h->*heroInspector::busyCount), 0);
     for (int i = 0; i < 10 && stored(0) == 0; ++i) frames(1);
     ASSERT_EQ(stored(0), 82u);
     add(30);  // the second transfer finds more than stayTreshold on the hand

@@ -11,6 +11,7 @@
 #include "game/track/gateTrigger.h"
 #include "game/track/rampaTrigger.h"
 #include "support/TrackFixture.h"
+#include "support/heroInspector.h"
 
 namespace {
 using Money = gameplaySettingsSO::MoneyType;
@@ -32,8 +33,8 @@ TEST_F(TrackFixture, ZonesAndMoversIgnoreEveryBodyButTheHeros) {
     EXPECT_FALSE(h->inShredder);
     EXPECT_FALSE(h->inCountryZone);
     EXPECT_EQ(h->myMoneyState, Money::dollar);
-    EXPECT_EQ(h->minXLimit, -settings->xMoveLimit);
-    EXPECT_EQ(h->maxXLimit, settings->xMoveLimit);
+    EXPECT_EQ((h->*heroInspector::minXLimit), -settings->xMoveLimit);
+    EXPECT_EQ((h->*heroInspector::maxXLimit), settings->xMoveLimit);
     EXPECT_EQ(h->node().parent(), nullptr);
     EXPECT_EQ(lm->finishMult, 0.f);
 }
@@ -47,9 +48,10 @@ TEST_F(TrackFixture, ShredderInsideAnotherDoesNothingAndLeavingEitherStops) {
     EXPECT_TRUE(h->paperParticleObj->activeSelf());
     EXPECT_TRUE(hapticManager::Instance->longHaptic);
     EXPECT_FLOAT_EQ(hapticManager::Instance->frequensy, 0.3f);
-    h->shrTimer = 0.05f;
+    (h->*heroInspector::shrTimer) = 0.05f;
     putHero({0.f, 0.f, 12.f});  // into the second as well
-    EXPECT_EQ(h->shrTimer, 0.05f) << "the second shredder does not restart the timer";
+    EXPECT_EQ((h->*heroInspector::shrTimer), 0.05f)
+        << "the second shredder does not restart the timer";
     putHero({0.f, 0.f, 16.f});  // out of the first, still inside the second
     EXPECT_FALSE(h->inShredder);
     EXPECT_FALSE(h->paperParticleObj->activeSelf());
@@ -64,16 +66,17 @@ TEST_F(TrackFixture, CountryZoneShowsItsMoneyOnlyForItsCurrencyAndDoesNotStack) 
     engine::Object& dollar = place("templates/track/countryZone.json", {0.f, 0.f, 16.f});
     putHero({0.f, 0.f, 10.f});
     ASSERT_TRUE(h->inCountryZone);
-    EXPECT_EQ(h->zoneMoneyType, Money::euro);
+    EXPECT_EQ((h->*heroInspector::zoneMoneyType), Money::euro);
     EXPECT_TRUE(h->forceFieldObj->activeSelf());
     EXPECT_FALSE(euro.get<countryZone>()->moneyPartObj->activeSelf());
     h->myMoneyState = Money::euro;
     frames(2);
     EXPECT_TRUE(euro.get<countryZone>()->moneyPartObj->activeSelf());
-    h->countryTimer = 0.07f;
+    (h->*heroInspector::countryTimer) = 0.07f;
     putHero({0.f, 0.f, 12.f});  // inside both
-    EXPECT_EQ(h->zoneMoneyType, Money::euro) << "entering a second zone changes nothing";
-    EXPECT_EQ(h->countryTimer, 0.07f);
+    EXPECT_EQ((h->*heroInspector::zoneMoneyType), Money::euro)
+        << "entering a second zone changes nothing";
+    EXPECT_EQ((h->*heroInspector::countryTimer), 0.07f);
     putHero({0.f, 0.f, 18.f});  // out of the euro zone, still in the dollar one
     EXPECT_FALSE(h->inCountryZone);
     EXPECT_FALSE(h->forceFieldObj->activeSelf());
@@ -91,7 +94,7 @@ TEST_F(TrackFixture, CurrencyGateFlipsToItsCurrencyButPassesTheHerosOwn) {
     engine::Log::stopCapture();
     EXPECT_FALSE(cc.jumpGate);
     EXPECT_EQ(h->myMoneyState, Money::euro);
-    EXPECT_EQ(h->cashMat, cash[1]);
+    EXPECT_EQ((h->*heroInspector::cashMat), cash[1]);
     EXPECT_TRUE(h->inCarusel);
     frames(60);
     for (auto& b : h->myBanknots) EXPECT_EQ(b->myR->material, cash[1]);
@@ -111,7 +114,7 @@ TEST_F(TrackFixture, FinishGateOpensOnlyForAStackThatReachesItOnEntry) {
     lm->finishBanknotsCount = 15;
     putHero({0.f, 0.f, 10.f});
     EXPECT_FALSE(g.alreadyActive);
-    h->AddBanknot();
+    (h->*heroInspector::AddBanknot)();
     frames(5);
     EXPECT_FALSE(g.alreadyActive) << "only an entry is tested";
     removeHero();
@@ -195,14 +198,14 @@ TEST_F(TrackFixture, WallKeepsTheHeroOnItsSideAndEasesBackAfter) {
     prepare(10);
     place("templates/track/wallZone.json", {0.f, 0.f, 10.f});
     putHero({2.f, 0.f, 12.f});
-    EXPECT_EQ(h->minXLimit, 1.f);
-    EXPECT_EQ(h->maxXLimit, settings->xMoveLimit);
+    EXPECT_EQ((h->*heroInspector::minXLimit), 1.f);
+    EXPECT_EQ((h->*heroInspector::maxXLimit), settings->xMoveLimit);
     putHero({2.f, 0.f, 40.f});
     frames(31);
-    EXPECT_FLOAT_EQ(h->minXLimit, -settings->xMoveLimit);
+    EXPECT_FLOAT_EQ((h->*heroInspector::minXLimit), -settings->xMoveLimit);
     putHero({-2.f, 0.f, 12.f});
-    EXPECT_EQ(h->minXLimit, -settings->xMoveLimit);
-    EXPECT_EQ(h->maxXLimit, -1.f);
+    EXPECT_EQ((h->*heroInspector::minXLimit), -settings->xMoveLimit);
+    EXPECT_EQ((h->*heroInspector::maxXLimit), -1.f);
 }
 
 TEST_F(TrackFixture, EscalatorCarriesTheHeroToItsExitAndSetsItDown) {
@@ -213,7 +216,8 @@ TEST_F(TrackFixture, EscalatorCarriesTheHeroToItsExitAndSetsItDown) {
     putHero({0.3f, 0.f, 10.f});
     ASSERT_EQ(h->myState, hero::State::escalator);
     EXPECT_EQ(h->node().parent(), &rider->node());
-    h->moveDistance = 40.f;  // keeps the running step's target ahead once the ride is over
+    (h->*heroInspector::moveDistance) =
+        40.f;  // keeps the running step's target ahead once the ride is over
     int guard = 0;
     while (h->myState == hero::State::escalator && guard++ < 600) frames(1);
     EXPECT_EQ(h->myState, hero::State::move);
