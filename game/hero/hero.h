@@ -153,6 +153,9 @@ private:
     double lossTime = -1.0;
 
 public:
+    // The authored fields and the operations event hooks call, for the loader (hero.cpp).
+    static void reflect(engine::Reflector<hero>& r);
+
     // ---- Lifecycle (hero.cpp) ---------------------------------------------------------------
     void awake() override;
     void start() override;
@@ -303,7 +306,6 @@ private:
     TurnMemo turnMemo_;
     glm::quat TurnedBy(const glm::quat& r, const glm::vec3& eulerBy);  // heroStack.cpp
 
-    static void reflect(engine::Reflector<hero>& r);  // hero.cpp
 
     // The bend curve's share at each height of a stack leaning with the steering, for one
     // divisor and curve (heroBend.cpp): the main stack's and the second stacks'.
