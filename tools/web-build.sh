@@ -11,7 +11,8 @@ out=${1:-build/web}
 export NODE_PATH=/usr/share/nodejs
 mkdir -p "$out"
 if [[ ! -f $out/CMakeCache.txt ]]; then
-    emcmake cmake -S web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$out/configure.log" 2>&1 ||
+    # Built for size (-Os): the wasm is a third of the first visit, and the frame costs little.
+    emcmake cmake -S web -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel >"$out/configure.log" 2>&1 ||
         { tail -30 "$out/configure.log"; echo "web-build: configure failed" >&2; exit 1; }
 fi
 if ! cmake --build "$out" -j "${WEB_JOBS:-4}" >"$out/build.log" 2>&1; then

@@ -37,6 +37,15 @@ def write_png(name, w, h, pixel):
     print("ART WROTE", os.path.relpath(path, ROOT), len(png), "bytes")
 
 
+def halved(pixel):
+    """The picture drawn at twice the size, each pixel the mean of its four: the notes are drawn
+    on a 256 grid and shipped at 128, which is all a banknote shows on a phone."""
+    def at(x, y):
+        quad = [pixel(2 * x + i, 2 * y + j) for j in (0, 1) for i in (0, 1)]
+        return tuple(sum(q[c] for q in quad) / 4 for c in range(len(quad[0])))
+    return at
+
+
 def mix(a, b, t):
     return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
 
@@ -174,7 +183,7 @@ def blueprint(px, py):
 
 def main():
     for name, (paper, ink, kind) in CURRENCIES.items():
-        write_png("note%s.png" % name, 256, 256, note(paper, ink, kind))
+        write_png("note%s.png" % name, 128, 128, halved(note(paper, ink, kind)))
     write_png("bullseye.png", 128, 128, bullseye)
     write_png("contactShadow.png", 64, 64, contact_shadow)
     write_png("blueprint.png", 128, 128, blueprint)
