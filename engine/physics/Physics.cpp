@@ -25,8 +25,6 @@ bool sinksInto(const Aabb& a, const Aabb& b) {
            a.min.z < b.max.z && b.min.z < a.max.z;
 }
 
-// Whether box `b`, moved by `d` to where it is now, touched `t` on its way: the segment its
-// centre ran along against `t` grown by b's half size.
 // When, as a fraction of the step's motion d, box b (where it ended) first touched t: 0 for a box
 // that touched it from the start, above 1 for one that never did.
 float sweptEntry(const Aabb& b, const glm::vec3& d, const Aabb& t) {
@@ -49,24 +47,10 @@ float sweptEntry(const Aabb& b, const glm::vec3& d, const Aabb& t) {
     return t0;
 }
 
+// Whether box `b`, moved by `d` to where it is now, touched `t` on its way: the segment its
+// centre ran along against `t` grown by b's half size.
 bool sweptTouches(const Aabb& b, const glm::vec3& d, const Aabb& t) {
-    const glm::vec3 half = (b.max - b.min) * 0.5f;
-    const glm::vec3 lo = t.min - half, hi = t.max + half;
-    const glm::vec3 end = (b.min + b.max) * 0.5f;
-    const glm::vec3 start = end - d;
-    float t0 = 0.f, t1 = 1.f;
-    for (int a = 0; a < 3; ++a) {
-        if (d[a] == 0.f) {
-            if (start[a] < lo[a] || start[a] > hi[a]) return false;
-            continue;
-        }
-        float e0 = (lo[a] - start[a]) / d[a], e1 = (hi[a] - start[a]) / d[a];
-        if (e0 > e1) std::swap(e0, e1);
-        t0 = std::max(t0, e0);
-        t1 = std::min(t1, e1);
-        if (t0 > t1) return false;
-    }
-    return true;
+    return sweptEntry(b, d, t) <= 1.f;
 }
 
 bool finite(const Aabb& b) {

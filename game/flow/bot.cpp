@@ -25,6 +25,7 @@
 #include "game/flow/levelManager.h"
 #include "game/flow/levelPrefab.h"
 #include "game/flow/levelReport.h"
+#include "game/flow/levelStats.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
 #include "game/hero/hero.h"
@@ -497,14 +498,7 @@ void bot::NoteLevelEnd(bool won) {
 
 // The level's name: its asset's file name.
 std::string bot::levelName() const {
-    const levelManager* lm = levelManager::Instance.get();
-    std::string path =
-        lm && lm->curLevel ? engine::Content::assetPath(lm->curLevel.get()) : std::string();
-    const auto slash = path.rfind('/');
-    if (slash != std::string::npos) path.erase(0, slash + 1);
-    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
-        path.resize(path.size() - 5);
-    return path.empty() ? std::string("?") : path;
+    return game::currentLevelName();
 }
 
 namespace game {
