@@ -25,9 +25,9 @@ public:
     void awake() override { seenAtShow = engine::storage().read(path).value_or(""); }
 };
 
-// 9:16, 2:3 small, 9:19.5 and 3:4.
+// 9:16 (and small), 9:19.5, 9:21 and 3:4.
 constexpr glm::vec2 kPhones[] = {glm::vec2(1080, 1920), glm::vec2(720, 1280), glm::vec2(1170, 2532),
-                                 glm::vec2(1536, 2048)};
+                                 glm::vec2(1080, 2520), glm::vec2(1536, 2048)};
 
 struct ScreensTest : GameFixture {
     uiManager& ui() { return *uiManager::Instance; }
@@ -171,6 +171,44 @@ TEST_F(ScreensTest, StartPageSwitchesLineUpClearOfTheirCheckBoxes) {
             }
             rows.push_back(row);
         }
+    }
+}
+
+// A pile level played first shows everything the start page can: the level label, the three
+// switches, "TAP TO PLAY", the run's hints and the hand's "BROKE" under them. No two of these
+// texts cover each other on any phone.
+TEST_F(ScreensTest, StartPageTextsOfAPileLevelStayApartOnEveryPhone) {
+    engine::gfx::Font font;
+    ASSERT_TRUE(font.load(engine::gfx::Graphics::defaultFontPath()));
+    engine::gfx::TextLayout scratch;
+    loadMain(0);
+    replaceMainLevel(0, level("finishPile"));
+    frames(1);
+    seconds(0.6f);  // the start page has scaled in
+    ASSERT_TRUE(ui()._tutorPageUi->runTutorObj->activeInHierarchy()) << "the hints show";
+    ASSERT_TRUE(find("ui/handStatus")->activeInHierarchy()) << "a pile level shows the hand";
+    struct Shown {
+        std::string path;
+        engine::ui::Rect rect;
+    };
+    for (glm::vec2 screen : kPhones) {
+        SCOPED_TRACE(screen.x);
+        std::vector<Shown> shown;
+        std::vector<engine::TextLabel*> labels;
+        find("ui")->getAllInChildren<engine::TextLabel>(labels);
+        for (const engine::TextLabel* t : labels) {
+            if (!t->object().activeInHierarchy() || !t->enabled()) continue;
+            const engine::ui::Rect r = engine::gfx::textRectOf(*t, screen, font, scratch);
+            if (r.size().x > 0.f && r.size().y > 0.f) shown.push_back({t->object().name(), r});
+        }
+        EXPECT_GE(shown.size(), 10u) << "the page's texts are all there";
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const engine::ui::Rect &a = shown[i].rect, &b = shown[j].rect;
+                EXPECT_FALSE(a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y &&
+                             b.min.y < a.max.y)
+                    << shown[i].path << " covers " << shown[j].path;
+            }
     }
 }
 
