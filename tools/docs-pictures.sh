@@ -66,8 +66,8 @@ track-step.png stepUp 14.5
 track-finishGate.png rangeGates 29.5
 track-fly.png level6 28
 track-shop.png level5 32
-finish-range.png finishRangeRow 33.5
-finish-rangeSingle.png finishRangeSingle 33.1
+finish-range.png finishRangeRow 33.38
+finish-rangeSingle.png finishRangeSingle 33.3
 finish-chooser.png finishBranch 32
 finish-branchShooting.png finishBranch 36.9
 finish-ladder.png finishLadder 30
@@ -84,7 +84,9 @@ wait
 "$bin" --headless --bot --level finishRangeRow --screen 540x960 --data-dir "$tmp/data-reach2" --screenshot "$tmp/take.png" --at 33.2 --seconds 33.2 2>/dev/null >/dev/null
 "$bin" --headless --bot --level finishRangeRow --screen 540x960 --data-dir "$tmp/data-reach3" --screenshot "$tmp/hold.png" --at 33.45 --seconds 33.45 2>/dev/null >/dev/null
 convert "$tmp/carry.png" -crop 540x960+270+560 +repage "$tmp/carry.png"
-montage "$tmp/carry.png" "$tmp/take.png" "$tmp/hold.png" -tile 3x1 -geometry 360x640+4+4 docs/reach.png
+montage "$tmp/carry.png" "$tmp/take.png" "$tmp/hold.png" -tile 3x1 -geometry 360x640+4+4 -depth 8 "$tmp/reach.png"
+# A palette of 256 colours keeps the picture small in the repository.
+convert "$tmp/reach.png" -dither FloydSteinberg -colors 256 PNG8:docs/reach.png
 echo "docs/reach.png"
 
 tools/scenes-picture.sh "$bin"

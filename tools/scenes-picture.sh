@@ -12,8 +12,8 @@ trap 'rm -rf "$tmp"' EXIT
 
 # name level seconds label
 table=$(cat <<'TABLE'
-range finishRangeRow 33.5 range:_three_prizes_in_the_stall
-rangeSingle finishRangeSingle 33.1 range:_the_single_figure
+range finishRangeRow 33.38 range:_three_prizes_in_the_stall
+rangeSingle finishRangeSingle 33.3 range:_the_single_figure
 shop level5 35.5 shop:_gift_stands
 chooser finishBranch 29 branch:_the_three_destinations
 branchShooting finishBranch 36.9 branch:_the_house_in_blueprint

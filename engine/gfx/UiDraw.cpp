@@ -78,12 +78,17 @@ void addFill(const FillImage& f, const Placed& p, FlatBatch& out) {
 }
 
 // A check box at the right end of the toggle's rectangle, clear of a centred label.
+ui::Rect checkBoxIn(const ui::Rect& r) {
+    const float side = std::min(r.size().x, r.size().y) * 0.62f;
+    const float margin = (r.size().y - side) * 0.5f;
+    const glm::vec2 c(std::max(r.max.x - margin - side * 0.5f, r.center().x), r.center().y);
+    return {c - glm::vec2(side * 0.5f), c + glm::vec2(side * 0.5f)};
+}
+
 void addToggle(const Toggle& t, const Placed& p, FlatBatch& out) {
-    const float side = std::min(p.rect.size().x, p.rect.size().y) * 0.62f;
-    const float margin = (p.rect.size().y - side) * 0.5f;
-    const glm::vec2 c(std::max(p.rect.max.x - margin - side * 0.5f, p.rect.center().x),
-                      p.rect.center().y);
-    const ui::Rect box{c - glm::vec2(side * 0.5f), c + glm::vec2(side * 0.5f)};
+    const ui::Rect box = checkBoxIn(p.rect);
+    const float side = box.size().x;
+    const glm::vec2 c = box.center();
     shape(out, FlatShape::Rounded, p, box, glm::vec4(1.f, 1.f, 1.f, 0.95f), side * 0.22f);
     if (!t.isOn) return;
     const ui::Rect mark{c - glm::vec2(side * 0.3f), c + glm::vec2(side * 0.3f)};
@@ -129,6 +134,10 @@ ui::Rect textRectOf(const TextLabel& t, glm::vec2 screen, Font& font, TextLayout
     float h = 0.f;
     if (!layOutLabel(t, place(t, screen), font, scratch, origin, h)) return {};
     return {{origin.x, origin.y - scratch.height()}, {origin.x + scratch.width(), origin.y}};
+}
+
+ui::Rect toggleBoxOf(const Toggle& t, glm::vec2 screen) {
+    return checkBoxIn(ui::rectOf(t, screen));
 }
 
 FlatShape shapeForSprite(const std::string& sprite) {

@@ -15,6 +15,7 @@
 
 namespace engine {
 class TextLabel;
+class Toggle;
 class Widget;
 }  // namespace engine
 
@@ -24,6 +25,8 @@ FlatShape shapeForSprite(const std::string& sprite);
 // The screen rectangle the label's text covers as drawn (empty for a label that draws nothing);
 // layout checks compare these rather than the labels' authored boxes.
 ui::Rect textRectOf(const TextLabel& t, glm::vec2 screen, Font& font, TextLayout& scratch);
+// The screen rectangle of the toggle's check box (unturned), which its label must keep clear of.
+ui::Rect toggleBoxOf(const Toggle& t, glm::vec2 screen);
 // One widget, met on the renderer's walk of the scene in drawing order.
 void addWidget(const Widget& w, glm::vec2 screen, Font& font, TextLayout& scratch, FlatBatch& out);
 

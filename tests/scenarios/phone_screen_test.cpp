@@ -2,9 +2,9 @@
 // frames the hero and the lower part of its stack stay inside the safe area (the screen less small
 // margins), the captions of the next gates stay on the screen and out from behind the stack, the
 // count label stays off the hero's body (and on the screen, below the top panel, while the stack's
-// top is), the hero stands at least 8% of the screen's height past the finish line, no two texts
-// on the screen cover each other, and each finale, from the finish line to the win page, is over
-// within ten seconds.
+// top is), no storage container of pile mode hides the hero's body, the hero stands at least 8% of
+// the screen's height past the finish line, no two texts on the screen cover each other, and each
+// finale, from the finish line to the win page, is over within ten seconds.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -225,6 +225,29 @@ struct PhoneScreen : GameFixture {
             const std::size_t low = std::min<std::size_t>(h.myBanknots.size() - 1, kLowerPart);
             if (const banknot* b = h.myBanknots[low].get())
                 point("stack's lower part", b->node().position());
+        }
+
+        // In pile mode the storage containers stand beside the main stack; none may stand
+        // between the camera and the hero's body and hide it.
+        const glm::vec3 eye(pose[3]);
+        const glm::vec3 chest = feet + glm::vec3(0.f, 0.6f * kHeroHeight, 0.f);
+        bool chestAhead = false;
+        const glm::vec2 chestOnScreen = at(chest, chestAhead);
+        for (std::size_t c = 0; c < h.banknotsContainers.size(); ++c) {
+            const auto& stored = h.banknotsContainers[c].mySecondBanknots;
+            const banknot* low = stored.empty() ? nullptr : stored.front().get();
+            const banknot* high = stored.empty() ? nullptr : stored.back().get();
+            if (!low || !high) continue;
+            const glm::vec3 p0 = low->node().position(), p1 = high->node().position();
+            const bool nearer = glm::length(p0 - eye) < glm::length(chest - eye);
+            bool a0 = false, a1 = false;
+            const glm::vec2 q[4] = {
+                at(p0 - right * kStackHalfWidth, a0), at(p0 + right * kStackHalfWidth, a0),
+                at(p1 + right * kStackHalfWidth, a1), at(p1 - right * kStackHalfWidth, a1)};
+            const bool hides = nearer && a0 && a1 && chestAhead && inQuad(q, chestOnScreen);
+            if (staysOut("storage " + std::to_string(c) + " on the hero", hides))
+                fail(h, fmt::format("storage container {} ({} banknotes) hides the hero's body", c,
+                                    stored.size()));
         }
 
         // The next gates' captions: on the screen, and not behind the stack.
