@@ -432,6 +432,8 @@ void hero::MakeCopiesForLevel(int largest) {
     engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * want +
                              kTweensBesideBanknots);
     engine::tweens().reservePaths(want + kTweensBesideBanknots);  // banknotes fly one path each
+    engine::physics().reserveBodies(want);                        // a cut banknote falls as a body
+    for (banknotContainersSerialize& c : banknotsContainers) c.mySecondBanknots.reserve(want);
     spareSeen_ = 0;
 }
 
