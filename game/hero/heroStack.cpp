@@ -434,6 +434,7 @@ void hero::MakeCopiesForLevel(int largest) {
     engine::tweens().reservePaths(want + kTweensBesideBanknots);  // banknotes fly one path each
     engine::physics().reserveBodies(want);                        // a cut banknote falls as a body
     for (banknotContainersSerialize& c : banknotsContainers) c.mySecondBanknots.reserve(want);
+    engine::routines().reserve(want + kTweensBesideBanknots);  // a stored banknote waits in one
     spareSeen_ = 0;
 }
 
