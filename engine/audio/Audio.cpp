@@ -76,6 +76,9 @@ void Audio::add(SoundRef sound) {
         k.pcm = sound;
         k.length = {sound->rate, sound->samples.size()};
         k.timed = true;
+    } else if (!needsSamples() && vorbisLength(sound->encoded, k.length)) {
+        // Timed now, while the bank loads: the first play of a sound allocates nothing.
+        k.timed = true;
     }
     k.sound = std::move(sound);
     sounds_.push_back(std::move(k));

@@ -62,6 +62,9 @@ Object* Template::instantiate(Scene& scene, Node* parent, const glm::vec3* posit
         o.setLayer(p.layer);
         if (!p.active) o.setActive(false);
         ctx.objects.push_back(&o);
+        // One slot to spare: a copy that takes a component in play (a cut banknote's body)
+        // does not grow its list then.
+        o.reserveComponents(p.components.size() + 1);
         for (const ProtoComponent& pc : p.components) {
             auto c = pc.type->create();
             c->setEnabled(pc.enabled);

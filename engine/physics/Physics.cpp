@@ -154,6 +154,17 @@ void Physics::reserve(std::size_t colliders) {
     proxies_.reserve(n);
 }
 
+void Physics::reserveBodies(std::size_t bodies) {
+    if (bodies_.capacity() >= bodies) return;
+    const std::size_t n = std::max(bodies, bodies_.capacity() * 3 / 2);
+    bodies_.reserve(n);
+    bodyOwners_.reserve(n);
+    bodyFirst_.reserve(n);
+    for (std::vector<Pair>* v : {&pairs_, &found_, &next_}) v->reserve(v->size() + n);
+    deliveries_.reserve(deliveries_.size() + 2 * n);
+    Rigidbody::reserveSpare(n);
+}
+
 std::size_t Physics::colliderCount() const {
     return colliders_.size();
 }

@@ -73,6 +73,12 @@ public:
     void onDestroy() override;
     void enabledChanged() override;
 
+    // Bodies come from a free list that keeps what destroyed ones leave: a body added in play
+    // allocates nothing once reserveSpare has made room for as many as will be alive at once.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void reserveSpare(std::size_t alive);
+
 private:
     friend class Physics;
     std::size_t physicsIndex_ = std::numeric_limits<std::size_t>::max();
@@ -115,6 +121,8 @@ public:
     std::size_t colliderCount() const;
     // Room for n colliders, so that many joining (a pool's copies waking) allocates nothing.
     void reserve(std::size_t colliders);
+    // Room for n bodies at once and their pairs (banknotes cut from a stack fall as bodies).
+    void reserveBodies(std::size_t bodies);
     std::size_t contactCount() const;
 
 private:

@@ -55,6 +55,7 @@ public:
         return ref;
     }
     Component& addComponent(std::unique_ptr<Component> c, ComponentTraits traits);
+    void reserveComponents(std::size_t n) { components_.reserve(n); }
 
     template <class T>
     T* get() const {

@@ -50,6 +50,12 @@ void WaitSeconds::await_suspend(co::coroutine_handle<Routine::promise_type> h) n
     h.promise().resumeAt = time().time + seconds;
 }
 
+void Routines::reserve(std::size_t n) {
+    entries_.reserve(n);
+    free_.reserve(n);
+    due_.reserve(n);
+}
+
 RoutineHandle Routines::start(Component& owner, Routine r) {
     std::uint32_t slot;
     if (!free_.empty()) {

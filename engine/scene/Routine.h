@@ -97,6 +97,8 @@ public:
     void stop(RoutineHandle h);
     void stopAll(const Component& owner);
     void advance();  // the routine phase of a frame
+    // Room for n routines running at once, so starting them allocates nothing.
+    void reserve(std::size_t n);
     void clear();
     std::size_t running() const;
     bool isRunning(RoutineHandle h) const;

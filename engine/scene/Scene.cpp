@@ -10,6 +10,12 @@ Scene::Scene() {
     // Room for the objects a busy frame destroys, so destroying allocates nothing.
     pendingDestroy_.reserve(256);
     flushing_.reserve(256);
+    // And for the trees a destroy marks and a delete walks, two deep (a delete from onDestroy).
+    marking_.reserve(256);
+    for (int depth = 0; depth < 2; ++depth) {
+        deleting_.push_back(std::make_unique<std::vector<Object*>>());
+        deleting_.back()->reserve(256);
+    }
 }
 
 Scene::~Scene() {

@@ -42,6 +42,7 @@ constexpr float kPageDelay = 0.6f;  // pages scale in; a tap before then may mis
 constexpr float kChooseTapEvery = 0.8f;
 constexpr float kLaneStep = 0.25f;
 constexpr int kMaxLanes = 64;
+constexpr std::size_t kTrackRoom = 1024;  // track objects a level has, at most, without growing
 constexpr float kBodyHalfWidth = 0.55f;
 constexpr float kShredderLoss = 12.f;
 constexpr float kZoneGain = 4.f;
@@ -100,6 +101,11 @@ void bot::update() {
 
 void bot::Reset() {
     loadSeen_ = engine::scene().loadCount();
+    // Room for a large level's track, so that neither collecting it nor gathering from it
+    // allocates in play.
+    track_.reserve(kTrackRoom);
+    volumes_.reserve(2 * kTrackRoom);
+    for (std::vector<Thing>* v : {&things_, &gathered_, &lastGathered_}) v->reserve(kTrackRoom);
     pageTimer_ = 0.f;
     aimTimer_ = 0.f;
     if (holding_) Release();
@@ -389,7 +395,7 @@ void bot::Collect(const engine::Object& level) {
 void bot::Gather(const engine::Object& level, float heroZ) {
     // Again for a new level, or when objects join or leave its top.
     if (!(trackOf_ == level.id()) || trackChildren_ != level.node().childCount()) Collect(level);
-    things_.clear();
+    gathered_.clear();
     for (const TrackObject& t : track_) {
         const engine::Component* c = t.c.get();
         if (!c || !c->object().activeInHierarchy()) continue;
@@ -404,8 +410,13 @@ void bot::Gather(const engine::Object& level, float heroZ) {
         if (!v || !v->isActiveAndEnabled()) continue;
         const engine::Aabb b = v->worldBounds();
         if (b.max.y < 0.f || b.max.z < heroZ - 0.6f || b.min.z > heroZ + lookAhead) continue;
-        things_.push_back({t.kind, b.min.x, b.max.x, b.min.z, b.max.z, c});
+        gathered_.push_back({t.kind, b.min.x, b.max.x, b.min.z, b.max.z, c});
     }
+    // Most frames see what the last one saw (the track stands still): the same list sorts the
+    // same way, ties included, so the sorted one is kept.
+    if (gathered_ == lastGathered_) return;
+    lastGathered_.swap(gathered_);
+    things_.assign(lastGathered_.begin(), lastGathered_.end());
     std::sort(things_.begin(), things_.end(),
               [](const Thing& a, const Thing& b) { return a.zMin < b.zMin; });
 }

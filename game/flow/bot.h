@@ -81,6 +81,7 @@ private:
         Kind kind;
         float xMin, xMax, zMin, zMax;
         const engine::Component* c;
+        bool operator==(const Thing&) const = default;
     };
     // A track object of the current level and the trigger volumes it may react with: its own,
     // or for a gate the first one in its children that is active at the time.
@@ -116,6 +117,9 @@ private:
     engine::Id trackOf_;  // the level object track_ was collected from
     std::size_t trackChildren_ = 0;
     std::vector<Thing> things_;
+    std::vector<Thing> gathered_;  // this frame's things in the track's order, before sorting
+    std::vector<Thing>
+        lastGathered_;  // and the last frame's: when they are the same, so is the sort
     int loadSeen_ = -1;
     float pageTimer_ = 0.f;
     float aimTimer_ = 0.f;

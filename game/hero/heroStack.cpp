@@ -432,6 +432,17 @@ void hero::MakeCopiesForLevel(int largest) {
     engine::tweens().reserve(engine::tweens().slotsInUse() + kTweensPerBanknot * want +
                              kTweensBesideBanknots);
     engine::tweens().reservePaths(want + kTweensBesideBanknots);  // banknotes fly one path each
+    engine::physics().reserveBodies(want);                        // a cut banknote falls as a body
+    for (banknotContainersSerialize& c : banknotsContainers) c.mySecondBanknots.reserve(want);
+    engine::routines().reserve(want + kTweensBesideBanknots);  // a stored banknote waits in one
+    // Those routines' frames are made here and kept for reuse, so a storage's first move of a
+    // tall stack allocates none.
+    if (!banknotsContainers.empty()) {
+        std::vector<engine::Routine> frames;
+        frames.reserve(levelTallest_);
+        for (std::size_t i = 0; i < levelTallest_; ++i)
+            frames.push_back(DelayStopMoveBank(0.f, engine::Ref<banknot>()));
+    }
     spareSeen_ = 0;
 }
 
