@@ -421,16 +421,24 @@ SoundRef Content::sound(const std::string& path, std::string* error) {
         if (error) *error = std::move(why);
         return nullptr;
     }
-    std::string bytes;
-    if (!fileExists(path) || !readWholeFile(root_ + "/" + path, bytes)) {
+    if (!fileExists(path)) {
         if (error) *error = "missing file " + path;
         return nullptr;
     }
-    std::string problem;
-    SoundRef s = pendingVorbis(std::move(bytes), path, problem);
+    std::string bytes, problem;
+    SoundRef s;
+    if (!readWholeFile(root_ + "/" + path, bytes))
+        problem = "it cannot be read";
+    else
+        s = pendingVorbis(std::move(bytes), path, problem);
     if (!s) {
-        if (error) *error = fmt::format("{}: {}", path, problem);
-        return nullptr;
+        // The check names it as an error; play goes on without that one sound.
+        if (validating()) {
+            if (error) *error = fmt::format("{}: {}", path, problem);
+            return nullptr;
+        }
+        warnUnusableSound(path, problem);
+        s = silentSound(path);
     }
     sounds_.emplace(path, s);
     return s;
