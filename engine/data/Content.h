@@ -97,6 +97,7 @@ public:
         std::uintmax_t templateModelBytes = std::uintmax_t{64} << 20;
     };
     const Limits& limits();
+    void readLimits();
     // A regular file at a content path that stays inside the content directory.
     bool fileExists(const std::string& path) const;
     // Why a content path is refused (empty when it is fine): one path rule for every reference,
