@@ -1,6 +1,8 @@
 #pragma once
 // The hero's private run-time state as the unit tests read and set it:
 // `(h->*heroInspector::nextPos)`. Game code reaches the hero only through its public surface.
+#include <utility>
+
 #include "game/hero/hero.h"
 
 struct heroInspector {
@@ -24,15 +26,22 @@ struct heroInspector {
     static constexpr auto transferStackNumb = &hero::transferStackNumb;
     static constexpr auto zFlyBendCoef = &hero::zFlyBendCoef;
     static constexpr auto zoneMoneyType = &hero::zoneMoneyType;
-    // Steps other components never call, for the tests that drive them one by one.
-    static constexpr auto ActivateEffectWithLerpPosition = &hero::ActivateEffectWithLerpPosition;
-    static constexpr auto ActivateEffectWithPosition = &hero::ActivateEffectWithPosition;
-    static constexpr auto AddBanknot = &hero::AddBanknot;
-    static constexpr auto DestroyBanknot = &hero::DestroyBanknot;
-    static constexpr auto EnterFlyZone = &hero::EnterFlyZone;
-    static constexpr auto HandUpdate = &hero::HandUpdate;
-    static constexpr auto ScaleBanknots = &hero::ScaleBanknots;
-    static constexpr auto SpawnFloatingNumber = &hero::SpawnFloatingNumber;
-    static constexpr auto SpendBanknotToLadder = &hero::SpendBanknotToLadder;
-    static constexpr auto StopCut = &hero::StopCut;
+    // Steps other components never call, for the tests that drive them one by one:
+    // heroInspector::AddBanknot(*h).
+#define HERO_STEP(name)                             \
+    template <class... A>                           \
+    static decltype(auto) name(hero& h, A&&... a) { \
+        return h.name(std::forward<A>(a)...);       \
+    }
+    HERO_STEP(ActivateEffectWithLerpPosition)
+    HERO_STEP(ActivateEffectWithPosition)
+    HERO_STEP(AddBanknot)
+    HERO_STEP(DestroyBanknot)
+    HERO_STEP(EnterFlyZone)
+    HERO_STEP(HandUpdate)
+    HERO_STEP(ScaleBanknots)
+    HERO_STEP(SpawnFloatingNumber)
+    HERO_STEP(SpendBanknotToLadder)
+    HERO_STEP(StopCut)
+#undef HERO_STEP
 };
