@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target of tests/fuzz for SECONDS each (default 60), several at a time,
-# seeded from content/ (models, sounds, templates and data assets) and tests/fuzz/seeds/ (save
+# seeded from content/ (models, cooked models, sounds, templates and data assets) and tests/fuzz/seeds/ (save
 # files, input scripts). What a target finds goes to build/fuzz/findings/<target>/ and fails the
 # run; the corpus each grows is kept in build/fuzz/corpus/<target>/ for the next run.
 #   tools/fuzz.sh 600          ten minutes a target
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(fuzz_glb fuzz_ogg fuzz_content fuzz_save fuzz_input)
+((${#targets[@]})) || targets=(fuzz_glb fuzz_cooked fuzz_ogg fuzz_content fuzz_save fuzz_input)
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: clang++ is not installed (tools/packages.txt lists it)"
@@ -26,6 +26,7 @@ fi
 seeds() {
     case $1 in
         fuzz_glb) find content -name '*.glb' ;;
+        fuzz_cooked) find content -name '*.glb.cooked' ;;
         fuzz_ogg) find content -name '*.ogg'; find tests/data/sounds -name '*.ogg' ;;
         fuzz_content) find content/templates content/data -name '*.json' ;;
         fuzz_save) find tests/fuzz/seeds/save -type f ;;

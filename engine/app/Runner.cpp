@@ -157,8 +157,13 @@ void Runner::configureAnalytics() {
     if (url.empty() && content_->fileExists(authored)) {
         std::vector<std::string> errors;
         Asset<AnalyticsSettings> s = content_->asset<AnalyticsSettings>(authored, &errors);
-        for (const auto& e : errors) logError(e);
-        if (s) url = s->url;
+        if (s)
+            url = s->url;
+        else  // the check names each fault; play says once that nothing leaves the device
+            logWarning(
+                fmt::format("ANALYTICS SETTINGS {} CANT BE USED ({}), EVENTS STAY ON THE "
+                            "DEVICE",
+                            authored, errors.empty() ? "it does not load" : errors[0]));
     }
     std::string error;
     if (!world_->services.configureDelivery(url, &error)) {

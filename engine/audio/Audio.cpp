@@ -46,6 +46,18 @@ void putLe(std::string& out, std::uint32_t v, int bytes) {
 
 }  // namespace
 
+// Beside the mixer, not the decoder: the decoder's file keeps its macros to itself.
+SoundRef silentSound(std::string name) {
+    auto s = std::make_shared<SoundData>();
+    s->name = std::move(name);
+    return s;
+}
+
+void warnUnusableSound(const std::string& name, const std::string& problem) {
+    logWarning(
+        fmt::format("SOUND FILE {} CANT BE USED ({}), PLAYING SILENCE INSTEAD", name, problem));
+}
+
 Audio::Audio() : device_(std::make_unique<AudioDevice>()) {}
 
 Audio::~Audio() = default;
@@ -72,7 +84,9 @@ void Audio::setDevice(std::unique_ptr<AudioDevice> device) {
 void Audio::add(SoundRef sound) {
     if (!sound || has(sound->name)) return;
     Known k;
-    if (!sound->pending()) {
+    if (sound->silent()) {
+        k.failed = true;  // named when it was read
+    } else if (!sound->pending()) {
         k.pcm = sound;
         k.length = {sound->rate, sound->samples.size()};
         k.timed = true;
@@ -82,7 +96,7 @@ void Audio::add(SoundRef sound) {
     }
     k.sound = std::move(sound);
     sounds_.push_back(std::move(k));
-    if (sounds_.back().pcm)
+    if (sounds_.back().pcm && !sounds_.back().failed)
         device_->upload(static_cast<int>(sounds_.size() - 1), *sounds_.back().pcm);
 }
 
@@ -98,7 +112,7 @@ bool Audio::prepare(int sound) {
     k.pcm = decodeSound(k.sound, error);
     if (!k.pcm) {
         k.failed = true;
-        logError(fmt::format("{}: {}", k.sound->name, error));
+        warnUnusableSound(k.sound->name, error);
         return false;
     }
     k.length = {k.pcm->rate, k.pcm->samples.size()};

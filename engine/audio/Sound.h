@@ -16,6 +16,8 @@ struct SoundData {
     std::vector<std::int16_t> samples;
     std::string encoded;  // a sound not decoded yet: its file's bytes (rate and samples empty)
     bool pending() const { return !encoded.empty(); }
+    // A sound whose file cannot be used: no samples and nothing to decode. It plays as silence.
+    bool silent() const { return !pending() && samples.empty(); }
     double seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / rate : 0.0; }
 };
 
@@ -39,6 +41,11 @@ std::string vorbisHeaderProblem(const std::string& bytes, VorbisHeader* out);
 SoundRef pendingVorbis(std::string bytes, std::string name, std::string& error);
 // The samples of a sound: the sound itself when it is decoded already.
 SoundRef decodeSound(const SoundRef& sound, std::string& error);
+
+// What play uses in place of a sound file it cannot use (unreadable, not Ogg Vorbis, or broken
+// deeper in), after one warning that names the file and the fault: a silent sound of that name.
+SoundRef silentSound(std::string name);
+void warnUnusableSound(const std::string& name, const std::string& problem);
 
 // How long a sound is without decoding it: its rate from the stream's first header and its
 // sample count from the granule position of its last page (which must end the file, end the

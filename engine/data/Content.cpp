@@ -290,16 +290,31 @@ std::string Content::texturePictureProblem(const std::string& path) const {
 const Content::Limits& Content::limits() {
     if (limitsLoaded_) return limits_;
     limitsLoaded_ = true;
-    if (!fileExists("limits.json")) return limits_;
+    readLimits();
+    // The check names each fault as an error; play says once what it goes on with.
+    if (!limitErrors_.empty() && !validating()) {
+        std::string problems;
+        for (const std::string& m : limitErrors_)
+            problems += (problems.empty() ? "" : "; ") + m.substr(m.find(": ") + 2);
+        logWarning(
+            fmt::format("CONTENT FILE limits.json CANT BE USED AS IT IS ({}), MODELS TAKE "
+                        "UP TO {} BYTES A FILE AND {} A SCENE OR TEMPLATE",
+                        problems, limits_.modelBytes, limits_.templateModelBytes));
+    }
+    return limits_;
+}
+
+void Content::readLimits() {
+    if (!fileExists("limits.json")) return;
     Json j;
     std::string problem;
     if (!readJson("limits.json", j, problem)) {
         limitErrors_.push_back("limits.json: " + problem);
-        return limits_;
+        return;
     }
     if (!j.is_object()) {
         limitErrors_.push_back("limits.json: not a JSON object");
-        return limits_;
+        return;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         std::uintmax_t* field = it.key() == "modelBytes"           ? &limits_.modelBytes
@@ -313,7 +328,7 @@ const Content::Limits& Content::limits() {
         else
             *field = it->get<std::uintmax_t>();
     }
-    return limits_;
+    return;
 }
 
 bool Content::loadMaterials(std::vector<std::string>& errors) {
@@ -421,16 +436,24 @@ SoundRef Content::sound(const std::string& path, std::string* error) {
         if (error) *error = std::move(why);
         return nullptr;
     }
-    std::string bytes;
-    if (!fileExists(path) || !readWholeFile(root_ + "/" + path, bytes)) {
+    if (!fileExists(path)) {
         if (error) *error = "missing file " + path;
         return nullptr;
     }
-    std::string problem;
-    SoundRef s = pendingVorbis(std::move(bytes), path, problem);
+    std::string bytes, problem;
+    SoundRef s;
+    if (!readWholeFile(root_ + "/" + path, bytes))
+        problem = "it cannot be read";
+    else
+        s = pendingVorbis(std::move(bytes), path, problem);
     if (!s) {
-        if (error) *error = fmt::format("{}: {}", path, problem);
-        return nullptr;
+        // The check names it as an error; play goes on without that one sound.
+        if (validating()) {
+            if (error) *error = fmt::format("{}: {}", path, problem);
+            return nullptr;
+        }
+        warnUnusableSound(path, problem);
+        s = silentSound(path);
     }
     sounds_.emplace(path, s);
     return s;

@@ -67,7 +67,9 @@ public:
     MaterialRef material(const std::string& name, std::vector<std::string>* errors = nullptr);
 
     // A sound file by content path, read once and shared (the mixer decodes it when it first needs
-    // it); null (with the reason) when it is missing or not an Ogg Vorbis file.
+    // it); null (with the reason) when it is missing or its path is refused. One that is there
+    // and cannot be used (unreadable, not Ogg Vorbis) is an error too in the check, and in play
+    // a silent sound, named in one warning.
     SoundRef sound(const std::string& path, std::string* error = nullptr);
     // A loadable file (a model, by its registered extension), read once and shared; null (and
     // "<path>: <problem>" in errors) when missing or broken.
@@ -95,6 +97,7 @@ public:
         std::uintmax_t templateModelBytes = std::uintmax_t{64} << 20;
     };
     const Limits& limits();
+    void readLimits();
     // A regular file at a content path that stays inside the content directory.
     bool fileExists(const std::string& path) const;
     // Why a content path is refused (empty when it is fine): one path rule for every reference,

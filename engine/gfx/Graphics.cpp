@@ -170,10 +170,16 @@ bool Graphics::loadFont(const std::string& path) {
 bool Graphics::loadBakedGlyphs() {
     const Content* content = Content::current();
     if (!content || !font_.loaded()) return false;
+    const std::string path = content->root() + "/" + kGlyphFile;
     std::string bytes, problem;
-    if (!readWholeFile(content->root() + "/" + kGlyphFile, bytes)) return false;
-    if (font_.loadBaked(bytes, problem)) return true;
-    logWarning("GFX GLYPH FILE " + std::string(kGlyphFile) + " NOT USED: " + problem);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
+    if (!readWholeFile(path, bytes))
+        problem = "it cannot be read";
+    else if (font_.loadBaked(bytes, problem))
+        return true;
+    logWarning("GFX GLYPH FILE " + std::string(kGlyphFile) + " NOT USED: " + problem +
+               ", GLYPHS ARE BAKED AS TEXT SHOWS THEM");
     return false;
 }
 

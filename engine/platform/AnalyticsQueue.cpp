@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 
@@ -123,7 +125,8 @@ bool AnalyticsQueue::open(const std::string& dir, std::string* error, std::size_
     maxSegments_ = std::max<std::size_t>(maxSegments, 2);
 
     const std::string installPath = dir_ + "/install";
-    install_ = readWhole(installPath).value_or("");
+    const std::optional<std::string> installText = readWhole(installPath);
+    install_ = installText.value_or("");
     while (!install_.empty() && (install_.back() == '\n' || install_.back() == ' '))
         install_.pop_back();
     if (!isInstallId(install_)) {
@@ -134,13 +137,23 @@ bool AnalyticsQueue::open(const std::string& dir, std::string* error, std::size_
             dir_.clear();
             return false;
         }
+        if (installText)
+            logWarning(
+                fmt::format("ANALYTICS INSTALL ID {} CANT BE USED (not 32 hex digits), "
+                            "A NEW ONE IS MADE",
+                            installPath));
     }
 
     // "segment offset seq": confirmed up to the offset in the segment, the last seq confirmed.
     unsigned long long seg = 0, off = 0, seq = 0;
     if (auto sent = readWhole(dir_ + "/sent"))
-        if (std::sscanf(sent->c_str(), "%llu %llu %llu", &seg, &off, &seq) != 3)
+        if (std::sscanf(sent->c_str(), "%llu %llu %llu", &seg, &off, &seq) != 3) {
             seg = off = seq = 0;
+            logWarning(
+                fmt::format("ANALYTICS SENT MARK {}/sent CANT BE USED (not \"<segment> "
+                            "<offset> <seq>\"), SENDING FROM THE OLDEST EVENT KEPT",
+                            dir_));
+        }
     sentSegment_ = std::max<std::uint64_t>(seg, 1);
     sentOffset_ = seg == 0 ? 0 : off;
     confirmedSeq_ = seq;

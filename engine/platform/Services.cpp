@@ -104,13 +104,25 @@ bool Services::configureDelivery(const std::string& url, std::string* error) {
     url_.clear();
     sharing_ = true;
     const std::string settings = Storage::join(storage_.directory(), kSharingFile);
-    if (storage_.exists(settings))
-        if (const auto text = storage_.read(settings)) {
-            const Json j = Json::parse(*text, nullptr, false);
-            if (j.is_object())
-                if (auto it = j.find("send"); it != j.end() && it->is_boolean())
-                    sharing_ = it->get<bool>();
-        }
+    // One that is there and cannot be used is named, with the choice played with instead.
+    std::string problem;
+    if (!storage_.exists(settings)) {
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(settings, ec)))
+            problem = "not a file";
+    } else if (const auto text = storage_.read(settings, &problem)) {
+        const Json j = Json::parse(*text, nullptr, false);
+        const auto it = j.is_object() ? j.find("send") : j.end();
+        if (!j.is_object())
+            problem = "not a JSON object";
+        else if (it != j.end() && it->is_boolean())
+            sharing_ = it->get<bool>();
+        else if (it != j.end())
+            problem = "\"send\" is not true or false";
+    }
+    if (!problem.empty())
+        logWarning(fmt::format("ANALYTICS SETTINGS {} CANT BE USED ({}), STATS {}", settings,
+                               problem, sharing_ ? "ON" : "OFF"));
     if (url.empty()) return true;
     std::string why;
     if (!AnalyticsSender::validUrl(url, &why)) {

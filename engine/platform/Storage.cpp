@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
 // Browser builds without threads write their saves at once (to the browser's file system, fast).
@@ -211,8 +212,12 @@ bool Storage::lockDirectory(std::string* error) {
     const std::string path = join(dir_, kLockFile);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     // A directory the game cannot write to saves nothing anyway: it plays on, and each save
-    // says that it failed.
-    if (fd < 0) return true;
+    // says that it failed. Something else in the lock's place leaves the directory unguarded.
+    if (fd < 0) {
+        logWarning(fmt::format("LOCK FILE {} CANT BE USED ({}), PLAYING WITHOUT THE LOCK", path,
+                               std::strerror(errno)));
+        return true;
+    }
     // Held until the process ends: the kernel lets it go however the game stops.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool taken = errno == EWOULDBLOCK;

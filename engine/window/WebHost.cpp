@@ -323,8 +323,13 @@ void loadDisplaySettings() {
     Content* content = Content::current();
     if (!content || !content->fileExists("data/display.json")) return;
     Asset<DisplaySettings> s = content->asset<DisplaySettings>("data/display.json", &errors);
-    for (const auto& e : errors) logError(e);
-    if (s) app->maxPixelRatio = std::max(1.f, s->maxPixelRatio);
+    if (s)
+        app->maxPixelRatio = std::max(1.f, s->maxPixelRatio);
+    else  // the check names each fault; the page says once what it draws at instead
+        logWarning(
+            fmt::format("DISPLAY SETTINGS data/display.json CANT BE USED ({}), DRAWING AT "
+                        "UP TO {} PIXELS PER CSS PIXEL",
+                        errors.empty() ? "it does not load" : errors[0], app->maxPixelRatio));
 }
 
 // What the browser kept of the save directory since the last visit.

@@ -251,8 +251,9 @@ TEST(AudioPendingTest, ASoundThatDoesNotDecodeIsNamedOnceAndStaysSilent) {
     EXPECT_FALSE(audio.play("sounds/bad.ogg"));
     const std::vector<std::string> log = Log::stopCapture();
     ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
-    EXPECT_EQ(log[0].rfind("E "), 0u);
-    EXPECT_NE(log[0].find(" sounds/bad.ogg: an Ogg page is damaged or cut short"),
+    EXPECT_EQ(log[0].rfind("W ", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find(" SOUND FILE sounds/bad.ogg CANT BE USED (an Ogg page is damaged or cut "
+                          "short), PLAYING SILENCE INSTEAD"),
               std::string::npos)
         << log[0];
 }

@@ -314,6 +314,59 @@ TEST(SoundAudioOut, TheSameRunWritesTheSameWaveFile) {
     EXPECT_NE(first.find_first_not_of('\0', 44), std::string::npos);
 }
 
+// A sound file that cannot be used plays as silence: the level loads and plays, and each such
+// file is named in one warning however often its event sounds (the check names them as errors,
+// below).
+TEST_F(SoundTest, ABrokenSoundFilePlaysSilentlyAndIsNamedOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(dataDir) / "content";
+    fs::copy(STACKRUN_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
+    const std::string good = dir / "sounds/pickup.ogg";
+    std::ifstream in(good, std::ios::binary);
+    std::string head(58, '\0');
+    in.read(head.data(), 58);
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {"sounds/cut.ogg", "not a sound at all", "not an Ogg Vorbis sound"},
+        // Only decoding finds this one: its first header is sound.
+        {"sounds/pickup.ogg", head + std::string(200, 'U'), "an Ogg page is damaged or cut short"},
+        {"sounds/music/meadowIntro.ogg", "", "not an Ogg Vorbis sound"},
+    };
+    for (const auto& c : cases) std::ofstream(dir / c.file, std::ios::binary) << c.bytes;
+    content = std::make_unique<engine::Content>(dir.string());
+    engine::Content::setCurrent(content.get());
+    audio().startCapture();  // the mix decodes what it plays
+    engine::Log::startCapture();
+    loadMain();
+    for (int i = 0; i < 3; ++i) {
+        sound().Play("cut");
+        sound().PlayPickup();
+        frames(30);
+    }
+    tapStart();
+    frames(120);
+    const std::vector<std::string> log = engine::Log::stopCapture();
+    EXPECT_EQ(count("cut"), 0);
+    EXPECT_EQ(count("pickup"), 0) << "the mix found its samples broken as it first played";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string warning = fmt::format(
+            "SOUND FILE {} CANT BE USED ({}), PLAYING SILENCE INSTEAD", c.file, c.problem);
+        int seen = 0;
+        for (const std::string& line : log)
+            if (line.find(c.file) != std::string::npos) {
+                ++seen;
+                EXPECT_EQ(line.rfind("W ", 0), 0u) << line;
+                EXPECT_NE(line.find(warning), std::string::npos) << line;
+            }
+        EXPECT_EQ(seen, 1) << ::testing::PrintToString(log);
+    }
+    EXPECT_TRUE(musicPlays()) << "the theme's other sections play";
+}
+
 // ---- --validate ------------------------------------------------------------------------------
 
 TEST(SoundBankContent, AMissingOrBrokenSoundFileIsANamedValidateError) {
