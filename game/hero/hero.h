@@ -306,7 +306,6 @@ private:
     TurnMemo turnMemo_;
     glm::quat TurnedBy(const glm::quat& r, const glm::vec3& eulerBy);  // heroStack.cpp
 
-
     // The bend curve's share at each height of a stack leaning with the steering, for one
     // divisor and curve (heroBend.cpp): the main stack's and the second stacks'.
     LeanShares leanMain_, leanSecond_;
