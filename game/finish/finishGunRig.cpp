@@ -11,6 +11,7 @@
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
+#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 
 namespace {
@@ -69,12 +70,18 @@ void finishGunRig::AimPitch(glm::vec2 drag) {
     camParent->setLocalEuler(e);
 }
 
-bool finishGunRig::CastFromGun(engine::RayHit& hit) const {
+bool finishGunRig::Shoot(engine::RayHit& hit) const {
     const engine::Object* gun = weaponObj.get();
     if (!gun) return false;
     const engine::Node& n = gun->node();
-    return engine::physics().raycast(n.position(), -n.right(), kDefaultRayLayers, hit) &&
-           hit.object;
+    if (engine::physics().raycast(n.position(), -n.right(), kDefaultRayLayers, hit) && hit.object)
+        return true;
+    ShotSound(false);
+    return false;
+}
+
+void finishGunRig::ShotSound(bool onTarget) {
+    if (soundManager* sound = soundManager::Instance.get()) sound->GunFire(onTarget);
 }
 
 // ---- The end ----------------------------------------------------------------------------------

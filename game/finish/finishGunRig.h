@@ -49,8 +49,10 @@ protected:
     // The body's yaw and the camera point's pitch, from the drag's offset in screen pixels.
     void AimYaw(glm::vec2 drag);
     void AimPitch(glm::vec2 drag);
-    // False when there is no gun or its ray hits nothing.
-    bool CastFromGun(engine::RayHit& hit) const;
+    // Fires the gun's ray: false when there is no gun or the ray hits nothing, which sounds as a
+    // miss; a hit sounds as the finish tells (ShotSound) once it knows what was hit.
+    bool Shoot(engine::RayHit& hit) const;
+    static void ShotSound(bool onTarget);
     void SetEmission(bool on);
 
     template <class Item>

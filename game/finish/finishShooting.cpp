@@ -13,7 +13,6 @@
 #include "game/finish/finishItemCollider.h"
 #include "game/flow/levelResultsUI.h"
 #include "game/flow/playerManager.h"
-#include "game/flow/soundManager.h"
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
@@ -147,16 +146,14 @@ void finishShooting::TouchUpdate(glm::vec2 drag) {
 void finishShooting::SendRaycast() {
     if (!weaponObj) return;
     engine::RayHit hit;
-    soundManager* sound = soundManager::Instance.get();
-    if (!CastFromGun(hit)) {
-        if (sound) sound->GunFire(false);
+    if (!Shoot(hit)) {
         MissAll();
         return;
     }
     if (sightObj) sightObj->node().setPosition(hit.point + glm::vec3(0.f, 0.f, -kSightBack));
     const finishItemCollider* c = hit.object->get<finishItemCollider>();
     const bool onTarget = hit.object->layer() == collisionLayers::rangeTarget && c;
-    if (sound) sound->GunFire(onTarget);
+    ShotSound(onTarget);
     if (!onTarget) {
         MissAll();
         return;

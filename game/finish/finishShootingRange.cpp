@@ -6,7 +6,6 @@
 #include "engine/look/Renderer.h"
 #include "game/finish/finishDisplay.h"
 #include "game/flow/levelResultsUI.h"
-#include "game/flow/soundManager.h"
 #include "game/track/collisionLayers.h"
 
 namespace {
@@ -60,15 +59,12 @@ void finishShootingRange::TouchUpdate(glm::vec2 drag) {
 void finishShootingRange::SendRaycast() {
     if (!weaponObj) return;
     engine::RayHit hit;
-    soundManager* sound = soundManager::Instance.get();
-    if (!CastFromGun(hit)) {
-        if (sound) sound->GunFire(false);
+    if (!Shoot(hit)) {
         ColorMarker(false);
         return;
     }
-    if (sound)
-        sound->GunFire(hit.object->layer() == collisionLayers::rangeItem ||
-                       hit.object->layer() == collisionLayers::rangeTarget);
+    ShotSound(hit.object->layer() == collisionLayers::rangeItem ||
+              hit.object->layer() == collisionLayers::rangeTarget);
     if (hit.object->layer() == collisionLayers::rangeItem) {
         engine::logInfo("SHOOTING AT {}", hit.object->name());
         if (const finishItemCollider* c = hit.object->get<finishItemCollider>())
