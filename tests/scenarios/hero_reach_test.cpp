@@ -118,7 +118,7 @@ const Situation kSituations[] = {
          t.tapStart();
          settle(t);
          t.theHero().SetState(hero::State::fly);  // as a jump pad does
-         (t.theHero().*heroInspector::EnterFlyZone)();
+         heroInspector::EnterFlyZone(t.theHero());
          settle(t);
      },
      {},

@@ -1,6 +1,8 @@
 #pragma once
 // The hero's private run-time state as the unit tests read and set it:
 // `(h->*heroInspector::nextPos)`. Game code reaches the hero only through its public surface.
+#include <utility>
+
 #include "game/hero/hero.h"
 
 struct heroInspector {
@@ -24,15 +26,29 @@ struct heroInspector {
     static constexpr auto transferStackNumb = &hero::transferStackNumb;
     static constexpr auto zFlyBendCoef = &hero::zFlyBendCoef;
     static constexpr auto zoneMoneyType = &hero::zoneMoneyType;
-    // Steps other components never call, for the tests that drive them one by one.
-    static constexpr auto ActivateEffectWithLerpPosition = &hero::ActivateEffectWithLerpPosition;
-    static constexpr auto ActivateEffectWithPosition = &hero::ActivateEffectWithPosition;
-    static constexpr auto AddBanknot = &hero::AddBanknot;
-    static constexpr auto DestroyBanknot = &hero::DestroyBanknot;
-    static constexpr auto EnterFlyZone = &hero::EnterFlyZone;
-    static constexpr auto HandUpdate = &hero::HandUpdate;
-    static constexpr auto ScaleBanknots = &hero::ScaleBanknots;
-    static constexpr auto SpawnFloatingNumber = &hero::SpawnFloatingNumber;
-    static constexpr auto SpendBanknotToLadder = &hero::SpendBanknotToLadder;
-    static constexpr auto StopCut = &hero::StopCut;
+    // Steps other components never call, for the tests that drive them one by one:
+    // `heroInspector::AddBanknot(*h)`. Plain calls, not member pointers like the fields: g++ 12
+    // with -fsanitize=undefined at -O0 calls through a member function pointer on `this->h`
+    // without loading the object first.
+    static void AddBanknot(hero& h) { h.AddBanknot(); }
+    static void DestroyBanknot(hero& h) { h.DestroyBanknot(); }
+    static void StopCut(hero& h) { h.StopCut(); }
+    static void HandUpdate(hero& h) { h.HandUpdate(); }
+    static void EnterFlyZone(hero& h) { h.EnterFlyZone(); }
+    static void SpawnFloatingNumber(hero& h, bool reduce) { h.SpawnFloatingNumber(reduce); }
+    static void SpendBanknotToLadder(hero& h, glm::vec3 p, glm::quat r) {
+        h.SpendBanknotToLadder(p, r);
+    }
+    static engine::Routine ScaleBanknots(hero& h, float time, float scale) {
+        return h.ScaleBanknots(time, scale);
+    }
+    static engine::Routine ActivateEffectWithPosition(hero& h, float time,
+                                                      engine::Ref<engine::Object> effect) {
+        return h.ActivateEffectWithPosition(time, std::move(effect));
+    }
+    static engine::Routine ActivateEffectWithLerpPosition(hero& h, float time,
+                                                          engine::Ref<engine::Object> effect,
+                                                          glm::vec3 from, glm::vec3 to) {
+        return h.ActivateEffectWithLerpPosition(time, std::move(effect), from, to);
+    }
 };

@@ -61,8 +61,8 @@ TEST_F(Results, ALossShakesFlashesRedKeepsThePopAndTellsWhatWasLost) {
     hero& h = theHero();
     const int peak = h.count();
     engine::Node& camera = *gameManager::Instance->_camParent->node().child(0);
-    (h.*
-     heroInspector::SpawnFloatingNumber)(true);  // the red number of the cut that emptied the stack
+    heroInspector::SpawnFloatingNumber(h,
+                                       true);  // the red number of the cut that emptied the stack
     std::vector<numberPrefab*> pops;
     h.object().getAllInChildren<numberPrefab>(pops);
     ASSERT_FALSE(pops.empty());

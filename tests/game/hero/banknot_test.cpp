@@ -157,7 +157,7 @@ TEST_F(BanknotMotionTest, DestroyedBanknotesDropTheirPendingWork) {
         note(i).MakeCurrencyVisualChange(dollarMat, 0.f, 1.f);
         note(i).DelayDestroy(0.5f);
     }
-    h->startRoutine((h->*heroInspector::ScaleBanknots)(0.7f, 1.4f));
+    h->startRoutine(heroInspector::ScaleBanknots(*h, 0.7f, 1.4f));
     frames(3);
     for (auto& r : h->myBanknots) engine::scene().destroy(r->object());
     frames(120);  // nothing touches the dead banknotes (the sanitizer would tell)

@@ -95,9 +95,9 @@ TEST_F(TrackFixture, CountryZoneFeedsItsCurrencyAndDrainsAnotherWithoutResetting
 TEST_F(TrackFixture, EffectAtTheStackTopStaysWhereTheStackTopWasWhenItStarted) {
     prepare(10);
     engine::Ref<engine::Object> fx = h->multEffectObj;
-    h->startRoutine((h->*heroInspector::ActivateEffectWithPosition)(1.f, fx));
+    h->startRoutine(heroInspector::ActivateEffectWithPosition(*h, 1.f, fx));
     EXPECT_TRUE(fx->activeSelf());
-    (h->*heroInspector::AddBanknot)();
+    heroInspector::AddBanknot(*h);
     frames(30);
     EXPECT_TRUE(vecNear(fx->node().localPosition(), h->slot(10)));
     frames(31);
@@ -108,7 +108,7 @@ TEST_F(TrackFixture, EffectLerpWithEqualEndsStaysStillForItsTime) {
     prepare(3);
     engine::Ref<engine::Object> fx = h->handEffectObj;
     const glm::vec3 p{1.5f, 1.2f, -4.f};
-    h->startRoutine((h->*heroInspector::ActivateEffectWithLerpPosition)(1.f, fx, p, p));
+    h->startRoutine(heroInspector::ActivateEffectWithLerpPosition(*h, 1.f, fx, p, p));
     for (int i = 0; i < 59; ++i) {
         frames(1);
         ASSERT_TRUE(fx->activeSelf()) << i;

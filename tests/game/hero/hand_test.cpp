@@ -60,7 +60,7 @@ TEST_F(HandTest, RoundsRiseWithEachFilledContainerAndStayWhenOneComesBack) {
     EXPECT_EQ(hand->handRender->material, dirt);
     EXPECT_LT(hand->progFillImage->fillAmount, 0.01f);  // from 0, one frame towards 100 / 800
 
-    (h->*heroInspector::AddBanknot)();  // 101: container 0 fills
+    heroInspector::AddBanknot(*h);  // 101: container 0 fills
     frames(7);
     EXPECT_EQ(hand->curRound, 1);
     EXPECT_TRUE(shows(1));
@@ -77,15 +77,14 @@ TEST_F(HandTest, RoundsRiseWithEachFilledContainerAndStayWhenOneComesBack) {
     frames(20);
     EXPECT_FALSE(h->handEffectObj->activeSelf());
 
-    for (int i = 0; i < 81; ++i) (h->*heroInspector::AddBanknot)();  // 101 again: container 1 fills
+    for (int i = 0; i < 81; ++i) heroInspector::AddBanknot(*h);  // 101 again: container 1 fills
     frames(7);
     EXPECT_EQ(hand->curRound, 2);
     EXPECT_TRUE(shows(2));
     EXPECT_EQ(hand->stateText->text, "TYCOON");
     frames(60);
 
-    for (int i = 0; i < 11; ++i)
-        (h->*heroInspector::DestroyBanknot)();  // 9: container 1 comes back
+    for (int i = 0; i < 11; ++i) heroInspector::DestroyBanknot(*h);  // 9: container 1 comes back
     frames(30);
     EXPECT_EQ(h->banknotsContainers[1].mySecondBanknots.size(), 0u);
     EXPECT_EQ(hand->curRound, 2);
@@ -103,7 +102,7 @@ TEST_F(HandTest, TheFillTendsToTheStacksShareOfEightHundredFromThreeHundredWithS
     prepare(400);
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.count << (c.storage ? " with storage" : ""));
-        while (h->count() < c.count) (h->*heroInspector::AddBanknot)();
+        while (h->count() < c.count) heroInspector::AddBanknot(*h);
         (h->*heroInspector::severalStacks) = c.storage;
         frames(1);
         EXPECT_FLOAT_EQ(hand->prog, c.want);

@@ -183,7 +183,7 @@ TEST_F(HeroStackTest, CutsLogAndDropTheCutBanknotes) {
     engine::Log::startCapture();
     h->CutMyStack(5);
     EXPECT_TRUE(engine::Log::contains("Cut My Stack / all 10 treshold 5 raz 4"));
-    (h->*heroInspector::StopCut)();
+    heroInspector::StopCut(*h);
     h->CutRangeStack(1, 2);
     EXPECT_TRUE(engine::Log::contains("Cut My Stack / all 6 treshold 1 raz 2"));
     engine::Log::stopCapture();
@@ -250,7 +250,7 @@ TEST_F(HeroStackTest, CutLockHolders) {
     EXPECT_EQ(h->count(), 16);
     frames(120);
     EXPECT_TRUE(h->alreadyInCut);  // until the hero leaves the height obstacle
-    (h->*heroInspector::StopCut)();
+    heroInspector::StopCut(*h);
 
     h->CutRangeStack(0, 2);
     frames(59);
@@ -351,21 +351,21 @@ TEST_F(HeroStackTest, CountLabelClimbsWithTheStackButNotBelowItsFloor) {
     EXPECT_TRUE(vecNear(h->textObj->node().localPosition(), {0.f, 1.4f, -1.7f}));
 
     h->textObj->node().setLocalPosition(glm::vec3(0.f));
-    for (int i = 0; i < 5; ++i) (h->*heroInspector::AddBanknot)();
+    for (int i = 0; i < 5; ++i) heroInspector::AddBanknot(*h);
     frames(1);
     EXPECT_TRUE(vecNear(h->textObj->node().localPosition(), glm::vec3(0.f, 1.4f, -1.7f) / 12.f));
     frames(300);
     EXPECT_EQ(h->myCountText->text, "5");
     EXPECT_TRUE(vecNear(h->textObj->node().localPosition(), {0.f, 1.4f, -1.7f}));
 
-    for (int i = 0; i < 15; ++i) (h->*heroInspector::AddBanknot)();
+    for (int i = 0; i < 15; ++i) heroInspector::AddBanknot(*h);
     frames(300);
     EXPECT_TRUE(vecNear(h->textObj->node().localPosition(), {0.f, 2.f, -1.7f}));
 }
 
 TEST_F(HeroStackTest, SingleAddTakesTheCurrencyAndSitsOnTop) {
     prepare(2);
-    (h->*heroInspector::AddBanknot)();
+    heroInspector::AddBanknot(*h);
     ASSERT_EQ(h->count(), 3);
     EXPECT_EQ(note(2).myStackNumb, 2);
     EXPECT_TRUE(vecNear(note(2).node().localPosition(), {0.f, 0.2f, 0.f}));
@@ -378,7 +378,7 @@ TEST_F(HeroStackTest, SingleRemovalTakesTheBottom) {
     prepare(3);
     banknot* b1 = &note(1);
     banknot* b2 = &note(2);
-    (h->*heroInspector::DestroyBanknot)();
+    heroInspector::DestroyBanknot(*h);
     ASSERT_EQ(h->count(), 2);
     EXPECT_EQ(&note(0), b1);
     EXPECT_EQ(b1->myStackNumb, 0);
@@ -390,7 +390,7 @@ TEST_F(HeroStackTest, SingleRemovalTakesTheBottom) {
     // In a currency zone the count drops and the bottom banknote stays drawn at slot 0.
     h->inCountryZone = true;
     const engine::Handle<engine::Object> first(&note(0).object()), second(&note(1).object());
-    (h->*heroInspector::DestroyBanknot)();
+    heroInspector::DestroyBanknot(*h);
     frames(1);
     EXPECT_EQ(h->count(), 1);
     ASSERT_TRUE(first);
@@ -402,30 +402,30 @@ TEST_F(HeroStackTest, SingleRemovalTakesTheBottom) {
 TEST_F(HeroStackTest, SingleAddAndRemovalWaitForTheCurrencyFlip) {
     prepare(3);
     h->inCarusel = true;
-    (h->*heroInspector::AddBanknot)();
-    (h->*heroInspector::DestroyBanknot)();
+    heroInspector::AddBanknot(*h);
+    heroInspector::DestroyBanknot(*h);
     EXPECT_EQ(h->count(), 3);
     h->inCarusel = false;
     h->myBanknots.clear();
-    (h->*heroInspector::DestroyBanknot)();  // an empty stack: nothing but the hand update
+    heroInspector::DestroyBanknot(*h);  // an empty stack: nothing but the hand update
     EXPECT_EQ(h->count(), 0);
 }
 
 TEST_F(HeroStackTest, HandOpensBelowNinetyBanknotes) {
     prepare(89);
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 1);
-    (h->*heroInspector::AddBanknot)();
+    heroInspector::AddBanknot(*h);
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 0);
-    (h->*heroInspector::DestroyBanknot)();
+    heroInspector::DestroyBanknot(*h);
     (h->*heroInspector::severalStacks) = true;
-    (h->*heroInspector::HandUpdate)();
+    heroInspector::HandUpdate(*h);
     EXPECT_EQ(h->myHandAnim->getInteger("animInt"), 0);
 }
 
 TEST_F(HeroStackTest, SquashAndStretchWidensAndComesBackToExactlyOne) {
     prepare(4);
     h->startRoutine(
-        (h->*heroInspector::ScaleBanknots)(0.7f, 1.4f));  // the first step counts one frame
+        heroInspector::ScaleBanknots(*h, 0.7f, 1.4f));  // the first step counts one frame
     frames(20);
     EXPECT_NEAR(note(0).node().localScale().x, 1.2f, 1e-4f);
     EXPECT_FLOAT_EQ(note(3).node().localScale().y, 1.f);

@@ -29,10 +29,10 @@ struct StorageTest : HeroFixture {
     }
     std::size_t stored(int i) { return container(i).mySecondBanknots.size(); }
     void add(int n) {
-        for (int i = 0; i < n; ++i) (h->*heroInspector::AddBanknot)();
+        for (int i = 0; i < n; ++i) heroInspector::AddBanknot(*h);
     }
     void remove(int n) {
-        for (int i = 0; i < n; ++i) (h->*heroInspector::DestroyBanknot)();
+        for (int i = 0; i < n; ++i) heroInspector::DestroyBanknot(*h);
     }
     float handZ() const { return h->myHand->node().localPosition().z; }
 

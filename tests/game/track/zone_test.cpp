@@ -114,7 +114,7 @@ TEST_F(TrackFixture, FinishGateOpensOnlyForAStackThatReachesItOnEntry) {
     lm->finishBanknotsCount = 15;
     putHero({0.f, 0.f, 10.f});
     EXPECT_FALSE(g.alreadyActive);
-    (h->*heroInspector::AddBanknot)();
+    heroInspector::AddBanknot(*h);
     frames(5);
     EXPECT_FALSE(g.alreadyActive) << "only an entry is tested";
     removeHero();
