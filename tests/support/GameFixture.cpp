@@ -9,6 +9,7 @@
 
 #include "engine/app/EngineTypes.h"
 #include "engine/core/Random.h"
+#include "engine/scene/Handle.h"
 #include "engine/ui/Widget.h"
 #include "game/GameTypes.h"
 #include "game/flow/GameSetup.h"
@@ -34,6 +35,9 @@ GameFixture::GameFixture() {
     game::registerGameTypes();
     game::clearForcedLevel();
     engine::Random::seed(1);
+    // Identities go out as in a fresh process, so equal trigger calls come in the same order
+    // whatever the tests before this one made.
+    engine::Registry::renumberFree();
     dataDir = freshDataDir();
     content = std::make_unique<engine::Content>(STACKRUN_SOURCE_DIR "/content");
     engine::Content::setCurrent(content.get());
