@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/look/Renderer.h"
+#include "engine/scene/SceneContext.h"
 #include "game/camera/myHighlightController.h"
 #include "game/finish/finishDisplay.h"
 #include "game/finish/finishGirlAnim.h"

@@ -1,9 +1,10 @@
 #include "game/finish/finishShootingRange.h"
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/look/Renderer.h"
+#include "engine/scene/SceneContext.h"
 #include "game/finish/finishDisplay.h"
 #include "game/flow/levelResultsUI.h"
 #include "game/track/collisionLayers.h"
