@@ -170,6 +170,10 @@ public:
     explicit Reflector(TypeInfo& info) : info_(info) {}
     template <class F>
     Reflector& field(const char* name, F T::*member);
+    // A field T has from a base class it derives from (a member pointer names the class that
+    // declares the member, so the one above does not take it).
+    template <class F, class B>
+    Reflector& field(const char* name, F B::*member);
     // The field just declared must be above 0 (see FieldInfo::abovezero).
     template <class F>
     Reflector& positive(F T::*member);
@@ -187,6 +191,9 @@ public:
     Reflector& op(const char* name, R (T::*fn)(const std::string&));
     template <class R>
     Reflector& op(const char* name, R (T::*fn)(Object*));
+    // An operation T has from a base class, with one of the arguments above.
+    template <class R, class B, class... A>
+    Reflector& op(const char* name, R (B::*fn)(A...));
 
 private:
     using Invoke = void (*)(void* self, const OpArg& arg, const MethodBytes& method);
@@ -399,6 +406,14 @@ Reflector<T>& Reflector<T>::field(const char* name, F T::*member) {
 }
 
 template <class T>
+template <class F, class B>
+Reflector<T>& Reflector<T>::field(const char* name, F B::*member) {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>,
+                  "Reflector<T>::field: the member must be T's or a base class's of T");
+    return field(name, static_cast<F T::*>(member));
+}
+
+template <class T>
 template <class F>
 Reflector<T>& Reflector<T>::positive(F T::*member) {
     static_assert(std::is_arithmetic_v<F>, "only numbers can be required above 0");
@@ -480,7 +495,39 @@ Reflector<T>& Reflector<T>::op(const char* name, R (T::*fn)(Object*)) {
 }
 
 template <class T>
+template <class R, class B, class... A>
+Reflector<T>& Reflector<T>::op(const char* name, R (B::*fn)(A...)) {
+    // T's own operations of the kinds a hook can call take the overloads above; what reaches
+    // this one is a base class's operation, or an argument a hook cannot give.
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>,
+                  "Reflector<T>::op: the operation must be T's or a base class's of T, and take "
+                  "nothing, a bool, an int, a float, a string or an Object*");
+    return op(name, static_cast<R (T::*)(A...)>(fn));
+}
+
+// Whether T declares or inherits a member named `reflect`, whatever its access: in a class
+// deriving from T and from a probe that has one, the name is then ambiguous.
+namespace reflectDetail {
+struct Probe {
+    static void reflect(int);
+};
+template <class T>
+struct Lookup : T, Probe {};
+template <class T>
+concept probeOnly = requires {
+    Lookup<T>::reflect(0);
+};
+}  // namespace reflectDetail
+template <class T>
+inline constexpr bool declaresReflect = !reflectDetail::probeOnly<T>;
+
+template <class T>
 const TypeInfo& Types::component() {
+    // A reflect the registration cannot reach would register the type with no fields, and every
+    // authored field would then be reported unknown.
+    static_assert(
+        !declaresReflect<T> || requires(Reflector<T> & r) { T::reflect(r); },
+        "Types::component<T>: T::reflect must be public");
     if constexpr (requires(Reflector<T> & r) { T::reflect(r); })
         return component<T>(&T::reflect);
     else
@@ -525,6 +572,9 @@ const TypeInfo& Types::record() {
     info.makeShared = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
     if constexpr (requires(const T& t) { t.problems(); })
         info.problems = [](const void* p) { return static_cast<const T*>(p)->problems(); };
+    static_assert(
+        !declaresReflect<T> || requires(Reflector<T> & rr) { T::reflect(rr); },
+        "Types::record<T>: T::reflect must be public");
     Reflector<T> r(info);
     if constexpr (requires(Reflector<T> & rr) { T::reflect(rr); }) T::reflect(r);
     return info;

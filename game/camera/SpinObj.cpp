@@ -2,7 +2,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/app/World.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneContext.h"
 
 void SpinObj::update() {
     if (!engine::input().keyHeld("R")) return;

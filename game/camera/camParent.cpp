@@ -3,10 +3,12 @@
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/look/Camera.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/finish/branchFinish.h"
 #include "game/finish/finishChoosePoint.h"
 #include "game/finish/finishShooting.h"

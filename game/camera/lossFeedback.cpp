@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneContext.h"
 #include "game/camera/camParent.h"
 #include "game/camera/numberPrefab.h"
 #include "game/flow/gameManager.h"

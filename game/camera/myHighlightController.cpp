@@ -2,10 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneContext.h"
 
 namespace {
 

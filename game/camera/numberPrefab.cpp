@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 namespace {
 constexpr float kLife = 5.f;

@@ -1,6 +1,8 @@
 #include "game/camera/oneShot.h"
 
-#include "engine/app/World.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 void oneShot::update() {
     timer += engine::time().deltaTime;

@@ -2,7 +2,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/app/World.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 namespace {
 

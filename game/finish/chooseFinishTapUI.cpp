@@ -4,8 +4,11 @@
 
 #include <cmath>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/flow/soundManager.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "game/finish/chooseFinishTrigger.h"
 
-#include "engine/app/World.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/camera/camParent.h"
 #include "game/finish/finishChoosePoint.h"
 #include "game/flow/gameManager.h"

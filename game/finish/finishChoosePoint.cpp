@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneContext.h"
 #include "game/camera/camParent.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/uiManager.h"

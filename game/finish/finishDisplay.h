@@ -1,22 +1,17 @@
 #pragma once
 // Small shared steps of the two shooting finishes: null-safe writes to the widgets, objects and
-// animators they drive, the sight's colours, the layers their ray sees and taking the drag.
+// animators they drive, the sight's colours, the aim's ranges and the layers their ray sees.
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "engine/anim/Animator.h"
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
 #include "engine/data/Color.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Widgets.h"
-#include "game/flow/gameManager.h"
-#include "game/flow/inputManager.h"
-#include "game/flow/levelManager.h"
-#include "game/hero/hero.h"
 
 namespace finishDisplay {
 
@@ -44,31 +39,6 @@ inline void setFill(const engine::Ref<engine::FillImage>& image, float v) {
 
 inline void setAnimInt(const engine::Ref<engine::Animator>& anim, int v) {
     if (engine::Animator* a = anim.get()) a->setInteger("animInt", v);
-}
-
-// The gun fires along its local -x; false when there is no gun or the ray hits nothing.
-inline bool castFromGun(const engine::Ref<engine::Object>& weapon, engine::RayHit& hit) {
-    const engine::Object* gun = weapon.get();
-    if (!gun) return false;
-    const engine::Node& n = gun->node();
-    return engine::physics().raycast(n.position(), -n.right(), kDefaultRayLayers, hit) &&
-           hit.object;
-}
-
-// A shooting finish takes the drag: its money particles take the hero's currency and the touch
-// events reach it from now on.
-template <class Finish>
-void takeControl(Finish& f) {
-    const hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr;
-    if (f.moneyParticle && h && levelManager::Instance)
-        f.moneyParticle->material =
-            levelManager::Instance->GetMoneyPackage(h->myMoneyState).particleMaterial;
-    inputManager& in = *inputManager::Instance;
-    in.OnStartTouch.template subscribe<Finish, &Finish::StartTouch>(&f);
-    in.OnShooterTouch.template subscribe<Finish, &Finish::TouchUpdate>(&f);
-    in.OnStopTouch.template subscribe<Finish, &Finish::StopTouch>(&f);
-    f.underControl = true;
-    if (f.armorText) f.armorText->object().setActive(true);
 }
 
 }  // namespace finishDisplay

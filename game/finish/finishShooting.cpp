@@ -1,21 +1,17 @@
 #include "game/finish/finishShooting.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/look/Renderer.h"
+#include "engine/scene/SceneContext.h"
 #include "game/camera/myHighlightController.h"
 #include "game/finish/finishDisplay.h"
 #include "game/finish/finishGirlAnim.h"
 #include "game/finish/finishItemCollider.h"
-#include "game/flow/gameManager.h"
-#include "game/flow/inputManager.h"
-#include "game/flow/levelManager.h"
 #include "game/flow/levelResultsUI.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/soundManager.h"
@@ -115,46 +111,21 @@ void finishShooting::Init() {
     if (camParent) startXEul = camParent->localEuler().x;
 }
 
-void finishShooting::StartControl() {
-    takeControl(*this);
-}
-
 // ---- Aiming -----------------------------------------------------------------------------------
-
-void finishShooting::StartTouch() {
-    if (!underControl) return;
-    if (capsuleHero) startYEul = capsuleHero->euler().y;
-    if (camParent) startXEul = camParent->localEuler().x;
-    SetEmission(true);
-}
 
 void finishShooting::TouchUpdate(glm::vec2 drag) {
     if (!underControl) return;
     if (moneyParticle && !moneyParticle->isEmitting()) SetEmission(true);
-    const glm::vec2 screen = engine::input().screenSize();
-    const float w = static_cast<float>(static_cast<int>(screen.x) / 2);
-    const float hh = static_cast<float>(static_cast<int>(screen.y) / 2);
-    if (camParent) {
-        glm::vec3 e = camParent->localEuler();
-        e.x = engine::lerp(startXEul + kPitchRange, startXEul - kPitchRange,
-                           engine::inverseLerp(-hh, hh, drag.y));
-        camParent->setLocalEuler(e);
-    }
-    if (capsuleHero) {
-        const engine::Animator* girl = myItems.empty() ? nullptr : myItems.front().myAnim.get();
-        if (lookAtGirl) {
-            if (girl) {
-                const glm::vec3 to = girl->node().position() - capsuleHero->position();
-                if (glm::length(to) > 0.f)
-                    capsuleHero->setRotation(
-                        glm::quatLookAtLH(glm::normalize(to), glm::vec3(0.f, 1.f, 0.f)));
-            }
-        } else {
-            glm::vec3 e = capsuleHero->euler();
-            e.y = engine::lerp(startYEul - kYawRange, startYEul + kYawRange,
-                               engine::inverseLerp(-w, w, drag.x));
-            capsuleHero->setEuler(e);
-        }
+    AimPitch(drag);
+    if (!lookAtGirl) {
+        AimYaw(drag);
+    } else if (const engine::Animator* girl =
+                   myItems.empty() ? nullptr : myItems.front().myAnim.get();
+               girl && capsuleHero) {
+        const glm::vec3 to = girl->node().position() - capsuleHero->position();
+        if (glm::length(to) > 0.f)
+            capsuleHero->setRotation(
+                glm::quatLookAtLH(glm::normalize(to), glm::vec3(0.f, 1.f, 0.f)));
     }
     SendRaycast();
     myArmor = std::max(0.f, myArmor - reduceSpeed * engine::time().deltaTime);
@@ -174,25 +145,17 @@ void finishShooting::TouchUpdate(glm::vec2 drag) {
     if (BoughtAllCollection()) FinishSoot();
 }
 
-void finishShooting::StopTouch() {
-    startYEul = 0.f;
-    startXEul = 0.f;
-    SetEmission(false);
-}
-
 void finishShooting::SendRaycast() {
     if (!weaponObj) return;
     engine::RayHit hit;
-    soundManager* sound = soundManager::Instance.get();
-    if (!castFromGun(weaponObj, hit)) {
-        if (sound) sound->GunFire(false);
+    if (!Shoot(hit)) {
         MissAll();
         return;
     }
     if (sightObj) sightObj->node().setPosition(hit.point + glm::vec3(0.f, 0.f, -kSightBack));
     const finishItemCollider* c = hit.object->get<finishItemCollider>();
     const bool onTarget = hit.object->layer() == collisionLayers::rangeTarget && c;
-    if (sound) sound->GunFire(onTarget);
+    ShotSound(onTarget);
     if (!onTarget) {
         MissAll();
         return;
@@ -281,52 +244,10 @@ void finishShooting::GetItem(int arrNumb, int) {
     player().SetOpenItem(p + 1);
 }
 
-bool finishShooting::BoughtAllCollection() const {
-    std::size_t owned = 0;
-    for (const auto& item : myItems) owned += item.owned ? 1 : 0;
-    return owned >= myItems.size();
-}
-
-// The shooting ends once per level, also when the last part and the money go in one update.
-void finishShooting::FinishSoot() {
-    if (!underControl) return;
-    underControl = false;
-    StopTouch();
-    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr) {
-        // The camera is in the hero's head: it stands where it shot instead of walking into view.
-        h->finishMoveTimer = 2.f;
-        h->SetState(hero::State::finish);
-    }
-    SetEmission(false);
-}
-
-// ---- Labels and effects -----------------------------------------------------------------------
-
-void finishShooting::SmoothArmorIncrease(float time, int armor) {
-    if (armorText) armorText->object().setActive(true);
-    startRoutine(SmoothTextChange(time, 0, armor));
-}
+// ---- Figures ----------------------------------------------------------------------------------
 
 void finishShooting::SetAnim(int arrNumb) {
     if (arrNumb < 0 || arrNumb >= static_cast<int>(myItems.size())) return;
     const ShootItemSerialize& item = myItems[static_cast<std::size_t>(arrNumb)];
     setAnimInt(item.myAnim, item.partArrNumb);
-}
-
-void finishShooting::SetEmission(bool on) {
-    if (moneyParticle) moneyParticle->emitting = on;
-}
-
-engine::Routine finishShooting::SmoothTextChange(float time, int startCount, int endCount) {
-    myArmor = static_cast<float>(endCount);
-    float timer = 0.f;
-    while (timer < time) {
-        timer += engine::time().deltaTime;
-        const float shown =
-            engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
-                         engine::inverseLerp(0.f, time, timer));
-        showNumber(armorText, shown);
-        co_await engine::nextFrame();
-    }
-    if (armorText) armorText->text = fmt::format("{}", endCount);
 }

@@ -6,40 +6,28 @@
 #include <vector>
 
 #include "engine/data/Reflect.h"
-#include "engine/look/ParticleEmitter.h"
-#include "engine/look/WorldText.h"
 #include "game/finish/ShootItemSerialize.h"
+#include "game/finish/finishGunRig.h"
 
-class finishShooting : public engine::Component {
+class finishShooting : public finishGunRig {
     ENGINE_COMPONENT(finishShooting)
 public:
+    // The gun rig's fields (finishGunRig), then these.
     // ---- Authored ---------------------------------------------------------------------------
     bool lookAtGirl = false;
     bool changeParts = false;
-    engine::Ref<engine::Node> capsuleHero;
-    engine::Ref<engine::Node> camParent;
-    engine::Ref<engine::Object> weaponObj;
-    engine::Ref<engine::Object> handPoint;
-    engine::Ref<engine::ParticleEmitter> moneyParticle;
     engine::Ref<engine::Object> sightObj;
-    engine::Ref<engine::WorldText> armorText;
-    float reduceSpeed = 0.f;
     std::vector<ShootItemSerialize> myItems;
 
     // ---- Run-time state ---------------------------------------------------------------------
-    bool underControl = false;
-    float startYEul = 0.f;
-    float startXEul = 0.f;
-    float myArmor = 0.f;
     int myArrNumb = 0;
     bool initDone = false;  // Init has run: the chosen branch's finish is prepared only once
 
+    // A touch needs control here; the body keeps its rotation at the end.
+    finishShooting() : finishGunRig({.touchAfterEnd = false, .straightenOnEnd = false}) {}
+
     void Init();
-    void StartControl();
-    void StartTouch();
-    void TouchUpdate(glm::vec2 drag);
-    void StopTouch();
-    void SmoothArmorIncrease(float time, int armor);
+    void TouchUpdate(glm::vec2 drag) override;
     void SetAnim(int arrNumb);
 
     template <class R>
@@ -72,11 +60,8 @@ public:
     void SendRaycast();
     void ItemGetDamage(int arrNumb, int itemNumb);
     void GetItem(int arrNumb, int itemNumb);
-    bool BoughtAllCollection() const;
-    void FinishSoot();
+    bool BoughtAllCollection() const { return allOwned(myItems); }
 
 private:
-    void SetEmission(bool on);
     void MissAll();
-    engine::Routine SmoothTextChange(float time, int startCount, int endCount);
 };

@@ -1,25 +1,19 @@
 #include "game/finish/finishShootingRange.h"
 
-#include <fmt/format.h>
-
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/look/Renderer.h"
+#include "engine/scene/SceneContext.h"
 #include "game/finish/finishDisplay.h"
-#include "game/flow/gameManager.h"
-#include "game/flow/inputManager.h"
-#include "game/flow/levelManager.h"
 #include "game/flow/levelResultsUI.h"
 #include "game/flow/soundManager.h"
-#include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
 namespace {
 
 using namespace finishDisplay;
 
-constexpr float kStraightenTime = 0.3f;
 constexpr int kFigureBought = 4;
 constexpr int kFigureFirstPart = 10;  // the figure's pose while its second part is the current one
 
@@ -50,35 +44,12 @@ void finishShootingRange::Init() {
     if (armorText) armorText->object().setActive(false);
 }
 
-void finishShootingRange::StartControl() {
-    takeControl(*this);
-}
-
 // ---- Aiming -----------------------------------------------------------------------------------
-
-void finishShootingRange::StartTouch() {
-    if (capsuleHero) startYEul = capsuleHero->euler().y;
-    if (camParent) startXEul = camParent->localEuler().x;
-    SetEmission(true);
-}
 
 void finishShootingRange::TouchUpdate(glm::vec2 drag) {
     if (!underControl) return;
-    const glm::vec2 screen = engine::input().screenSize();
-    const float w = static_cast<float>(static_cast<int>(screen.x) / 2);
-    const float hh = static_cast<float>(static_cast<int>(screen.y) / 2);
-    const float u = engine::inverseLerp(-w, w, drag.x);
-    const float v = engine::inverseLerp(-hh, hh, drag.y);
-    if (capsuleHero) {
-        glm::vec3 e = capsuleHero->euler();
-        e.y = engine::lerp(startYEul - kYawRange, startYEul + kYawRange, u);
-        capsuleHero->setEuler(e);
-    }
-    if (camParent) {
-        glm::vec3 e = camParent->localEuler();
-        e.x = engine::lerp(startXEul + kPitchRange, startXEul - kPitchRange, v);
-        camParent->setLocalEuler(e);
-    }
+    AimYaw(drag);
+    AimPitch(drag);
     SendRaycast();
     myArmor -= reduceSpeed * engine::time().deltaTime;
     showNumber(armorText, myArmor);
@@ -87,24 +58,15 @@ void finishShootingRange::TouchUpdate(glm::vec2 drag) {
     if (moneyParticle && !moneyParticle->isEmitting()) SetEmission(true);
 }
 
-void finishShootingRange::StopTouch() {
-    startYEul = 0.f;
-    startXEul = 0.f;
-    SetEmission(false);
-}
-
 void finishShootingRange::SendRaycast() {
     if (!weaponObj) return;
     engine::RayHit hit;
-    soundManager* sound = soundManager::Instance.get();
-    if (!castFromGun(weaponObj, hit)) {
-        if (sound) sound->GunFire(false);
+    if (!Shoot(hit)) {
         ColorMarker(false);
         return;
     }
-    if (sound)
-        sound->GunFire(hit.object->layer() == collisionLayers::rangeItem ||
-                       hit.object->layer() == collisionLayers::rangeTarget);
+    ShotSound(hit.object->layer() == collisionLayers::rangeItem ||
+              hit.object->layer() == collisionLayers::rangeTarget);
     if (hit.object->layer() == collisionLayers::rangeItem) {
         engine::logInfo("SHOOTING AT {}", hit.object->name());
         if (const finishItemCollider* c = hit.object->get<finishItemCollider>())
@@ -185,40 +147,10 @@ void finishShootingRange::GetItem(int arrNumb) {
     if (p + 2 >= parts.size() && !censureObjs.empty()) setActive(censureObjs.front(), true);
 }
 
-bool finishShootingRange::BoughtAllCollection() const {
-    std::size_t owned = 0;
-    for (const auto& item : myItems) owned += item.owned ? 1 : 0;
-    return owned >= myItems.size();
-}
-
-// The shooting ends once per level, whichever end condition comes first.
-void finishShootingRange::FinishSoot() {
-    if (!underControl) return;
-    underControl = false;
-    StopTouch();
-    if (capsuleHero)
-        engine::tweens().rotateLocal(capsuleHero->object(), glm::vec3(0.f), kStraightenTime);
-    if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr) {
-        // The camera is in the hero's head: it stands where it shot instead of walking into view.
-        h->finishMoveTimer = 2.f;
-        h->SetState(hero::State::finish);
-    }
-    SetEmission(false);
-}
-
 // ---- Labels and effects -----------------------------------------------------------------------
-
-void finishShootingRange::SmoothArmorIncrease(float time, int armor) {
-    if (armorText) armorText->object().setActive(true);
-    startRoutine(SmoothTextChange(time, 0, armor));
-}
 
 void finishShootingRange::SetAnim() {
     setAnimInt(myItem.myAnim, myItem.partArrNumb);
-}
-
-void finishShootingRange::SetEmission(bool on) {
-    if (moneyParticle) moneyParticle->emitting = on;
 }
 
 void finishShootingRange::ColorMarker(bool hit) {
@@ -229,20 +161,6 @@ void finishShootingRange::ColorMarker(bool hit) {
     if (!marker) return;
     if (auto* sprite = marker->object().get<engine::SpriteRenderer>())
         sprite->color = hit ? kHit : kMiss;
-}
-
-engine::Routine finishShootingRange::SmoothTextChange(float time, int startCount, int endCount) {
-    myArmor = static_cast<float>(endCount);
-    float timer = 0.f;
-    while (timer < time) {
-        timer += engine::time().deltaTime;
-        const float shown =
-            engine::lerp(static_cast<float>(startCount), static_cast<float>(endCount),
-                         engine::inverseLerp(0.f, time, timer));
-        showNumber(armorText, shown);
-        co_await engine::nextFrame();
-    }
-    if (armorText) armorText->text = fmt::format("{}", endCount);
 }
 
 engine::Routine finishShootingRange::ActivateObjectForTime(engine::Ref<engine::Object> obj,

@@ -7,39 +7,26 @@
 #include <vector>
 
 #include "engine/data/Reflect.h"
-#include "engine/look/ParticleEmitter.h"
-#include "engine/look/WorldText.h"
 #include "game/finish/ShootingRangeItemsSerialize.h"
 #include "game/finish/SingleShootingItemSerializa.h"
+#include "game/finish/finishGunRig.h"
 
-class finishShootingRange : public engine::Component {
+class finishShootingRange : public finishGunRig {
     ENGINE_COMPONENT(finishShootingRange)
 public:
+    // The gun rig's fields (finishGunRig), then these.
     // ---- Authored ---------------------------------------------------------------------------
     bool singleItem = false;
-    engine::Ref<engine::Node> capsuleHero;  // the shooter's body: world yaw
-    engine::Ref<engine::Node> camParent;    // the shooter's camera point: local pitch
-    engine::Ref<engine::Object> weaponObj;  // ray origin; fires along its local -x
-    engine::Ref<engine::Object> handPoint;
-    engine::Ref<engine::ParticleEmitter> moneyParticle;
-    engine::Ref<engine::WorldText> armorText;
     std::vector<ShootingRangeItemsSerialize> myItems;
     SingleShootingItemSerializa myItem;
     std::vector<engine::Ref<engine::Object>> censureObjs;
-    float reduceSpeed = 0.f;
 
-    // ---- Run-time state ---------------------------------------------------------------------
-    bool underControl = false;
-    float startYEul = 0.f;
-    float startXEul = 0.f;
-    float myArmor = 0.f;
+    // The touch subscriptions stay until the scene reloads, and a new touch after the end still
+    // switches the spray on; the body turns back to straight at the end.
+    finishShootingRange() : finishGunRig({.touchAfterEnd = true, .straightenOnEnd = true}) {}
 
     void Init();
-    void StartControl();
-    void StartTouch();
-    void TouchUpdate(glm::vec2 drag);
-    void StopTouch();
-    void SmoothArmorIncrease(float time, int armor);
+    void TouchUpdate(glm::vec2 drag) override;
     void SetAnim();
 
     template <class R>
@@ -70,12 +57,10 @@ public:
     void SendRaycast();
     void ItemGetDamage(int arrNumb);
     void GetItem(int arrNumb);
-    bool BoughtAllCollection() const;
-    void FinishSoot();
+    // An empty row counts as all bought.
+    bool BoughtAllCollection() const { return allOwned(myItems); }
 
 private:
-    void SetEmission(bool on);
     void ColorMarker(bool hit);
-    engine::Routine SmoothTextChange(float time, int startCount, int endCount);
     engine::Routine ActivateObjectForTime(engine::Ref<engine::Object> obj, float time);
 };

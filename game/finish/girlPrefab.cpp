@@ -1,6 +1,7 @@
 #include "game/finish/girlPrefab.h"
 
-#include "engine/app/World.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 
 void girlPrefab::start() {
     myAnim = object().get<engine::Animator>();

@@ -1,7 +1,9 @@
 #include "game/flow/SDKInit.h"
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Services.h"
+#include "engine/scene/SceneContext.h"
 
 void SDKInit::awake() {
     engine::SocialSdk& sdk = engine::services().social();

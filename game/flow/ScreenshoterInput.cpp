@@ -1,6 +1,8 @@
 #include "game/flow/ScreenshoterInput.h"
 
-#include "engine/app/World.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 void ScreenshoterInput::awake() {
     if (Instance && Instance.get() != this) {

@@ -1,6 +1,7 @@
 #include "game/flow/analyticsToggleUI.h"
 
-#include "engine/app/World.h"
+#include "engine/platform/Services.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/soundManager.h"
 
 void analyticsToggleUI::start() {

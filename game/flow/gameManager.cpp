@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Services.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/flow/hapticManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/playerManager.h"

@@ -1,6 +1,8 @@
 #include "game/flow/hapticManager.h"
 
-#include "engine/app/World.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Services.h"
+#include "engine/scene/SceneContext.h"
 
 namespace {
 void Pulse(engine::HapticPulse p) {

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/World.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/playerManager.h"
 
 namespace {

@@ -1,7 +1,9 @@
 #include "game/flow/inputManager.h"
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/uiManager.h"

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"

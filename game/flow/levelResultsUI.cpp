@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/look/WorldText.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "game/finish/branchFinish.h"
 #include "game/finish/finishChoosePoint.h"
 #include "game/finish/finishShooting.h"

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <limits>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Storage.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/playerManager.h"
 
 // The save record from the file's text: keys the record lacks are ignored, missing keys read as

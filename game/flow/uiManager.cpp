@@ -1,7 +1,8 @@
 #include "game/flow/uiManager.h"
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/hapticManager.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/soundManager.h"

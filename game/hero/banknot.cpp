@@ -1,8 +1,10 @@
 #include "game/hero/banknot.h"
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/flow/gameManager.h"
 #include "game/hero/hero.h"
 

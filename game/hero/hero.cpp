@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/camera/camParent.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/inputManager.h"

@@ -2,8 +2,10 @@
 // into the fly zone with the stack laid out as a trail.
 #include <algorithm>
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/flow/inputManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/levelPrefab.h"

@@ -1,6 +1,7 @@
 // The hero's side of the branch choice: the hand comes back under the hero, then the choice
 // starts (or, when the level skips the chooser, the fixed decision is made).
-#include "engine/app/World.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/finish/branchFinish.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/uiManager.h"

@@ -2,8 +2,9 @@
 // zone ticks, and the effects shown at the stack top.
 #include <algorithm>
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneContext.h"
 #include "game/camera/camParent.h"
 #include "game/finish/finishShootingRange.h"
 #include "game/flow/hapticManager.h"

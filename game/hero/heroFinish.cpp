@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/look/ParticleEmitter.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/finish/finishShop.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/levelPrefab.h"

@@ -1,8 +1,9 @@
 #include "game/hero/heroHand.h"
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/gameManager.h"
 #include "game/hero/hero.h"
 

@@ -1,6 +1,8 @@
 // The ladder climb: the hero moves along the ladder path and the stack is spent as rungs, two
 // banknotes a rung, laid under the hero as it goes.
-#include "engine/app/World.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/soundManager.h"
 #include "game/hero/banknot.h"
 #include "game/hero/hero.h"

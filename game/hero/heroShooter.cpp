@@ -1,7 +1,8 @@
 // The hero's side of the shooting range and the shooting finish: walking to the gun, handing the
 // hand over to it and loading the stack as ammunition.
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/camera/camParent.h"
 #include "game/finish/branchFinish.h"
 #include "game/finish/finishShooting.h"

@@ -3,9 +3,11 @@
 // aside while containers are in use. Also the hand's effect and pulse.
 #include <fmt/format.h>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/hero/banknot.h"
 #include "game/hero/hero.h"
 #include "game/hero/heroHand.h"

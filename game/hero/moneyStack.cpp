@@ -1,6 +1,7 @@
 #include "game/hero/moneyStack.h"
 
-#include "engine/app/World.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/soundManager.h"

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/tween/Tweens.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/soundManager.h"

@@ -1,6 +1,7 @@
 #include "game/track/escalatorMotion.h"
 
-#include "engine/app/World.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/gameManager.h"
 #include "game/hero/hero.h"
 

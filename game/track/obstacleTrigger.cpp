@@ -2,8 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/app/World.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/levelManager.h"
 #include "game/flow/soundManager.h"

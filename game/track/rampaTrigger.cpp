@@ -1,7 +1,8 @@
 #include "game/track/rampaTrigger.h"
 
-#include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneContext.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/soundManager.h"
 #include "game/hero/hero.h"

@@ -27,21 +27,28 @@ struct heroInspector {
     static constexpr auto zFlyBendCoef = &hero::zFlyBendCoef;
     static constexpr auto zoneMoneyType = &hero::zoneMoneyType;
     // Steps other components never call, for the tests that drive them one by one:
-    // heroInspector::AddBanknot(*h).
-#define HERO_STEP(name)                             \
-    template <class... A>                           \
-    static decltype(auto) name(hero& h, A&&... a) { \
-        return h.name(std::forward<A>(a)...);       \
+    // `heroInspector::AddBanknot(*h)`. Plain calls, not member pointers like the fields: g++ 12
+    // with -fsanitize=undefined at -O0 calls through a member function pointer on `this->h`
+    // without loading the object first.
+    static void AddBanknot(hero& h) { h.AddBanknot(); }
+    static void DestroyBanknot(hero& h) { h.DestroyBanknot(); }
+    static void StopCut(hero& h) { h.StopCut(); }
+    static void HandUpdate(hero& h) { h.HandUpdate(); }
+    static void EnterFlyZone(hero& h) { h.EnterFlyZone(); }
+    static void SpawnFloatingNumber(hero& h, bool reduce) { h.SpawnFloatingNumber(reduce); }
+    static void SpendBanknotToLadder(hero& h, glm::vec3 p, glm::quat r) {
+        h.SpendBanknotToLadder(p, r);
     }
-    HERO_STEP(ActivateEffectWithLerpPosition)
-    HERO_STEP(ActivateEffectWithPosition)
-    HERO_STEP(AddBanknot)
-    HERO_STEP(DestroyBanknot)
-    HERO_STEP(EnterFlyZone)
-    HERO_STEP(HandUpdate)
-    HERO_STEP(ScaleBanknots)
-    HERO_STEP(SpawnFloatingNumber)
-    HERO_STEP(SpendBanknotToLadder)
-    HERO_STEP(StopCut)
-#undef HERO_STEP
+    static engine::Routine ScaleBanknots(hero& h, float time, float scale) {
+        return h.ScaleBanknots(time, scale);
+    }
+    static engine::Routine ActivateEffectWithPosition(hero& h, float time,
+                                                      engine::Ref<engine::Object> effect) {
+        return h.ActivateEffectWithPosition(time, std::move(effect));
+    }
+    static engine::Routine ActivateEffectWithLerpPosition(hero& h, float time,
+                                                          engine::Ref<engine::Object> effect,
+                                                          glm::vec3 from, glm::vec3 to) {
+        return h.ActivateEffectWithLerpPosition(time, std::move(effect), from, to);
+    }
 };

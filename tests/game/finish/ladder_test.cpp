@@ -56,8 +56,7 @@ TEST_F(LadderTest, RungsArePaidFromTheLastFilledContainerThenTheMainStack) {
     int rung = 0;
     for (const auto& p : after) {
         SCOPED_TRACE(++rung);
-        heroInspector::SpendBanknotToLadder(*h, glm::vec3(0.f, 1.f, 5.f),
-                                            glm::quat(1.f, 0.f, 0.f, 0.f));
+        heroInspector::SpendBanknotToLadder(*h, {0.f, 1.f, 5.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
         EXPECT_EQ(stored(0), p.c0);
         EXPECT_EQ(stored(1), 0u);
         EXPECT_EQ(stored(2), p.c2);
@@ -68,8 +67,7 @@ TEST_F(LadderTest, RungsArePaidFromTheLastFilledContainerThenTheMainStack) {
     EXPECT_EQ(liveNotes(), 0);
     EXPECT_EQ(rungNotes(), 14);
     // Every list is empty: the next rung is laid and the ladder is over.
-    heroInspector::SpendBanknotToLadder(*h, glm::vec3(0.f, 1.f, 5.f),
-                                        glm::quat(1.f, 0.f, 0.f, 0.f));
+    heroInspector::SpendBanknotToLadder(*h, {0.f, 1.f, 5.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
     EXPECT_EQ(h->myState, hero::State::finish);
     frames(1);
     EXPECT_EQ(rungNotes(), 16);
@@ -78,7 +76,7 @@ TEST_F(LadderTest, RungsArePaidFromTheLastFilledContainerThenTheMainStack) {
 TEST_F(LadderTest, ARungIsTwoBanknotesSideBySideUnderTheHero) {
     prepare(4);
     const glm::quat r = engine::eulerToQuat({0.f, 30.f, 0.f});
-    heroInspector::SpendBanknotToLadder(*h, glm::vec3(2.f, 3.f, 4.f), r);
+    heroInspector::SpendBanknotToLadder(*h, {2.f, 3.f, 4.f}, r);
     std::vector<engine::Object*> rungs;
     for (engine::Object* o : world.scene.roots())
         if (o->get<banknot>()) rungs.push_back(o);

@@ -194,6 +194,26 @@ TEST_F(RangeTest, ThirdItemBoughtWithMoneyLeftAndMoneyRunningOutInOneUpdateEndOn
     EXPECT_NEAR(engine::deltaAngle(0.f, rig.body->localEuler().y), 0.f, 1e-3f);
 }
 
+// The touch subscriptions stay until the scene reloads: a new touch after the end still
+// switches the spray on, while the drag no longer turns the body.
+TEST_F(RangeTest, AfterTheEndATouchStillSprays) {
+    rowOf({40});
+    range->Init();
+    control(0.4f);
+    frames(1);
+    aimAway();
+    range->TouchUpdate({0.f, 0.f});  // the last 0.4 goes
+    EXPECT_FALSE(range->underControl);
+    range->StopTouch();
+    frames(30);
+    rig.body->setEuler({0.f, 20.f, 0.f});
+    range->StartTouch();
+    EXPECT_TRUE(rig.spray->emitting);
+    EXPECT_FLOAT_EQ(range->startYEul, 20.f);
+    range->TouchUpdate({540.f, 0.f});
+    EXPECT_NEAR(rig.body->euler().y, 20.f, 1e-3f);
+}
+
 TEST_F(RangeTest, AThreeItemRowEndsInTheUpdateTheLastIsBought) {
     rowOf({40, 40, 40});
     range->Init();

@@ -329,6 +329,21 @@ TEST_F(ShootingTest, LookingAtTheFigureIgnoresHorizontalDrags) {
     EXPECT_NEAR(rig.body->euler().y, 90.f, 1e-3f);
 }
 
+// Here a touch needs control, and the body keeps the turn it shot with.
+TEST_F(ShootingTest, AfterTheEndATouchDoesNothingAndTheBodyKeepsItsTurn) {
+    fs->Init();
+    control(0.4f);
+    update();  // the last 0.4 goes
+    EXPECT_FALSE(fs->underControl);
+    EXPECT_FALSE(rig.spray->emitting);
+    rig.body->setEuler({0.f, 30.f, 0.f});
+    frames(30);
+    EXPECT_NEAR(rig.body->euler().y, 30.f, 1e-3f);
+    fs->StartTouch();
+    EXPECT_FALSE(rig.spray->emitting);
+    EXPECT_FLOAT_EQ(fs->startYEul, 0.f);
+}
+
 TEST_F(ShootingTest, ACollectionAuthoredOwnedEndsAtTheFirstUpdate) {
     fs->Init();
     item().owned = true;

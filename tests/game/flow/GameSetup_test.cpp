@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -97,7 +98,9 @@ TEST(BrokenLevelRun, FailsTheRunButNotThePlayerAndIsNamedByTheCheckAndByLevel) {
     };
     for (const BrokenLevelFile& broken : cases) {
         SCOPED_TRACE(broken.file);
-        const std::string root = ::testing::TempDir() + "broken_level_run";
+        // The process's own folder: runs of the suite side by side do not share the copy.
+        const std::string root =
+            ::testing::TempDir() + "broken_level_run-" + std::to_string(::getpid());
         const std::string contentDir = contentWithABrokenLevel(root + "/content", broken);
         const std::string dataDir = root + "/data";
         std::filesystem::remove_all(dataDir);
@@ -132,6 +135,7 @@ TEST(BrokenLevelRun, FailsTheRunButNotThePlayerAndIsNamedByTheCheckAndByLevel) {
         std::ostringstream check;
         EXPECT_EQ(engine::validateContent(contentDir, check, game::checkLevels), 1);
         EXPECT_NE(check.str().find(error + "\n"), std::string::npos) << check.str();
+        std::filesystem::remove_all(root);
     }
 }
 
