@@ -2,9 +2,10 @@
 // fresh world: everything a level can need is made while it loads, so no frame after its first
 // waits on a reader or grows a pool. The figures are over the frames of all the levels after their
 // first: the worst frame and the 99th percentile (the thread's CPU time, the median of three runs
-// of the set), and the heap allocations of the frames of play (from the tap that starts the run;
-// the start page before it may still be making the level's copies): the 99th percentile and the
-// most any one frame made.
+// of the set), and the heap allocations of the frames of play: the 99th percentile and the most
+// any one frame made. Play frames are those after the tap that starts the run up to the frame
+// that ends it: the start page before the tap may still be making the level's copies, the tap's
+// frame writes the level's start to the analytics file and the last frame writes the save.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,6 +74,7 @@ bool playFirstRun(const std::string& level, LevelFigures& out, benchmark::State&
         runner.frame();
         const double ms = (bench::threadCpuSeconds() - t0) * 1e3;
         const GameState s = firstRunState();
+        const bool tapped = !played && s == GameState::play;
         if (s == GameState::play) played = true;
         // The frame that ends the level writes the save and the analytics: not a play frame.
         if (played && s != GameState::play) break;
@@ -82,9 +84,10 @@ bool playFirstRun(const std::string& level, LevelFigures& out, benchmark::State&
             out.worstFrameLevel = level;
         }
         const std::size_t made = allocationsSoFar() - a;
-        // The start page may still be making the level's copies; play makes nothing.
-        if (played) out.playAllocations.push_back(made);
-        if (played && made > out.worstAllocations) {
+        // Play makes nothing.
+        if (!played || tapped) continue;
+        out.playAllocations.push_back(made);
+        if (made > out.worstAllocations) {
             out.worstAllocations = made;
             out.worstAllocationLevel = level;
         }
