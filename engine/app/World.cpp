@@ -70,6 +70,8 @@ void World::frame(float unscaledDt) {
         tweens.clear();
         scene.runPendingLoad();
     }
+    // Widgets made this frame, shown or not yet, have their place on the screen from now on.
+    screen.reserve(scene.widgetCount());
     profile.mark(FrameProfile::kReload);
     if (render) render();
     profile.mark(FrameProfile::kRender);

@@ -11,9 +11,12 @@ namespace engine {
 void Template::finish() {
     componentBase_.clear();
     componentCount_ = 0;
+    childCount_.assign(objects.size(), 0);
     for (const auto& o : objects) {
         componentBase_.push_back(static_cast<int>(componentCount_));
         componentCount_ += o.components.size();
+        if (o.parent >= 0 && o.parent < static_cast<int>(objects.size()))
+            ++childCount_[static_cast<std::size_t>(o.parent)];
     }
 }
 
@@ -52,10 +55,14 @@ Object* Template::instantiate(Scene& scene, Node* parent, const glm::vec3* posit
     ctx.components.clear();
     ctx.componentBase = componentBase_;
     scene.beginBatch();
-    for (const ProtoObject& p : objects) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const ProtoObject& p = objects[i];
         Node* under =
             p.parent >= 0 ? &ctx.objects[static_cast<std::size_t>(p.parent)]->node() : parent;
         Object& o = scene.create(p.name, under);
+        // Its children in one step, and a place to spare: a node given a child in play (a hand
+        // taking the gun, the hero riding an escalator) does not grow its list then.
+        if (i < childCount_.size()) o.node().reserveChildren(childCount_[i] + 1);
         o.node().setLocalPosition(p.position);
         o.node().setLocalRotation(p.rotation);
         o.node().setLocalScale(p.scale);

@@ -49,6 +49,7 @@ public:
 
 private:
     std::vector<int> componentBase_;
+    std::vector<std::size_t> childCount_;  // of each object
     std::size_t componentCount_ = 0;
 };
 

@@ -21,11 +21,18 @@ TemplatePool::TemplatePool(std::shared_ptr<const Template> t) : t_(std::move(t))
     childIndex_.assign(objs.size(), 0);
     children_.assign(objs.size(), 0);
     int base = 0;
+    perCopy_.roots = 1;
     for (std::size_t k = 0; k < objs.size(); ++k) {
         componentBase_.push_back(base);
         base += static_cast<int>(objs[k].components.size());
-        for (const ProtoComponent& pc : objs[k].components)
+        for (const ProtoComponent& pc : objs[k].components) {
             if (!pc.type->destroyAt || !pc.type->constructAt) poolable_ = false;
+            const unsigned f = pc.type->traits.flags;
+            perCopy_.starts += (f & kPhaseStart) ? 1 : 0;
+            perCopy_.updates += (f & kPhaseUpdate) ? 1 : 0;
+            perCopy_.lates += (f & kPhaseLateUpdate) ? 1 : 0;
+            perCopy_.fixeds += (f & kPhaseFixedUpdate) ? 1 : 0;
+        }
         if (k == 0) continue;
         const int p = objs[k].parent;
         // A second root (copies could not be told apart), or parents after children.
@@ -35,7 +42,24 @@ TemplatePool::TemplatePool(std::shared_ptr<const Template> t) : t_(std::move(t))
         }
         childIndex_[k] = static_cast<int>(children_[static_cast<std::size_t>(p)]++);
     }
+    perCopy_.waking = static_cast<std::size_t>(base);
     ctx_.componentBase = componentBase_;
+    // Handing a copy out lists its objects and components here: room for them from the start.
+    ctx_.objects.reserve(objs.size());
+    ctx_.components.reserve(static_cast<std::size_t>(base));
+}
+
+PoolRoom TemplatePool::room() const {
+    PoolRoom r;
+    if (!poolable_ || copiesKept_ == 0) return r;
+    const std::size_t waiting = free_.size();
+    r.roots = copiesKept_ * perCopy_.roots;
+    r.starts = waiting * perCopy_.starts;
+    r.updates = waiting * perCopy_.updates;
+    r.lates = waiting * perCopy_.lates;
+    r.fixeds = waiting * perCopy_.fixeds;
+    r.waking = perCopy_.waking;
+    return r;
 }
 
 TemplatePool::~TemplatePool() {
@@ -59,7 +83,11 @@ Object& TemplatePool::make(Scene& scene, Node* parent, const glm::vec3* position
                 --holes_;
                 break;
             }
-    if (n == copies_.size()) copies_.emplace_back();
+    if (n == copies_.size()) {
+        copies_.emplace_back();
+        // Every copy may come back at once: the list of those waiting never grows as they do.
+        if (free_.capacity() < copies_.size()) free_.reserve(copies_.capacity());
+    }
     Copy& c = copies_[n];
     const std::size_t count = t_->objects.size();
     c.objects.assign(count, nullptr);
@@ -213,6 +241,7 @@ Object& TemplatePool::take(Scene& scene, Node* parent, const glm::vec3* position
 
 void TemplatePool::reserve(Scene& scene, std::size_t spare) {
     if (!poolable_) return;
+    const std::size_t waited = free_.size();
     // Made without identities, phases or awake calls: the scene goes on exactly as if they did
     // not exist until they are handed out (which gives them all of that, as to a fresh copy).
     while (free_.size() < spare) {
@@ -230,6 +259,8 @@ void TemplatePool::reserve(Scene& scene, std::size_t spare) {
     std::size_t ids = 0;
     for (const ProtoObject& p : t_->objects) ids += 1 + p.components.size();
     Registry::reserve(free_.size() * ids);
+    // And a place in the scene's lists.
+    if (free_.size() > waited) scene.keepRoomForPools();
 }
 
 }  // namespace engine

@@ -40,6 +40,7 @@ public:
     std::size_t size() const { return copiesKept_; }
 
     ~TemplatePool() override;
+    PoolRoom room() const override;
     bool takeBack(Object& root) override;
     void release(Object& o) override;
 
@@ -59,6 +60,7 @@ private:
     std::vector<int> childIndex_;        // place of each template object among its siblings
     std::vector<std::size_t> children_;  // children of each template object
     std::vector<int> componentBase_;     // first component of each object, counting all of them
+    PoolRoom perCopy_;                   // what one copy takes of the scene's lists
     std::vector<Copy> copies_;           // by copy number
     std::vector<std::size_t> free_;      // copy numbers of the copies waiting
     std::size_t copiesKept_ = 0;

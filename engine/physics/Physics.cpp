@@ -74,6 +74,11 @@ bool dying(const Object* o, const Object& gone) {
 
 // ---- Registration ---------------------------------------------------------------------------
 
+Physics::Physics() {
+    for (int depth = 0; depth < 2; ++depth)
+        forgetting_.push_back(std::make_unique<std::vector<Pair>>());
+}
+
 void Physics::add(BoxCollider& c) {
     if (c.physicsIndex_ < colliders_.size() && colliders_[c.physicsIndex_] == &c) return;
     c.physicsIndex_ = colliders_.size();
@@ -152,6 +157,7 @@ void Physics::reserve(std::size_t colliders) {
     live_.reserve(n);
     sweep_.reserve(n);
     proxies_.reserve(n);
+    solids_.reserve(n);
 }
 
 void Physics::reserveBodies(std::size_t bodies) {
@@ -162,6 +168,8 @@ void Physics::reserveBodies(std::size_t bodies) {
     bodyFirst_.reserve(n);
     for (std::vector<Pair>* v : {&pairs_, &found_, &next_}) v->reserve(v->size() + n);
     deliveries_.reserve(deliveries_.size() + 2 * n);
+    // An object destroyed leaves its pairs: as many as there are, at most.
+    for (auto& gone : forgetting_) gone->reserve(pairs_.capacity());
     Rigidbody::reserveSpare(n);
 }
 

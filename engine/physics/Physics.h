@@ -101,6 +101,8 @@ public:
     // sweeps nothing.
     static constexpr float kMaxSweep = 20.f;
 
+    Physics();
+
     // One fixed step: move bodies, then report trigger enter/stay/leave.
     void step(float dt);
     // Nearest hit of an unlimited ray against enabled colliders on the mask's layers.
@@ -197,7 +199,9 @@ private:
     std::vector<Pair> found_;
     std::vector<Pair> next_;
     std::vector<Delivery> deliveries_;
-    std::vector<std::unique_ptr<std::vector<Pair>>> forgetting_;  // one per nested forget()
+    // One per nested forget(); the first two are made with the physics (a destroy from an exit
+    // call), each with room for every pair.
+    std::vector<std::unique_ptr<std::vector<Pair>>> forgetting_;
     std::size_t forgetDepth_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Services.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -79,8 +80,16 @@ void LocalSocialSdk::setGameShown(bool shown) {
 
 void RecordingHaptics::pulse(HapticPulse p) {
     if (!enabled_) return;
-    pulses_.push_back(p);
+    ring_[count_++ % kKept] = p;
     if (sink) sink(p);
+}
+
+std::vector<HapticPulse> RecordingHaptics::pulses() const {
+    const std::size_t n = std::min(count_, kKept);
+    std::vector<HapticPulse> out;
+    out.reserve(n);
+    for (std::size_t i = count_ - n; i < count_; ++i) out.push_back(ring_[i % kKept]);
+    return out;
 }
 
 Services::Services(Storage& storage)

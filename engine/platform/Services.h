@@ -4,6 +4,8 @@
 // so the two stay under 2 MiB), haptics records its pulses, the social SDK starts at once.
 // Given an endpoint, analytics lines also leave the device: queued in analytics-queue/ and sent
 // in batches (AnalyticsQueue, AnalyticsSender), unless the player turned sending off.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -99,14 +101,20 @@ private:
     int activations_ = 0;
 };
 
+// Keeps the last pulses in a ring made with it, so a long session's pulses allocate nothing.
 class RecordingHaptics : public Haptics {
 public:
+    static constexpr std::size_t kKept = 256;
     void pulse(HapticPulse p) override;
-    const std::vector<HapticPulse>& pulses() const { return pulses_; }
+    // Every pulse since the start.
+    std::size_t count() const { return count_; }
+    // The last kKept of them, oldest first (tests and tools: the list is made on each call).
+    std::vector<HapticPulse> pulses() const;
     std::function<void(HapticPulse)> sink;  // a platform vibrator, where there is one
 
 private:
-    std::vector<HapticPulse> pulses_;
+    std::array<HapticPulse, kKept> ring_{};
+    std::size_t count_ = 0;
 };
 
 class Services {

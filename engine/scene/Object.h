@@ -12,10 +12,23 @@ namespace engine {
 class Scene;
 class Object;
 
+// What the copies a pool holds may take of the scene's lists: a place among the roots for each
+// copy (one in use under a parent may be made a root), a place in each phase for each component
+// of the copies waiting, and the components of its largest copy waking at once.
+struct PoolRoom {
+    std::size_t roots = 0;
+    std::size_t starts = 0;
+    std::size_t updates = 0;
+    std::size_t lates = 0;
+    std::size_t fixeds = 0;
+    std::size_t waking = 0;
+};
+
 // Takes back the copies it handed out when the scene would delete them, to hand them out again.
 class ObjectPool {
 public:
     virtual ~ObjectPool() = default;
+    virtual PoolRoom room() const = 0;
     // `root` is being deleted: its onDestroy calls have run. True when the pool keeps it (its
     // objects are then parked); false when it has changed shape and must go.
     virtual bool takeBack(Object& root) = 0;

@@ -15,6 +15,9 @@ Scene::Scene() {
     for (int depth = 0; depth < 2; ++depth) {
         deleting_.push_back(std::make_unique<std::vector<Object*>>());
         deleting_.back()->reserve(256);
+        // The components a batch wakes, two deep (an awake call that builds); their room comes
+        // with the pools' copies (keepRoomForPools).
+        awaking_.push_back(std::make_unique<std::vector<Component*>>());
     }
 }
 
@@ -50,6 +53,30 @@ ObjectPool* Scene::pool(const void* key) const {
 ObjectPool& Scene::addPool(const void* key, std::unique_ptr<ObjectPool> p) {
     pools_.emplace_back(key, std::move(p));
     return *pools_.back().second;
+}
+
+void Scene::keepRoomForPools() {
+    PoolRoom r;
+    for (const auto& p : pools_) {
+        const PoolRoom q = p.second->room();
+        r.roots += q.roots;
+        r.starts += q.starts;
+        r.updates += q.updates;
+        r.lates += q.lates;
+        r.fixeds += q.fixeds;
+        r.waking = std::max(r.waking, q.waking);
+    }
+    auto room = [](auto& list, std::size_t n) {
+        if (list.capacity() < n) list.reserve(n);
+    };
+    room(roots_, roots_.size() - rootHoles_ + r.roots);
+    room(starts_, starts_.size() + r.starts);
+    room(updates_, updates_.size() + r.updates);
+    room(lates_, lates_.size() + r.lates);
+    room(fixeds_, fixeds_.size() + r.fixeds);
+    // A batch's list trades places with the one it wakes from: each of them has the room.
+    room(pendingAwake_, pendingAwake_.size() + r.waking);
+    for (auto& list : awaking_) room(*list, r.waking);
 }
 
 void Scene::park(Object& o) {
@@ -91,6 +118,7 @@ Object& Scene::create(std::string name, Node* parent) {
 }
 
 void Scene::attachRoot(Object& o) {
+    if (rootHoles_ && roots_.size() == roots_.capacity()) compactRoots();
     o.rootIndex_ = roots_.size();
     roots_.push_back(&o);
 }
@@ -133,6 +161,7 @@ void Scene::insertSorted(std::vector<Component*>& list, Component* c) {
 void Scene::registerComponent(Component& c) {
     if (holdRegistration_) return;
     c.seq_ = ++seq_;
+    if (isWidgetTag(c.drawTag_)) ++widgets_;
     if (c.flags_ & kPhaseStart) insertSorted(starts_, &c);
     if (c.flags_ & kPhaseUpdate) insertSorted(updates_, &c);
     if (c.flags_ & kPhaseLateUpdate) insertSorted(lates_, &c);
@@ -266,6 +295,7 @@ void Scene::deleteObject(Object& root) {
         for (auto& c : o->components_) {
             Component* p = c.get();
             if (p->awoken_) p->onDestroy();
+            if (p->seq_ && isWidgetTag(p->drawTag_)) --widgets_;  // it was counted
             auto drop = [p](std::vector<Component*>& v) {
                 auto it = std::find(v.begin(), v.end(), p);
                 if (it != v.end()) *it = nullptr;

@@ -50,6 +50,12 @@ public:
     // While held, new components join no phase and never wake (a pool making copies that it
     // parks at once).
     void holdRegistration(bool hold) { holdRegistration_ = hold; }
+    // Room in the scene's lists for every copy the pools hold, so that handing one out (or
+    // making one a root) in play grows none of them. A pool asks for it as it makes copies.
+    void keepRoomForPools();
+
+    // Screen widgets among the components, awake or not yet (the screen keeps room for them).
+    std::size_t widgetCount() const { return widgets_; }
 
     // Objects built between begin and end get their awake calls only at the end, once the whole
     // tree and its authored values are in place.
@@ -99,7 +105,8 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::size_t parkedCount_ = 0;
     std::vector<std::pair<const void*, std::unique_ptr<ObjectPool>>> pools_;
-    // A root leaves a hole (constant time, order kept); roots() closes the holes before it answers.
+    // A root leaves a hole (constant time, order kept); roots() closes the holes before it
+    // answers, and a new root closes them when the list is full rather than growing it.
     mutable std::vector<Object*> roots_;
     mutable std::size_t rootHoles_ = 0;
     std::vector<Component*> starts_, updates_, lates_, fixeds_;
@@ -119,6 +126,7 @@ private:
     std::string pendingLoad_;
     std::uint64_t seq_ = 0;
     std::uint64_t activity_ = 1;
+    std::size_t widgets_ = 0;
     int batch_ = 0;
     int loadCount_ = 0;
     bool dirty_ = false;

@@ -45,3 +45,25 @@ TEST(Event, ChangesWhileFiringDoNotDisturbThatFiring) {
     ev.fire(2);
     EXPECT_EQ(log, (std::vector<int>{101, 201, 202}));
 }
+
+// The first subscribers live in the event itself and the rest move out with them: order,
+// unsubscribing and firing are the same on either side of that move, and back after a clear.
+TEST(Event, ManySubscribersKeepTheirOrderAcrossTheMoveOut) {
+    std::vector<int> log;
+    engine::Event<int> ev;
+    std::vector<Listener> ls;
+    for (int i = 0; i < 12; ++i) ls.push_back({&log, i + 1});
+    for (int n = 1; n <= 12; ++n) {
+        SCOPED_TRACE(n);
+        ev.clear();
+        for (int i = 0; i < n; ++i) ev.subscribe<Listener, &Listener::on>(&ls[i]);
+        ev.unsubscribe<Listener, &Listener::on>(&ls[0]);
+        EXPECT_FALSE((ev.contains<Listener, &Listener::on>(&ls[0])));
+        EXPECT_EQ(ev.size(), static_cast<std::size_t>(n - 1));
+        log.clear();
+        ev.fire(0);
+        std::vector<int> want;
+        for (int i = 1; i < n; ++i) want.push_back((i + 1) * 100);
+        EXPECT_EQ(log, want);
+    }
+}

@@ -438,6 +438,20 @@ TEST_F(PlatformTest, HapticsRecordOnlyWhileEnabled) {
     EXPECT_EQ(felt, want);
 }
 
+TEST_F(PlatformTest, HapticsKeepTheLastPulsesInOrderAndCountThemAll) {
+    Services services(storage);
+    RecordingHaptics& h = services.recordingHaptics();
+    const std::size_t n = RecordingHaptics::kKept + 3;
+    for (std::size_t i = 0; i < n; ++i) h.pulse(i % 2 ? HapticPulse::Heavy : HapticPulse::Light);
+    EXPECT_EQ(h.count(), n);
+    const std::vector<HapticPulse> kept = h.pulses();
+    ASSERT_EQ(kept.size(), RecordingHaptics::kKept);
+    // The first three went; the oldest kept is pulse 3, the newest pulse n - 1.
+    EXPECT_EQ(kept.front(), HapticPulse::Heavy);
+    EXPECT_EQ(kept[1], HapticPulse::Light);
+    EXPECT_EQ(kept.back(), (n - 1) % 2 ? HapticPulse::Heavy : HapticPulse::Light);
+}
+
 TEST_F(PlatformTest, SocialSdkStartsAtOnceOrFailsOnce) {
     Services services(storage);
     LocalSocialSdk& sdk = services.localSocial();

@@ -6,6 +6,7 @@
 
 #include "engine/app/World.h"
 #include "engine/core/Math.h"
+#include "support/AllocCounter.h"
 
 using namespace engine;
 
@@ -362,4 +363,22 @@ TEST_F(SceneTest, RootsLeaveAnywhereAndTheRestKeepTheirOrder) {
     made[4]->node().setParent(nullptr);  // a root again, at the end
     EXPECT_EQ(world.scene.roots().back(), made[4]);
     EXPECT_EQ(world.scene.find("r3"), made[3]);
+}
+
+// A root that leaves makes a hole; a new root in a list full of them closes the holes (the rest
+// in their order) rather than growing the list.
+TEST_F(SceneTest, ANewRootInAFullListClosesItsHolesInsteadOfGrowingIt) {
+    std::vector<Object*> made;
+    // A list of 8 grown one by one is full.
+    for (const char* name : {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7"})
+        made.push_back(&world.scene.create(name));
+    made[2]->node().setParent(&made[0]->node());
+    made[5]->node().setParent(&made[0]->node());
+    engine_test::AllocCounter::start();
+    made[2]->node().setParent(nullptr);
+    EXPECT_EQ(engine_test::AllocCounter::stop(), 0u);
+    std::vector<std::string> names;
+    for (const Object* r : world.scene.roots()) names.push_back(r->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"r0", "r1", "r3", "r4", "r6", "r7", "r2"}));
+    EXPECT_EQ(world.scene.find("r7"), made[7]);
 }

@@ -137,6 +137,56 @@ TEST(FrameAllocations, TheBigGateFrameOfAFirstRunAllocatesNothing) {
     EXPECT_EQ(allocations, 0u);
 }
 
+// A level's first run in a fresh world, from the frame after the tap that starts it to its end:
+// no frame allocates. Between them these levels hand out pooled copies as roots and under parents,
+// cut banknotes to the scene's root, destroy objects standing in triggers, wake a page and
+// subscribe to the touches first in play, and pulse the haptics: each of those finds its room made
+// at load.
+TEST(FrameAllocations, AFirstRunAllocatesInNoFrameOfPlay) {
+    {
+        // One level before them, as in the game: what a process keeps for reuse from level to
+        // level (the blocks of the routines' frames) is warm, as it is for every level but the
+        // first of a session.
+        LevelRun before("level2");
+        ASSERT_TRUE(before.started());
+        while (before.frames() < kLimit && gameState() != State::win) before.runner().frame();
+    }
+    for (const char* level : {"level5", "tutorialGates", "cutterAlley"}) {
+        SCOPED_TRACE(level);
+        LevelRun play(level);
+        ASSERT_TRUE(play.started());
+        engine::World& world = *play.runner().world();
+        play.runner().frame();  // the level's first frame
+        std::vector<std::string> allocating;
+        int frames = 0;
+        bool tapped = false;
+        while (play.frames() < kLimit) {
+            engine_test::AllocCounter::start();
+            play.runner().frame();
+            const std::size_t n = engine_test::AllocCounter::stop();
+            // The frame of the tap writes the start's analytics, as the frame that ends the level
+            // writes the save and the analytics: neither is a frame of play.
+            if (gameState() != State::play) {
+                if (tapped) break;
+                continue;
+            }
+            if (!tapped) {
+                tapped = true;
+                continue;
+            }
+            ++frames;
+            if (n > 0)
+                allocating.push_back(fmt::format("frame {} ({:.2f} s): {} allocations",
+                                                 play.frames(), world.time.unscaledTime, n));
+        }
+        EXPECT_EQ(gameState(), State::win);
+        EXPECT_GT(frames, 10 * 60) << "the level is played through";
+        std::string list;
+        for (const auto& a : allocating) list += "\n  " + a;
+        EXPECT_TRUE(allocating.empty()) << allocating.size() << " frames allocated:" << list;
+    }
+}
+
 // A level's first run in a fresh world: the banknote copies and the tween room the level can
 // need are made before play starts (while its start page shows), sized from what the level
 // places, its finish gates' multiplier included; play grows neither.

@@ -13,7 +13,7 @@ using engine::HapticPulse;
 
 struct HapticsTest : GameFixture {
     hapticManager& hm() { return *hapticManager::Instance; }
-    const std::vector<HapticPulse>& pulses() { return world->services.recordingHaptics().pulses(); }
+    std::vector<HapticPulse> pulses() { return world->services.recordingHaptics().pulses(); }
     // The frame (1-based) on which 1/60 s steps, summed as the manager sums them, first pass
     // `period`.
     static int firstFrameBeyond(float period) {
