@@ -43,16 +43,31 @@ Component* withOp(const Object& o, std::string_view op) {
 
 }  // namespace
 
-void Animator::setInteger(const std::string& name, int value) {
-    ints_[name] = value;
-    lastName_ = name;
+const int* Animator::integerAt(std::string_view name) const {
+    for (std::size_t i = 0; i < keptInts_; ++i)
+        if (ints_[i].name == name) return &ints_[i].value;
+    auto it = moreInts_.find(name);
+    return it == moreInts_.end() ? nullptr : &it->second;
+}
+
+void Animator::setInteger(std::string_view name, int value) {
+    int* at = const_cast<int*>(integerAt(name));
+    if (!at && keptInts_ < kKeptParameters) {
+        IntParameter& p = ints_[keptInts_++];
+        p.name.assign(name);
+        at = &p.value;
+    } else if (!at) {
+        at = &moreInts_.emplace(std::string(name), 0).first->second;
+    }
+    *at = value;
+    lastName_.assign(name);
     lastValue_ = value;
     ++sets_;
 }
 
-int Animator::getInteger(const std::string& name) const {
-    auto it = ints_.find(name);
-    return it == ints_.end() ? 0 : it->second;
+int Animator::getInteger(std::string_view name) const {
+    const int* at = integerAt(name);
+    return at ? *at : 0;
 }
 
 const std::string& Animator::stateName() const {
@@ -226,10 +241,9 @@ bool Animator::leaves(std::size_t i) const {
 // once set (none is ever removed), so one not set yet is looked for again only after more are.
 int Animator::parameter(std::size_t i) {
     KnownTransition& k = transitions_[i];
-    if (!k.value && k.looked != ints_.size()) {
-        k.looked = ints_.size();
-        auto it = ints_.find(controller->transitions[i].parameter);
-        if (it != ints_.end()) k.value = &it->second;
+    if (!k.value && k.looked != integerCount()) {
+        k.looked = integerCount();
+        k.value = integerAt(controller->transitions[i].parameter);
     }
     return k.value ? *k.value : 0;
 }

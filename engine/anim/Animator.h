@@ -4,11 +4,13 @@
 // state's clip on the game clock, crossfades between states, calls the clips' events, bends the
 // IK chains of an IkSolver on its object and leaves the joint matrices of the model it drives
 // (the first model renderer on its object or below) for the renderer to read.
+#include <array>
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimJobs.h"
@@ -28,9 +30,8 @@ public:
 
     void lateUpdate() override;
 
-    void setInteger(const std::string& name, int value);
-    int getInteger(const std::string& name) const;  // 0 until set
-    const std::map<std::string, int>& integers() const { return ints_; }
+    void setInteger(std::string_view name, int value);
+    int getInteger(std::string_view name) const;  // 0 until set
     // The last parameter set and its value, and how many sets there were (tests, dumps).
     const std::string& lastParameter() const { return lastName_; }
     int lastValue() const { return lastValue_; }
@@ -86,7 +87,20 @@ private:
     void bindFloats();
     void writeFloats();
 
-    std::map<std::string, int> ints_;
+    // The integer parameters: the first few are kept in the animator itself, so setting one in
+    // play, a new one included, allocates nothing (names up to the string's inline length);
+    // any past those go to the map. A value stays where it is once set (transitions keep its
+    // address).
+    struct IntParameter {
+        std::string name;
+        int value = 0;
+    };
+    static constexpr std::size_t kKeptParameters = 4;
+    const int* integerAt(std::string_view name) const;
+    std::size_t integerCount() const { return keptInts_ + moreInts_.size(); }
+    std::array<IntParameter, kKeptParameters> ints_;
+    std::size_t keptInts_ = 0;
+    std::map<std::string, int, std::less<>> moreInts_;
     std::string lastName_;
     int lastValue_ = 0;
     int sets_ = 0;

@@ -15,4 +15,9 @@ void Renderer::setMaterial(MaterialRef m) {
     ownsMaterial_ = false;
 }
 
+void Renderer::adoptMaterial(MaterialRef own) {
+    material = std::move(own);
+    ownsMaterial_ = true;
+}
+
 }  // namespace engine

@@ -36,6 +36,10 @@ public:
     Material* ownMaterial();
     // Replaces the material; a later ownMaterial() copies the new one.
     void setMaterial(MaterialRef m);
+    // Takes `own` (a copy made ahead, say at the load) as the private copy ownMaterial() returns
+    // from now on.
+    void adoptMaterial(MaterialRef own);
+    bool ownsMaterial() const { return ownsMaterial_; }
 
     template <class R>
     static void reflect(R& r) {

@@ -10,15 +10,26 @@
 #include "game/flow/gameManager.h"
 #include "game/hero/hero.h"
 
+namespace {
+
+// The floating numbers on the active part of the hero's tree stop where they are; walked in
+// place, so the loss's frame gathers them into no list.
+void StopNumbers(const engine::Object& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (auto* n = dynamic_cast<numberPrefab*>(c.get())) n->move = false;
+    for (const engine::Node* child : o.node().children()) StopNumbers(child->object());
+}
+
+}  // namespace
+
 void lossFeedback::update() {
     if (played) return;
     const gameManager* gm = gameManager::Instance.get();
     hero* h = gm ? gm->_hero.get() : nullptr;
     if (!h || h->myState != hero::State::loose) return;
     played = true;
-    std::vector<numberPrefab*> numbers;
-    h->object().getAllInChildren<numberPrefab>(numbers);
-    for (numberPrefab* n : numbers) n->move = false;
+    StopNumbers(h->object());
     engine::Ref<engine::Object> camera;
     if (const camParent* rig = gm->_camParent.get())
         if (engine::Node* node = rig->node().child(0)) camera = &node->object();

@@ -1,20 +1,10 @@
 #include "game/camera/myHighlightController.h"
 
-#include <fmt/format.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneContext.h"
-
-namespace {
-
-std::string colorText(const engine::Color& c) {
-    return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
-}
-
-}  // namespace
 
 void myHighlightController::start() {
     _effect = object().get<engine::Outline>();
@@ -45,7 +35,8 @@ void myHighlightController::ActivateOtline(bool _enable, engine::Color _col) {
         _effect->setEnabled(_enable);
     }
     pulse = _enable;
-    engine::logInfo("HIGHLIGHT ACTIVATE OULTINE True COL {}", colorText(_col));
+    engine::logInfo("HIGHLIGHT ACTIVATE OULTINE True COL RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})",
+                    _col.r, _col.g, _col.b, _col.a);
 }
 
 void myHighlightController::ActivateOtline(bool _enable) {
@@ -55,7 +46,8 @@ void myHighlightController::ActivateOtline(bool _enable) {
 
 void myHighlightController::ChangeOutlineColor(engine::Color _col, bool _pulse) {
     if (_effect && _effect->color == _col) return;
-    engine::logInfo("HIGHLIGHT CHANGE OULTINE COLOR {}", colorText(_col));
+    engine::logInfo("HIGHLIGHT CHANGE OULTINE COLOR RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", _col.r,
+                    _col.g, _col.b, _col.a);
     if (_effect) _effect->color = _col;
     pulse = _pulse;
     if (!pulse && _effect) _effect->width = maxWidth;

@@ -1,5 +1,6 @@
 #include "game/finish/finishChoosePoint.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -25,6 +26,13 @@ const char* nameOf(chooseFinishTapUI::Decision d) {
 }
 
 }  // namespace
+
+// The walk's path gets room for the longest branch when the fork is made: the decision copies
+// one into it.
+void finishChoosePoint::awake() {
+    myPath.points.reserve(
+        std::max({homePath.points.size(), barPath.points.size(), hospPath.points.size()}));
+}
 
 void finishChoosePoint::update() {
     if (!startMove) return;

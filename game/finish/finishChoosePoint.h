@@ -29,6 +29,7 @@ public:
     engine::TrackPath myPath;
     engine::Ref<engine::Node> heroT;
 
+    void awake() override;
     void update() override;
 
     void HeroReady();

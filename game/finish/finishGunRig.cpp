@@ -22,6 +22,14 @@ constexpr float kStraightenTime = 0.3f;
 
 }  // namespace
 
+// ---- Set-up -----------------------------------------------------------------------------------
+
+// The hero's hand goes onto the gun when the shooting starts: the gun has room for it from the
+// load.
+void finishGunRig::awake() {
+    if (weaponObj) weaponObj->node().reserveChildren(weaponObj->node().childCount() + 1);
+}
+
 // ---- Taking control ---------------------------------------------------------------------------
 
 void finishGunRig::StartControl() {

@@ -29,6 +29,8 @@ public:
     float startXEul = 0.f;
     float myArmor = 0.f;
 
+    void awake() override;
+
     // Takes the drag: the spray takes the hero's currency and the touch events reach this
     // finish from now on (until the scene reloads).
     void StartControl();

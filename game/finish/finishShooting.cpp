@@ -42,8 +42,15 @@ playerManager& player() {
 
 // ---- Set-up -----------------------------------------------------------------------------------
 
+// The hit volumes are marked when the finish is made, so choosing it in play adds nothing.
+void finishShooting::awake() {
+    finishGunRig::awake();
+    MarkTargets();
+}
+
 void finishShooting::Init() {
     initDone = true;
+    MarkTargets();  // a finish whose items were set after it was made
     SetEmission(false);
     int open = player().finishItemsOpen;
     int spent = player().lastItemMoneySpend;
@@ -80,12 +87,6 @@ void finishShooting::Init() {
         setActive(current.targetObj, true);
         item.partArrNumb = open;
         if (myHighlightController* hc = highlightOf(current)) hc->ActivateOtline(true, kMiss);
-        for (std::size_t j = 0; j < parts.size(); ++j)
-            if (engine::Object* t = parts[j].targetObj.get()) {
-                finishItemCollider& c = t->add<finishItemCollider>();
-                c.myArrNumb = static_cast<int>(i);
-                c.myItemNumb = static_cast<int>(j);
-            }
         if (engine::Animator* a = item.myAnim.get())
             if (finishGirlAnim* g = a->object().get<finishGirlAnim>()) {
                 g->arrNumb = static_cast<int>(i);
@@ -109,6 +110,27 @@ void finishShooting::Init() {
     if (armorText) armorText->object().setActive(false);
     if (capsuleHero) startYEul = capsuleHero->euler().y;
     if (camParent) startXEul = camParent->localEuler().x;
+}
+
+// Each part's target carries a finishItemCollider naming its item and part; one already marked
+// for that part is kept.
+void finishShooting::MarkTargets() {
+    for (std::size_t i = 0; i < myItems.size(); ++i) {
+        const std::vector<ShootItemPartsSerialize>& parts = myItems[i].itemParts;
+        for (std::size_t j = 0; j < parts.size(); ++j) {
+            engine::Object* t = parts[j].targetObj.get();
+            if (!t) continue;
+            const int arrNumb = static_cast<int>(i), itemNumb = static_cast<int>(j);
+            bool marked = false;
+            for (const auto& comp : t->components())
+                if (const auto* c = dynamic_cast<const finishItemCollider*>(comp.get()))
+                    marked = marked || (c->myArrNumb == arrNumb && c->myItemNumb == itemNumb);
+            if (marked) continue;
+            finishItemCollider& c = t->add<finishItemCollider>();
+            c.myArrNumb = arrNumb;
+            c.myItemNumb = itemNumb;
+        }
+    }
 }
 
 // ---- Aiming -----------------------------------------------------------------------------------

@@ -26,6 +26,8 @@ public:
     // A touch needs control here; the body keeps its rotation at the end.
     finishShooting() : finishGunRig({.touchAfterEnd = false, .straightenOnEnd = false}) {}
 
+    void awake() override;
+
     void Init();
     void TouchUpdate(glm::vec2 drag) override;
     void SetAnim(int arrNumb);
@@ -63,5 +65,6 @@ public:
     bool BoughtAllCollection() const { return allOwned(myItems); }
 
 private:
+    void MarkTargets();
     void MissAll();
 };

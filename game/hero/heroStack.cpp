@@ -433,6 +433,7 @@ void hero::MakeCopiesForLevel(int largest) {
                              kTweensBesideBanknots);
     engine::tweens().reservePaths(want + kTweensBesideBanknots);  // banknotes fly one path each
     engine::physics().reserveBodies(want);                        // a cut banknote falls as a body
+    myBanknots.reserve(want);  // a finish's multiplier fills the stack at once
     for (banknotContainersSerialize& c : banknotsContainers) c.mySecondBanknots.reserve(want);
     engine::routines().reserve(want + kTweensBesideBanknots);  // a stored banknote waits in one
     // Those routines' frames are made here and kept for reuse, so a storage's first move of a

@@ -5,6 +5,11 @@
 #include "game/hero/hero.h"
 #include "game/track/collisionLayers.h"
 
+// The hero rides as the escalator's child: the room for it is made with the escalator.
+void eskalatorTrigger::awake() {
+    node().reserveChildren(node().childCount() + 1);
+}
+
 void eskalatorTrigger::onTriggerEnter(engine::Object& other) {
     if (!collisionLayers::isHeroBody(other)) return;
     hero* h = gameManager::Instance->_hero.get();

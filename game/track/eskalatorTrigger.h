@@ -5,5 +5,6 @@
 class eskalatorTrigger : public engine::Component {
     ENGINE_COMPONENT(eskalatorTrigger)
 public:
+    void awake() override;
     void onTriggerEnter(engine::Object& other) override;
 };

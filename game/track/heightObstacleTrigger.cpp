@@ -18,6 +18,7 @@ constexpr float kFadeTime = 0.2f;
 }
 
 void heightObstacleTrigger::start() {
+    PrepareTransparent();
     _parent = node().parent();
     if (!_model || !_parent) return;
     const float lowerEdge =
@@ -50,19 +51,45 @@ void heightObstacleTrigger::onTriggerExit(engine::Object& other) {
     if (h && h->alreadyInCut) h->alreadyInCut = false;
 }
 
+// The bar's own transparent copy of its material is made here, ahead of play, so the frame the
+// camera passes it only swaps it in.
+void heightObstacleTrigger::PrepareTransparent() {
+    engine::Renderer* renderer = _model ? _model->object().get<engine::Renderer>() : nullptr;
+    if (alreadyTransparent || !renderer || renderer->ownsMaterial()) return;
+    transparentOf_ = renderer->material;
+    transparentOfRevision_ = transparentOf_ ? transparentOf_->revision() : 0;
+    transparent_ = transparentOf_ ? engine::Material::instance(transparentOf_)
+                                  : std::make_shared<engine::Material>();
+    Transparent(*transparent_);
+}
+
 void heightObstacleTrigger::MakeTransparent() {
     engine::Renderer* renderer = _model ? _model->object().get<engine::Renderer>() : nullptr;
-    if (engine::Material* m = renderer ? renderer->ownMaterial() : nullptr) {
-        m->setInt("_SrcBlend", 1);
-        m->setInt("_DstBlend", 10);
-        m->setInt("_ZWrite", 0);
-        m->disableKeyword("_ALPHATEST_ON");
-        m->disableKeyword("_ALPHABLEND_ON");
-        m->enableKeyword("_ALPHAPREMULTIPLY_ON");
-        m->renderQueue = engine::Material::kTransparentQueue;
+    // The copy made ahead serves while the renderer still draws what it was made from.
+    const bool ready = renderer && transparent_ && !renderer->ownsMaterial() &&
+                       renderer->material == transparentOf_ &&
+                       (!transparentOf_ || transparentOf_->revision() == transparentOfRevision_);
+    if (ready) {
+        renderer->adoptMaterial(std::move(transparent_));
+        startRoutine(Fade(kFadeTime));
+    } else if (engine::Material* m = renderer ? renderer->ownMaterial() : nullptr) {
+        Transparent(*m);
         startRoutine(Fade(kFadeTime));
     }
+    transparent_.reset();
+    transparentOf_.reset();
     alreadyTransparent = true;
+}
+
+// Premultiplied blending in the transparent queue, without depth writes.
+void heightObstacleTrigger::Transparent(engine::Material& m) {
+    m.setInt("_SrcBlend", 1);
+    m.setInt("_DstBlend", 10);
+    m.setInt("_ZWrite", 0);
+    m.disableKeyword("_ALPHATEST_ON");
+    m.disableKeyword("_ALPHABLEND_ON");
+    m.enableKeyword("_ALPHAPREMULTIPLY_ON");
+    m.renderQueue = engine::Material::kTransparentQueue;
 }
 
 engine::Routine heightObstacleTrigger::Fade(float time) {

@@ -1,6 +1,7 @@
 #pragma once
 // A low bar: cuts off every banknote above its lower edge, and fades out once the camera has
 // passed it.
+#include "engine/data/Material.h"
 #include "engine/data/Reflect.h"
 
 class heightObstacleTrigger : public engine::Component {
@@ -25,6 +26,13 @@ public:
     }
 
 private:
+    void PrepareTransparent();
     void MakeTransparent();
+    static void Transparent(engine::Material& m);
     engine::Routine Fade(float time);
+
+    // The faded look, made when the bar starts from the material its model had then.
+    engine::MaterialRef transparent_;
+    engine::MaterialRef transparentOf_;
+    std::uint32_t transparentOfRevision_ = 0;
 };

@@ -15,7 +15,13 @@ constexpr float kStopAtOnce = 10.f;
 }  // namespace
 
 void stepTrigger::start() {
-    if (myStepType != StepType::cut) return;
+    // The hero's ladder path gets the room this ladder's path needs before play.
+    if (myStepType == StepType::ladder) {
+        if (hero* h = gameManager::Instance ? gameManager::Instance->_hero.get() : nullptr)
+            if (h->ladderPath.points.capacity() < myPath.points.size())
+                h->ladderPath.points.reserve(myPath.points.size());
+        return;
+    }
     _parent = node().parent();
     if (!_model || !_parent) return;
     myHeightCount = engine::roundToInt(2.f * (_model->position().y - _parent->position().y) /
@@ -35,7 +41,7 @@ void stepTrigger::CutStep() {
     if (!h) return;
     const int n = h->count();
     if (n > myHeightCount && !alreadyCut) {
-        const std::string name = _parent ? _parent->object().name() : object().name();
+        const std::string& name = _parent ? _parent->object().name() : object().name();
         engine::logInfo("{} Step Cut Trigger hero {} trig {}", name, n, myHeightCount);
         alreadyCut = true;
         if (!h->alreadyInCut) playSound("step", &object());
@@ -51,15 +57,14 @@ void stepTrigger::StartLadder() {
     hero* h = gameManager::Instance->_hero.get();
     if (!h) return;
     alreadyCut = true;
-    h->ladderPath = WorldPath();
+    WorldPath(h->ladderPath);
     h->SetState(hero::State::ladder);
 }
 
 // The hero climbs in the world; a path authored in the step's own space is handed over in it.
-engine::TrackPath stepTrigger::WorldPath() const {
-    if (!myPath.local) return myPath;
-    engine::TrackPath world = myPath;
-    world.local = false;
-    for (glm::vec3& p : world.points) p = node().transformPoint(p);
-    return world;
+void stepTrigger::WorldPath(engine::TrackPath& out) const {
+    out.points = myPath.points;
+    out.local = false;
+    if (myPath.local)
+        for (glm::vec3& p : out.points) p = node().transformPoint(p);
 }

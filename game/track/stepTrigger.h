@@ -33,6 +33,6 @@ public:
 private:
     void CutStep();
     void StartLadder();
-    engine::TrackPath WorldPath() const;
+    void WorldPath(engine::TrackPath& out) const;
 };
 ENGINE_ENUM_NAMES(stepTrigger::StepType, "cut", "ladder")

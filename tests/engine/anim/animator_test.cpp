@@ -91,6 +91,32 @@ TEST_F(AnimatorTest, ParametersPickTheAuthoredStates) {
     EXPECT_EQ(anim.stateName(), "idle");
 }
 
+// The first few parameters live in the animator: setting one, a new one included, allocates
+// nothing; more than those are kept too, and a transition finds one set after them.
+TEST_F(AnimatorTest, ParametersSetInPlayAllocateNothingAndAnyNumberIsKept) {
+    frames(1);
+    engine_test::AllocCounter::start();
+    anim.setInteger("pose", 2);
+    anim.setInteger("speed", 5);
+    anim.setInteger("pose", 3);
+    anim.setInteger("mood", 1);
+    anim.setInteger("level", 4);
+    EXPECT_EQ(engine_test::AllocCounter::stop(), 0u);
+    anim.setAnimInt(1);
+    anim.setInteger("extra", 6);
+    frames(1);
+    EXPECT_EQ(anim.stateName(), "raise");
+    EXPECT_EQ(anim.getInteger("pose"), 3);
+    EXPECT_EQ(anim.getInteger("level"), 4);
+    EXPECT_EQ(anim.getInteger("extra"), 6);
+    EXPECT_EQ(anim.getInteger("never"), 0);
+    EXPECT_EQ(anim.lastParameter(), "extra");
+    EXPECT_EQ(anim.setCount(), 7);
+    anim.setAnimInt(0);
+    frames(1);
+    EXPECT_EQ(anim.stateName(), "idle");
+}
+
 TEST_F(AnimatorTest, ACrossfadeBlendsFromTheOldPoseOverItsTime) {
     withModel();
     frames(15);  // half way through the wave: the elbow is bent 90 degrees

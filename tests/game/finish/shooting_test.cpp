@@ -126,6 +126,30 @@ TEST_F(ShootingTest, FirstPlayStartsPartZeroAtItsFullPrice) {
     EXPECT_FALSE(rig.spray->emitting);
 }
 
+// The authored finish marks its targets when it is made, so choosing it in play adds nothing.
+TEST_F(ShootingTest, AMadeFinishHasItsTargetsMarkedAndInitAddsNone) {
+    engine::Object& made = place("templates/finish/shooting.json", {0.f, 0.f, 400.f});
+    finishShooting& f = *made.get<finishShooting>();
+    ASSERT_FALSE(f.myItems.empty());
+    std::size_t components = 0;
+    for (std::size_t i = 0; i < f.myItems.size(); ++i)
+        for (std::size_t j = 0; j < f.myItems[i].itemParts.size(); ++j) {
+            engine::Object* t = f.myItems[i].itemParts[j].targetObj.get();
+            ASSERT_NE(t, nullptr);
+            const auto* c = t->get<finishItemCollider>();
+            ASSERT_NE(c, nullptr) << t->name();
+            EXPECT_EQ(c->myArrNumb, static_cast<int>(i));
+            EXPECT_EQ(c->myItemNumb, static_cast<int>(j));
+            components += t->components().size();
+        }
+    f.Init();
+    std::size_t after = 0;
+    for (const ShootItemSerialize& item : f.myItems)
+        for (const ShootItemPartsSerialize& part : item.itemParts)
+            after += part.targetObj->components().size();
+    EXPECT_EQ(after, components);
+}
+
 TEST_F(ShootingTest, MoneyRunningOutStoresWhatWasPaidAndTheNextLevelStartsThere) {
     fs->Init();
     control(30.f);

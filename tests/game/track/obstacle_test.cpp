@@ -80,11 +80,15 @@ TEST_F(TrackFixture, BarFadesOnceWhenTheCameraPassesIt) {
     cam->followPosition = false;
     frames(2);
     engine::Renderer& r = *bar._model->object().get<engine::Renderer>();
+    const engine::MaterialRef shared = r.material;
     EXPECT_FALSE(bar.alreadyTransparent);
     cam->node().setPosition({0.f, 5.f, 10.01f});
     frames(1);
     ASSERT_TRUE(bar.alreadyTransparent);
     const engine::Material& m = *r.material;
+    EXPECT_EQ(m.name, shared->name + " (Instance)");
+    EXPECT_EQ(shared->renderQueue, 2000) << "the shared material keeps its look";
+    EXPECT_FALSE(shared->isKeywordEnabled("_ALPHAPREMULTIPLY_ON"));
     EXPECT_EQ(m.getInt("_SrcBlend"), 1);
     EXPECT_EQ(m.getInt("_DstBlend"), 10);
     EXPECT_EQ(m.getInt("_ZWrite"), 0);
@@ -99,6 +103,28 @@ TEST_F(TrackFixture, BarFadesOnceWhenTheCameraPassesIt) {
     r.ownMaterial()->color.a = 1.f;
     frames(30);
     EXPECT_EQ(r.material->color.a, 1.f) << "the fade runs once";
+}
+
+// The faded look is made ahead from the material the bar draws; one given to the bar after that
+// is the one that fades.
+TEST_F(TrackFixture, BarFadesTheMaterialItDrawsWhenPassed) {
+    prepare(5);
+    heightObstacleTrigger& bar = barAt(*this, 10.f);
+    cam->followPosition = false;
+    frames(2);
+    engine::Renderer& r = *bar._model->object().get<engine::Renderer>();
+    auto other = std::make_shared<engine::Material>();
+    other->name = "other";
+    other->color = {0.f, 0.f, 1.f, 1.f};
+    r.setMaterial(other);
+    cam->node().setPosition({0.f, 5.f, 10.01f});
+    frames(1);
+    const engine::Material& m = *r.material;
+    EXPECT_EQ(m.name, "other (Instance)");
+    EXPECT_EQ(m.color.b, 1.f);
+    EXPECT_EQ(m.getInt("_DstBlend"), 10);
+    EXPECT_EQ(m.renderQueue, 3000);
+    EXPECT_EQ(other->renderQueue, 2000);
 }
 
 TEST_F(TrackFixture, HandGrabsTheBandCentredOnItsHeight) {
