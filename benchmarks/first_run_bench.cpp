@@ -73,6 +73,8 @@ bool playFirstRun(const std::string& level, LevelFigures& out, benchmark::State&
         const double t0 = bench::threadCpuSeconds();
         runner.frame();
         const double ms = (bench::threadCpuSeconds() - t0) * 1e3;
+        // Read before this loop's own lists grow.
+        const std::size_t made = allocationsSoFar() - a;
         const GameState s = firstRunState();
         const bool tapped = !played && s == GameState::play;
         if (s == GameState::play) played = true;
@@ -83,7 +85,6 @@ bool playFirstRun(const std::string& level, LevelFigures& out, benchmark::State&
             out.worstFrame = ms;
             out.worstFrameLevel = level;
         }
-        const std::size_t made = allocationsSoFar() - a;
         // Play makes nothing.
         if (!played || tapped) continue;
         out.playAllocations.push_back(made);
