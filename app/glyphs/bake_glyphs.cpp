@@ -2,7 +2,7 @@
 // start nor the browser bakes them. It plays the demo headless (every main level, its screens
 // and finishes) on the phone shapes the game is framed for, laying out every frame's text as a
 // draw would, and bakes the glyphs it asked for, in the order they were first asked for (the
-// start page first, on either shape), into the top three eighths of the atlas; the rest of it is
+// start page first, on any shape), into the top three eighths of the atlas; the rest of it is
 // room for glyphs baked during play. With --check it says whether the file in the content is the
 // one it would write (exit 1 when not).
 //
@@ -28,8 +28,9 @@
 
 namespace {
 
-// Tall and taller phones: the two frames the screens are laid out for.
-constexpr int kScreens[][2] = {{1080, 1920}, {1080, 2520}};
+// Tall and taller phones: the two frames the screens are laid out for, and a phone's browser
+// (390 x 844 CSS pixels at the page's cap of two pixels each), whose text is a smaller size.
+constexpr int kScreens[][2] = {{1080, 1920}, {1080, 2520}, {780, 1688}};
 constexpr int kFrameLimit = 90 * 60 * 60;  // far past the demo's end
 constexpr int kBakedRows = engine::gfx::Font::kAtlasSize * 3 / 8;
 using Uses = std::unordered_map<std::uint64_t, std::uint32_t>;
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<engine::gfx::Graphics> keep;
     engine::gfx::Graphics* gfx = nullptr;
-    Uses first;  // a glyph's place in the order of first use, the earlier of the two shapes
+    Uses first;  // a glyph's place in the order of first use, the earliest of the shapes
     for (const auto& s : kScreens) {
         Uses uses;
         if (!playScreen(content, s[0], s[1], gfx, keep, uses)) return 1;
