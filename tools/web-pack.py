@@ -3,10 +3,13 @@
 
 Usage: web-pack.py BUILD_DIR SITE_DIR
 
-stackrun.js, .wasm and .data get their content hash in their name (served with a long cache);
-the page, the service worker, the manifest and the icons keep theirs (revalidated on each visit).
-The page and the service worker learn the hashed names and the build's hash. Every file gets a
-.br and a .gz beside it when that is smaller. Prints what a first visit downloads.
+stackrun.js, .wasm and .data get their content hash in their name (served with a long cache),
+and so does the content's glyph file (glyphs.<hash>.atlas), which the game fetches after its
+first frame, outside the content package; the page, the service worker, the manifest and the
+icons keep theirs (revalidated on each visit). The page and the service worker learn the hashed
+names and the build's hash. Every file gets a .br and a .gz beside it when that is smaller.
+Prints what a first visit downloads before its first frame (every file but the glyph file, held
+to the budget) and the glyph file apart.
 """
 import gzip
 import hashlib
@@ -19,7 +22,8 @@ import brotli
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 WEB = ROOT / "web"
-BUDGET = 1_000_000  # bytes of brotli a first visit may download
+BUDGET = 1_000_000  # bytes of brotli a first visit may download before its first frame
+GLYPHS = ROOT / "content" / "fonts" / "glyphs.atlas"
 SOUND_BUDGET = 300_000  # of which the sounds
 
 
@@ -56,6 +60,15 @@ def main():
         stem, ext = name.split(".")
         names[name] = f"{stem}.{digest(data)}.{ext}"
         (site / names[name]).write_bytes(data)
+    # A content without baked glyphs has the page bake them all as text shows them.
+    glyph_file = None
+    if GLYPHS.is_file():
+        data = GLYPHS.read_bytes()
+        glyph_file = names["glyphs.atlas"] = f"glyphs.{digest(data)}.atlas"
+        (site / glyph_file).write_bytes(data)
+    else:
+        names["glyphs.atlas"] = ""
+        print(f"web-pack: warning: no {GLYPHS.relative_to(ROOT)}: the page bakes every glyph", file=sys.stderr)
     for icon in sorted((WEB / "icons").iterdir()):
         target = site / ("favicon.ico" if icon.name == "favicon.ico" else "icons/" + icon.name)
         shutil.copyfile(icon, target)
@@ -64,7 +77,7 @@ def main():
     page = (WEB / "index.html").read_text(encoding="utf-8")
     for name, hashed in names.items():
         page = page.replace("{{" + name + "}}", hashed)
-    build_hash = digest("".join(sorted(names.values())).encode() + page.encode()
+    build_hash = digest("".join(sorted(n for n in names.values() if n)).encode() + page.encode()
                         + b"".join((WEB / f).read_bytes() for f in ("manifest.webmanifest", "sw.js"))
                         + b"".join(p.read_bytes() for p in sorted((WEB / "icons").iterdir())))
     page = page.replace("{{BUILD}}", build_hash)
@@ -76,12 +89,18 @@ def main():
     worker = worker.replace("{{BUILD}}", build_hash).replace("{{FILES}}", json.dumps(files))
     (site / "sw.js").write_text(worker, encoding="utf-8")
 
-    totals = [0, 0, 0]
+    totals, glyph_sizes = [0, 0, 0], [0, 0, 0]
     for path in sorted(p for p in site.rglob("*") if p.is_file()):
-        totals = [t + s for t, s in zip(totals, compressed(path))]
+        sizes = compressed(path)
+        if path.name == glyph_file:
+            glyph_sizes = sizes
+        else:
+            totals = [t + s for t, s in zip(totals, sizes)]
     kb = lambda n: f"{n / 1000:.0f} KB"  # noqa: E731
     print(f"web-pack: {site} build {build_hash}: a first visit downloads {kb(totals[0])} raw, "
-          f"{kb(totals[1])} gzip, {kb(totals[2])} brotli (budget {kb(BUDGET)} brotli)")
+          f"{kb(totals[1])} gzip, {kb(totals[2])} brotli before its first frame (budget {kb(BUDGET)} brotli)")
+    if glyph_file:
+        print(f"web-pack: then the glyph file {glyph_file}: {kb(glyph_sizes[0])} raw, {kb(glyph_sizes[2])} brotli")
     if totals[2] > BUDGET:
         print(f"web-pack: warning: the download is over its budget of {kb(BUDGET)} brotli", file=sys.stderr)
     # The sounds travel inside .data; their share of it, packed as it packs them.

@@ -1,10 +1,11 @@
 // stackrun_glyphs: bakes the glyphs the game shows into the content's glyph file, so neither a
-// start nor the browser bakes them. It plays the demo headless (every main level, its screens
-// and finishes) on the phone shapes the game is framed for, laying out every frame's text as a
-// draw would, and bakes the glyphs it asked for, in the order they were first asked for (the
-// start page first, on either shape), into the top three eighths of the atlas; the rest of it is
-// room for glyphs baked during play. With --check it says whether the file in the content is the
-// one it would write (exit 1 when not).
+// start nor the browser bakes them. On the phone shapes the game is framed for it shows the
+// start page untouched for a while (its text grows in and pulses), then plays the demo headless
+// (every main level, its screens and finishes), laying out every frame's text as a draw would,
+// and bakes the glyphs it asked for, in the order they were first asked for (the start page's
+// first, on any shape), into the top half of the atlas; the rest of it is room for glyphs baked
+// during play. With --check it says whether the file in the content is the one it would write
+// (exit 1 when not).
 //
 //   stackrun_glyphs [--content DIR] [--check]
 #include <algorithm>
@@ -28,17 +29,20 @@
 
 namespace {
 
-// Tall and taller phones: the two frames the screens are laid out for.
-constexpr int kScreens[][2] = {{1080, 1920}, {1080, 2520}};
+// Tall and taller phones: the two frames the screens are laid out for, and a phone's browser
+// (390 x 844 CSS pixels at the page's cap of two pixels each), whose text is a smaller size.
+constexpr int kScreens[][2] = {{1080, 1920}, {1080, 2520}, {780, 1688}};
 constexpr int kFrameLimit = 90 * 60 * 60;  // far past the demo's end
-constexpr int kBakedRows = engine::gfx::Font::kAtlasSize * 3 / 8;
+constexpr int kStartFrames = 10 * 60;      // the start page's text grown in and pulsed
+constexpr int kBakedRows = engine::gfx::Font::kAtlasSize / 2;
 using Uses = std::unordered_map<std::uint64_t, std::uint32_t>;
 
-bool playScreen(const std::string& content, int width, int height, engine::gfx::Graphics*& gfx,
-                std::unique_ptr<engine::gfx::Graphics>& keep, Uses& uses) {
+bool playScreen(const std::string& content, int width, int height, bool demo,
+                engine::gfx::Graphics*& gfx, std::unique_ptr<engine::gfx::Graphics>& keep,
+                Uses& uses) {
     engine::RunOptions o;
     o.headless = true;
-    o.demo = true;
+    o.demo = demo;
     o.contentDir = content;
     o.screenWidth = width;
     o.screenHeight = height;
@@ -63,7 +67,8 @@ bool playScreen(const std::string& content, int width, int height, engine::gfx::
     }
     gfx->font().countUses(&uses);
     const glm::ivec2 size(width, height);
-    while (!engine::stopRequested() && static_cast<int>(runner.framesRun()) < kFrameLimit) {
+    const int frames = demo ? kFrameLimit : kStartFrames;
+    while (!engine::stopRequested() && static_cast<int>(runner.framesRun()) < frames) {
         runner.frame();
         gfx->buildDrawLists(*runner.world(), size);
     }
@@ -97,13 +102,22 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<engine::gfx::Graphics> keep;
     engine::gfx::Graphics* gfx = nullptr;
-    Uses first;  // a glyph's place in the order of first use, the earlier of the two shapes
-    for (const auto& s : kScreens) {
-        Uses uses;
-        if (!playScreen(content, s[0], s[1], gfx, keep, uses)) return 1;
-        for (const auto& [key, at] : uses)
-            if (auto [it, added] = first.try_emplace(key, at); !added)
-                it->second = std::min(it->second, at);
+    // A glyph's place in the order of first use, the earliest of the shapes: the start pages'
+    // glyphs before the demo's.
+    Uses first;
+    std::uint32_t offset = 0;
+    for (const bool demo : {false, true}) {
+        std::uint32_t most = 0;
+        for (const auto& s : kScreens) {
+            Uses uses;
+            if (!playScreen(content, s[0], s[1], demo, gfx, keep, uses)) return 1;
+            for (const auto& [key, at] : uses) {
+                most = std::max(most, at + 1);
+                if (auto [it, added] = first.try_emplace(key, offset + at); !added)
+                    it->second = std::min(it->second, offset + at);
+            }
+        }
+        offset += most;
     }
     std::vector<std::pair<std::uint64_t, std::uint32_t>> order(first.begin(), first.end());
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {

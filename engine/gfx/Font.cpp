@@ -70,6 +70,7 @@ bool Font::loadFromMemory(std::vector<unsigned char> ttf) {
     }
     resetAtlas();
     resets_ = 0;
+    bakedForText_ = 0;
     return true;
 }
 
@@ -146,6 +147,7 @@ const Font::Glyph& Font::glyph(int step, char32_t cp) {
     const auto key = glyphKey(step, cp);
     if (uses_) uses_->try_emplace(key, static_cast<std::uint32_t>(uses_->size()));
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    ++bakedForText_;
     Glyph g = bake(step, cp);
     if (!g.valid) {
         // The atlas is full: start it again with what is drawn from now on.

@@ -71,12 +71,17 @@ public:
         changes_.clear();
     }
     int glyphCount() const { return static_cast<int>(glyphs_.size()); }
+    // Glyphs baked because text asked for them (not found in the atlas), since the font loaded.
+    int bakedForText() const { return bakedForText_; }
 
     // The glyphs baked so far and the rows of the atlas they fill, as bytes (a glyph file made
     // when the game is built), and back: a font loaded first, the file's glyphs are taken as
     // they are, and later ones are baked below them. A file made from another font (an outline
     // or a metric of one of its characters differs) is refused with the reason, and nothing of
-    // it is kept.
+    // it is kept. Taken after text was drawn (the browser's file comes after its first frame),
+    // it replaces the glyphs baked till then: text laid out again finds its glyphs in the file,
+    // and those the file lacks are baked again below it. A layout made before points into the
+    // old atlas: lay it out again before drawing it (each draw lays its text out anew).
     std::string saveBaked() const;
     bool loadBaked(std::string_view bytes, std::string& problem);
     // For the glyph file's bake: every glyph text asks for goes into `uses` (by glyph key, numbered
@@ -117,6 +122,7 @@ private:
         nullptr;  // rows above this hold the glyph file's glyphs
     std::vector<AtlasRect> changes_;
     int resets_ = 0;
+    int bakedForText_ = 0;
 };
 
 // Decodes one code point and advances `i`; bad bytes read as U+FFFD.

@@ -171,14 +171,21 @@ bool Graphics::loadBakedGlyphs() {
     const Content* content = Content::current();
     if (!content || !font_.loaded()) return false;
     const std::string path = content->root() + "/" + kGlyphFile;
-    std::string bytes, problem;
+    std::string bytes;
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
-    if (!readWholeFile(path, bytes))
-        problem = "it cannot be read";
-    else if (font_.loadBaked(bytes, problem))
+    if (!readWholeFile(path, bytes)) return takeBakedGlyphs({}, "it cannot be read");
+    return takeBakedGlyphs(bytes);
+}
+
+bool Graphics::takeBakedGlyphs(std::string_view bytes, const std::string& problem) {
+    if (!font_.loaded()) return false;  // no text at all, as its warning said
+    std::string why = problem;
+    if (why.empty() && font_.loadBaked(bytes, why)) {
+        logInfo("GFX GLYPH FILE LOADED {} GLYPHS", font_.glyphCount());
         return true;
-    logWarning("GFX GLYPH FILE " + std::string(kGlyphFile) + " NOT USED: " + problem +
+    }
+    logWarning("GFX GLYPH FILE " + std::string(kGlyphFile) + " NOT USED: " + why +
                ", GLYPHS ARE BAKED AS TEXT SHOWS THEM");
     return false;
 }

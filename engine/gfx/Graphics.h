@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/gfx/FlatBatch.h"
@@ -76,6 +77,11 @@ public:
     // a font loaded before the content was (false without them).
     bool loadFont(const std::string& path);
     bool loadBakedGlyphs();
+    // The glyph file's bytes, come while the game runs (the browser fetches the file after its
+    // first frame, outside its content package), or with `problem` why they did not come (one
+    // warning, nothing changed). Text laid out from the next frame on takes its glyphs from the
+    // file. Called between frames: not between building the draw lists and drawing them.
+    bool takeBakedGlyphs(std::string_view bytes, const std::string& problem = {});
     static constexpr const char* kGlyphFile = "fonts/glyphs.atlas";
     Font& font() { return font_; }
     // $STACKRUN_FONT, else DejaVu Sans Bold where Debian puts it (the browser build packs it at

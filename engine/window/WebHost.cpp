@@ -116,6 +116,34 @@ EM_JS(void, web_sync_storage, (), {
     Module.stackrunSync();
 });
 
+// The glyphs baked ahead come as a file of their own, after the first frame (the page names it,
+// with its content hash, in Module.stackrunGlyphFile): the bytes, or why there are none, go to
+// stackrun_glyphs_arrived, which frees them. A page that names no file has none to fetch.
+EM_JS(void, web_fetch_glyphs, (), {
+    var url = Module.stackrunGlyphFile;
+    if (!url) return;
+    var deliver = function(bytes, problem) {
+        var p = 0, n = 0, why = 0;
+        if (bytes) {
+            n = bytes.length;
+            p = _malloc(Math.max(n, 1));
+            HEAPU8.set(bytes, p);
+        } else {
+            var text = String(problem), size = lengthBytesUTF8(text) + 1;
+            why = _malloc(size);
+            stringToUTF8(text, why, size);
+        }
+        Module["_stackrun_glyphs_arrived"](p, n, why);
+    };
+    fetch(url, { credentials: "same-origin" })
+        .then(function(r) {
+            if (!r.ok) throw new Error("HTTP " + r.status);
+            return r.arrayBuffer();
+        })
+        .then(function(buffer) { deliver(new Uint8Array(buffer), null); },
+              function(e) { deliver(null, "it did not arrive (" + (e && e.message || e) + ")"); });
+});
+
 // Browsers refuse to vibrate before the first tap, and some have no vibrator at all.
 EM_JS(void, web_vibrate, (int a, int b, int c), {
     try {
@@ -299,6 +327,7 @@ void webFrame() {
         EM_ASM({
             if (Module.stackrunFirstFrame) Module.stackrunFirstFrame();
         });
+        web_fetch_glyphs();
     }
 }
 
@@ -453,6 +482,29 @@ EMSCRIPTEN_KEEPALIVE void stackrun_web_synced(int ok) {
         engine::logInfo("WEB STORAGE SYNCED");
     else
         engine::logWarning("WEB STORAGE SYNC FAILED");
+}
+
+// The glyph file's bytes (`size` of them, freed here), or why it did not come.
+EMSCRIPTEN_KEEPALIVE void stackrun_glyphs_arrived(unsigned char* bytes, int size, char* problem) {
+    using engine::window::app;
+    if (app && app->graphics) {
+        const int before = app->graphics->font().bakedForText();
+        const std::string why = problem ? problem : "";
+        if (app->graphics->takeBakedGlyphs(
+                std::string_view(reinterpret_cast<const char*>(bytes), bytes ? size : 0), why))
+            engine::logInfo(
+                "WEB GLYPH FILE ARRIVED {} bytes, {} glyphs were baked for text before it came",
+                size, before);
+    }
+    std::free(bytes);
+    std::free(problem);
+}
+
+// How many glyphs text has had baked since the start (none that the glyph file holds, once it
+// has come).
+EMSCRIPTEN_KEEPALIVE int stackrun_glyphs_baked_for_text() {
+    using engine::window::app;
+    return app && app->graphics ? app->graphics->font().bakedForText() : 0;
 }
 
 // The page hid (1) or showed (0) the game: the loop stops while no one sees it.

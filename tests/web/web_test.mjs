@@ -1,6 +1,8 @@
 // Plays the browser build in Debian's chromium with real touch events, as a phone would: the
 // served files come compressed with the right cache headers, the page starts the game (and says
-// how long its first frame took), a tap starts the level, a drag steers the hero, the canvas is
+// how long its first frame took), the glyphs baked ahead come after the first frame as a file of
+// their own and take over the start page's text with nothing changed on screen (one warning and
+// text baked in the page when the file is missing or damaged), a tap starts the level, a drag steers the hero, the canvas is
 // drawn at no more than twice its CSS size, the manifest is valid and the service worker active,
 // the loop pauses while the page is hidden, a level won (by the game's bot) and saved is the level
 // played after a reload, with the network gone the game still starts and plays, and a new build
@@ -78,14 +80,23 @@ async function checkServing(url) {
   const page = (await get(url, "/")).body.toString();
   const hashed = [...page.matchAll(/"(stackrun\.[0-9a-f]{12}\.(?:js|wasm|data))"/g)].map(m => m[1]);
   check(new Set(hashed).size === 3, `the page names the build's hashed files (${[...new Set(hashed)].join(", ")})`);
-  let raw = 0, brotli = 0;
+  const glyphFile = (/stackrunGlyphFile = "(glyphs\.[0-9a-f]{12}\.atlas)"/.exec(page) || [])[1];
+  check(glyphFile && files.includes(glyphFile), `the page names the glyph file, and the service worker keeps it (${glyphFile})`);
+  // What a first visit downloads before its first frame is held to the budget: every file but the
+  // glyph file, which the game asks for once that frame is drawn.
+  let raw = 0, brotli = 0, glyphRaw = 0, glyphBrotli = 0;
   const plain = [];
   for (const file of ["sw.js", ...files]) {
     const path = "/" + file.replace(/^\.\//, "");
     const br = await get(url, path, { "Accept-Encoding": "gzip, deflate, br" });
     const none = await get(url, path);
-    raw += none.body.length;
-    brotli += br.body.length;
+    if (file === glyphFile) {
+      glyphRaw = none.body.length;
+      glyphBrotli = br.body.length;
+    } else {
+      raw += none.body.length;
+      brotli += br.body.length;
+    }
     if (br.status !== 200 || none.status !== 200) check(false, `${path} is served (${br.status})`);
     if (br.headers["content-encoding"] !== "br" && !/\.(png|ico)$/.test(path)) plain.push(path);
     const longCache = /immutable/.test(br.headers["cache-control"] || "");
@@ -104,8 +115,11 @@ async function checkServing(url) {
   const leaked = [];
   for (const path of outside) if ((await get(url, path)).status !== 404) leaked.push(path);
   check(leaked.length === 0, `nothing outside the served folder is served${leaked.length ? " (" + leaked.join(", ") + ")" : ""}`);
-  console.log(`web test: a first visit downloads ${(raw / 1000).toFixed(0)} KB, ${(brotli / 1000).toFixed(0)} KB brotli`);
-  check(brotli < 1_000_000, `the whole download is under 1 MB brotli (${(brotli / 1000).toFixed(0)} KB)`);
+  const kb = n => (n / 1000).toFixed(0);
+  console.log(`web test: a first visit downloads ${kb(raw)} KB, ${kb(brotli)} KB brotli before its first frame, ` +
+              `then the glyph file ${kb(glyphRaw)} KB, ${kb(glyphBrotli)} KB brotli`);
+  check(brotli < 1_000_000, `the download before the first frame is under 1 MB brotli (${kb(brotli)} KB)`);
+  return glyphFile;
 }
 
 // ---- the page -----------------------------------------------------------------------------------
@@ -143,6 +157,27 @@ async function canvasColours(page) {
   }, dataUrl);
 }
 
+// The share of pixels that differ by more than a quarter of the range between two screenshots.
+const pixelsChanged = (page, a, b) => page.evaluate(async ([a, b]) => {
+  const pixels = async png => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + png;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    return g.getImageData(0, 0, c.width, c.height).data;
+  };
+  const x = await pixels(a), y = await pixels(b);
+  if (x.length !== y.length) return 1;
+  let changed = 0;
+  for (let i = 0; i < x.length; i += 4)
+    if (Math.max(Math.abs(x[i] - y[i]), Math.abs(x[i + 1] - y[i + 1]), Math.abs(x[i + 2] - y[i + 2])) > 64) changed++;
+  return changed / (x.length / 4);
+}, [a.toString("base64"), b.toString("base64")]);
+const bakedForText = page => page.evaluate(() => Module._stackrun_glyphs_baked_for_text());
+
 // The service worker registration's workers, for a failure's message.
 const workerStates = page => page.evaluate(async () => {
   const r = await navigator.serviceWorker.getRegistration();
@@ -175,7 +210,7 @@ const context = await chromium.launchPersistentContext(profile, {
   viewport: phone, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
 });
 try {
-  await checkServing(url);
+  const glyphFile = await checkServing(url);
 
   const page = context.pages()[0] || await context.newPage();
   page.on("console", m => log.push(m.text()));
@@ -188,6 +223,12 @@ try {
       return ask.apply(this, a);
     };
   });
+  // The glyph file is held back until the start page has drawn its text from glyphs baked in the
+  // page, so that text is seen before the file comes and after.
+  let releaseGlyphs;
+  const glyphsHeld = new Promise(r => { releaseGlyphs = r; });
+  const glyphRoute = /\/glyphs\.[0-9a-f]{12}\.atlas$/;
+  await page.route(glyphRoute, async route => { await glyphsHeld; await route.continue(); });
   const firstVisit = Date.now();
   await page.goto(url);
 
@@ -203,6 +244,32 @@ try {
   check(size[0] <= 2 * size[2] && size[1] <= 2 * size[3] && size[0] >= size[2],
         `the canvas is at most twice its CSS size (${size[0]}x${size[1]} at ratio ${size[4]})`);
   check(await canvasColours(page) > 20, "the start page is drawn (the canvas is not blank)");
+
+  // The glyph file: asked for after the first frame, and used for text from then on. The start
+  // page's glyphs are all in it (the bake lays text out on this phone's canvas too), and it draws
+  // the same from them as from those baked before.
+  const bakedBefore = await bakedForText(page);
+  check(bakedBefore > 0 && !log.some(l => l.includes("GFX GLYPH FILE")),
+        `until the glyph file comes, the page bakes the start page's text from the font (${bakedBefore} glyphs)`);
+  const textBefore = await page.locator("#canvas").screenshot();
+  const arriving = log.length;
+  releaseGlyphs();
+  const loaded = await waitForLog(/GFX GLYPH FILE LOADED \d+ GLYPHS/, 15000, arriving);
+  const asked = await page.evaluate(() => {
+    const e = performance.getEntriesByType("resource").find(r => /\/glyphs\.[0-9a-f]{12}\.atlas$/.test(r.name));
+    return e ? Math.round(e.startTime) : -1;
+  });
+  const firstMs = first ? Number(/(\d+) ms/.exec(first)[1]) : Infinity;
+  check(loaded && asked >= firstMs, `after the first frame (${firstMs} ms) the page asks for ${glyphFile} (${asked} ms) ` +
+        `and the game takes it (${loaded ? /GFX GLYPH FILE LOADED \d+ GLYPHS/.exec(loaded)[0] : "not loaded"})`);
+  await page.unroute(glyphRoute);
+  await page.waitForTimeout(700);
+  const textAfter = await page.locator("#canvas").screenshot();
+  const bakedAfter = await bakedForText(page);
+  check(bakedAfter === bakedBefore, `the start page bakes nothing once the file has come (${bakedBefore} -> ${bakedAfter} glyphs)`);
+  const changed = await pixelsChanged(page, textBefore, textAfter);
+  check(changed < 0.0005, `its text draws the same from the file's glyphs as from those baked before (${
+    (100 * changed).toFixed(3)} % of the pixels changed)`);
   await page.screenshot({ path: join(outDir, "web-start.png") });
 
   // Installable: the manifest as the browser reads it, and the service worker that keeps the game.
@@ -313,6 +380,7 @@ try {
   check(await waitForLog(/WEB STORAGE FOUND myData\.json [1-9]\d* bytes/, 60000, offline),
         "offline, after a reload the save is there before the game starts");
   check(await waitForLog(/WEB STARTED/, 60000, offline), "offline, a reload starts the game");
+  check(await waitForLog(/GFX GLYPH FILE LOADED/, 15000, offline), "offline, the glyph file comes from the worker's cache");
   await page.waitForTimeout(1000);
   const labels = await levelLabels(page);
   check(labels.includes("LEVEL 2"), `the saved level is played after the reload (${labels.join(", ") || "no level label"})`);
@@ -366,11 +434,12 @@ try {
   check(remade.length === 0, `a worker whose cache is gone does not make it anew (${remade.join(", ") || "none"})`);
 
   // Other screens: a desktop window and a phone held sideways.
-  const shot = async (name, options, look) => {
+  const shot = async (name, options, look, glyphs) => {
     const ctx = await browser.newContext({ serviceWorkers: "block", ...options });
     const p = await ctx.newPage();
     const lines = [];
     p.on("console", msg => lines.push(msg.text()));
+    if (glyphs) await p.route(glyphRoute, glyphs);
     await p.goto(url);
     const ok = await waitFor(lines, /WEB STARTED/, 60000);
     await p.waitForTimeout(1200);
@@ -389,6 +458,21 @@ try {
     async (p, lines) => ({ rotate: await p.evaluate(() => getComputedStyle(rotate).display), paused: !!await waitFor(lines, /WEB PAUSED/, 3000) }));
   check(sideways && sideways.rotate === "flex" && sideways.paused,
         `a phone held sideways asks to be turned upright, and the game waits (${JSON.stringify(sideways)})`);
+  // A glyph file the server does not have, or one cut short on the way: one warning, and the text
+  // is baked in the page as it shows.
+  const withoutGlyphs = async (picture, what, answer) => {
+    const seen = await shot(picture, { viewport: phone, deviceScaleFactor: 3, hasTouch: true, isMobile: true }, async (p, lines) => {
+      await waitFor(lines, /GFX GLYPH FILE/, 10000);
+      return { warnings: lines.filter(l => /^W .*GFX GLYPH FILE fonts\/glyphs\.atlas NOT USED/.test(l)).length,
+               loaded: lines.some(l => l.includes("GFX GLYPH FILE LOADED")), baked: await bakedForText(p),
+               colours: await canvasColours(p) };
+    }, answer);
+    check(seen && seen.warnings === 1 && !seen.loaded && seen.baked > 0 && seen.colours > 20,
+          `${what}: one warning, and the text is baked from the font (${JSON.stringify(seen)})`);
+  };
+  await withoutGlyphs("web-glyphs-missing.png", "a missing glyph file", route => route.fulfill({ status: 404, body: "" }));
+  const glyphBytes = readFileSync(join(site, glyphFile));
+  await withoutGlyphs("web-glyphs-damaged.png", "a damaged glyph file", route => route.fulfill({ status: 200, body: glyphBytes.subarray(0, glyphBytes.length >> 1) }));
 
   // The page's own cost of a frame on the heaviest level (the wasm's phases, not the GL driver's
   // work), unthrottled and with the CPU slowed four times as a phone's is, over 15 s of the bot's

@@ -183,3 +183,47 @@ TEST_F(GfxFont, BakedGlyphsLoadAsTheyWereAndOthersAreRefused) {
     EXPECT_NE(problem.find("another font"), std::string::npos) << problem;
     EXPECT_EQ(other.glyphCount(), glyphs + 1) << "a refused file changes nothing";
 }
+
+// The browser's glyph file comes after text was drawn: glyphs baked till then give way to the
+// file's, those the file lacks are baked again below its rows, and every glyph shows the
+// picture a fresh font bakes for it.
+TEST_F(GfxFont, AGlyphFileTakenMidRunReplacesTheGlyphsBakedBefore) {
+    Font baker;
+    ASSERT_TRUE(baker.load(Graphics::defaultFontPath()));
+    baker.layout("LEVEL 12", 40.f, 0.f, layout);
+    const std::string file = baker.saveBaked();
+    const TextLayout fromFile = layout;
+
+    font.layout("SKIP 12 LEVELS", 40.f, 0.f, layout);
+    font.markUploaded();
+    const int before = font.bakedForText();
+    std::string problem;
+    ASSERT_TRUE(font.loadBaked(file, problem)) << problem;
+    EXPECT_TRUE(font.atlasWholeChanged()) << "the driver gets the file's atlas whole";
+    font.layout("SKIP 12 LEVELS", 40.f, 0.f, layout);
+    EXPECT_EQ(font.bakedForText(), before + 4) << "only S, K, I and P are baked again";
+    font.layout("LEVEL 12", 40.f, 0.f, layout);
+    EXPECT_EQ(font.bakedForText(), before + 4) << "the file's glyphs are not baked";
+    for (std::size_t i = 0; i < layout.quads.size(); ++i)
+        EXPECT_EQ(layout.quads[i].uv0, fromFile.quads[i].uv0);
+
+    Font fresh;
+    ASSERT_TRUE(fresh.load(Graphics::defaultFontPath()));
+    TextLayout want;
+    fresh.layout("SKIP 12 LEVELS", 40.f, 0.f, want);
+    font.layout("SKIP 12 LEVELS", 40.f, 0.f, layout);
+    ASSERT_EQ(layout.quads.size(), want.quads.size());
+    auto picture = [](const Font& f, const GlyphQuad& q) {
+        const glm::ivec2 a(glm::round(q.uv0 * float(Font::kAtlasSize)));
+        const glm::ivec2 b(glm::round(q.uv1 * float(Font::kAtlasSize)));
+        std::vector<unsigned char> out;
+        for (int y = a.y; y < b.y; ++y)
+            for (int x = a.x; x < b.x; ++x)
+                out.push_back(f.atlasPixels()[static_cast<std::size_t>(y * Font::kAtlasSize + x)]);
+        return out;
+    };
+    for (std::size_t i = 0; i < layout.quads.size(); ++i) {
+        EXPECT_EQ(layout.quads[i].p0, want.quads[i].p0);
+        EXPECT_EQ(picture(font, layout.quads[i]), picture(fresh, want.quads[i])) << "glyph " << i;
+    }
+}
