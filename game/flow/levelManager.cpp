@@ -2,14 +2,19 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "engine/anim/ModelFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/data/Content.h"
 #include "engine/look/Camera.h"
 #include "game/flow/GameSetup.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/levelStackBound.h"
 #include "game/flow/levelTheme.h"
+#include "game/flow/myDataFunc.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
 
@@ -20,9 +25,12 @@ void levelManager::awake() {
         debugMode = true;
         _debugLevel = forced;
     }
+    ReadFirstLevelAhead();
 }
 
 void levelManager::update() {
+    if (ahead_.first < ahead_.end)
+        if (const auto* level = Candidate(ahead_, ahead_.first++)) ReadLevelAhead(*level);
     ProgressUpdate();
 }
 
@@ -54,6 +62,17 @@ void levelManager::SetValues() {
         h->Init();
         h->MakeCopiesForLevel(game::largestStack(level.node(), h->count()));
     }
+    FinishReadingModels();
+}
+
+// Every model the level names was named ahead (while the scene loaded, or on the results page
+// before it), so this waits for no more than the background reader still had to do: no frame
+// of the level reads one. One that a frame had to read itself all the same is named here, at
+// the next load.
+void levelManager::FinishReadingModels() {
+    engine::ModelFile::finishReading();
+    for (const std::string& name : engine::ModelFile::takeGameThreadReads())
+        engine::logWarning("MODEL READ ON THE GAME THREAD {}", name);
 }
 
 MoneySerialize levelManager::GetMoneyPackage(gameplaySettingsSO::MoneyType _moneyType) const {
@@ -71,19 +90,61 @@ void levelManager::FinishLevelFunc(int) {
     gameManager::Instance->SetState(gameManager::State::win);
 }
 
-// The next main level's data and template are built while the results show, so its models are
-// read in the background before its first frame asks for them. A pool level is drawn at random
-// when it loads, and one that does not build reports its errors when it is played.
-void levelManager::ReadNextLevelAhead() const {
-    if (debugMode || inRandom || !_levelProgression || !curLevel) return;
-    const auto& main = _levelProgression->allLevelsMain;
-    for (std::size_t i = 0; i + 1 < main.size(); ++i) {
-        std::vector<std::string> ignored;
-        if (main[i].load(&ignored) != curLevel) continue;
-        if (const engine::Asset<levelSO> next = main[i + 1].load(&ignored))
-            if (next->levelPrefab) next->levelPrefab.load(&ignored);
+// A moment into a won level's results page. The next main level's data and template are built
+// now, so its load parses nothing; past the main levels the load draws a level of the pool at
+// random, so every one of them is read ahead, one a frame. Either way the models they name are
+// then read in the background before the load.
+void levelManager::ReadNextLevelAhead() {
+    if (debugMode || !playerManager::Instance) return;  // a debug level plays again: read already
+    ahead_ = CandidatesAt(playerManager::Instance->mainLevel);
+    if (ahead_.pool || ahead_.first >= ahead_.end) return;
+    std::vector<std::string> ignored;  // a level that does not build reports it when played
+    if (const auto* next = Candidate(ahead_, ahead_.first))
+        if (const engine::Asset<levelSO> level = next->load(&ignored))
+            if (level->levelPrefab) level->levelPrefab.load(&ignored);
+}
+
+// The session's first level is chosen on the first frame, once the save file is read; the save
+// is read ahead here, while the scene loads, and the models of the level it names (past the main
+// levels, of every level of the pool) are named, so that the first frame finds them read.
+void levelManager::ReadFirstLevelAhead() const {
+    if (debugMode) {
+        ReadLevelAhead(_debugLevel);
         return;
     }
+    const myDataFunc* save = myDataFunc::Instance.get();
+    if (!save) return;
+    const Candidates c = CandidatesAt(save->PeekSavedData().mainLevel);
+    for (std::size_t i = c.first; i < c.end; ++i)
+        if (const auto* level = Candidate(c, i)) ReadLevelAhead(*level);
+}
+
+levelManager::Candidates levelManager::CandidatesAt(int mainLevel) const {
+    if (!_levelProgression) return {};
+    const std::size_t mains = _levelProgression->allLevelsMain.size();
+    const std::size_t pool = _levelProgression->levelsRandom.size();
+    const auto n = static_cast<std::size_t>(std::max(mainLevel, 0));
+    if (n < mains) return {false, n, n + 1};
+    if (pool > 0) return {true, 0, pool};
+    return mains > 0 ? Candidates{false, mains - 1, mains} : Candidates{};
+}
+
+const engine::DeferredAsset<levelSO>* levelManager::Candidate(const Candidates& c,
+                                                              std::size_t i) const {
+    if (!_levelProgression) return nullptr;
+    const LevelList& list =
+        c.pool ? _levelProgression->levelsRandom : _levelProgression->allLevelsMain;
+    return i < list.size() ? &list[i] : nullptr;
+}
+
+// The models of a level's data file, its template and its theme (or the default theme), named
+// from their files without building anything: the level's load builds them as it would have.
+void levelManager::ReadLevelAhead(const engine::DeferredAsset<levelSO>& level) const {
+    engine::Content* content = engine::Content::current();
+    if (!content || !level) return;
+    engine::readModelsAhead(*content, level.name());
+    if (_defaultTheme)
+        engine::readModelsAhead(*content, engine::Content::assetPath(_defaultTheme.get()));
 }
 
 void levelManager::LooseLevelFunc() {
