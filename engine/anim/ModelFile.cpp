@@ -380,8 +380,17 @@ int readModelsAhead(Content& content, const std::string& path) {
     const auto startsWith = [](std::string_view s, std::string_view start) {
         return s.substr(0, start.size()) == start;
     };
+    // The files walked already, of the content walked last: what they reach is named for good
+    // (the content keeps every model file it named), so each file is read once.
+    static std::weak_ptr<Content> walkedIn;
+    static std::set<std::string, std::less<>> seen;
+    const std::weak_ptr<Content> self = content.weak();
+    if (walkedIn.expired() || walkedIn.owner_before(self) || self.owner_before(walkedIn)) {
+        walkedIn = self;
+        seen.clear();
+    }
     const int before = gNamed;
-    std::set<std::string, std::less<>> seen{path};
+    if (!seen.insert(path).second) return 0;
     std::vector<std::string> files{path};
     std::vector<const Json*> values;
     while (!files.empty()) {

@@ -78,7 +78,8 @@ class Content;
 // the templates and data assets it names in turn, without building any of them: the background
 // thread reads them while nothing that names them is made yet, so no object, identity or pool
 // comes of it. A file that is missing or broken is passed over here; building what names it
-// reports it. Returns how many model files it named that were not named before.
+// reports it. Each file is walked once per content. Returns how many model files it named that
+// were not named before.
 int readModelsAhead(Content& content, const std::string& path);
 
 class Renderer;

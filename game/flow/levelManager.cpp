@@ -106,10 +106,13 @@ void levelManager::ReadNextLevelAhead() {
 
 // The session's first level is chosen on the first frame, once the save file is read; the save
 // is read ahead here, while the scene loads, and the models of the level it names (past the main
-// levels, of every level of the pool) are named, so that the first frame finds them read.
+// levels, of every level of the pool) are named, so that the first frame finds them read. A main
+// level's data and template are built now too, so that frame parses nothing; which pool level
+// plays is drawn on that frame.
 void levelManager::ReadFirstLevelAhead() const {
     if (debugMode) {
         ReadLevelAhead(_debugLevel);
+        BuildLevelAhead(_debugLevel);
         return;
     }
     const myDataFunc* save = myDataFunc::Instance.get();
@@ -117,6 +120,18 @@ void levelManager::ReadFirstLevelAhead() const {
     const Candidates c = CandidatesAt(save->PeekSavedData().mainLevel);
     for (std::size_t i = c.first; i < c.end; ++i)
         if (const auto* level = Candidate(c, i)) ReadLevelAhead(*level);
+    if (!c.pool)
+        if (const auto* level = Candidate(c, c.first)) BuildLevelAhead(*level);
+}
+
+// Built without a word: a level that does not build reports its errors (and counts as broken)
+// when it is played.
+void levelManager::BuildLevelAhead(const engine::DeferredAsset<levelSO>& level) {
+    engine::Content* content = engine::Content::current();
+    if (!content || !level) return;
+    std::vector<std::string> ignored;
+    const engine::Asset<levelSO> data = content->asset<levelSO>(level.name(), &ignored);
+    if (data && data->levelPrefab) content->prefab(data->levelPrefab.name(), &ignored);
 }
 
 levelManager::Candidates levelManager::CandidatesAt(int mainLevel) const {

@@ -79,6 +79,7 @@ private:
     const engine::DeferredAsset<levelSO>* Candidate(const Candidates& c, std::size_t i) const;
     void ReadFirstLevelAhead() const;
     void ReadLevelAhead(const engine::DeferredAsset<levelSO>& level) const;
+    static void BuildLevelAhead(const engine::DeferredAsset<levelSO>& level);
     static void FinishReadingModels();
     static engine::Asset<levelSO> BuildLevel(const engine::DeferredAsset<levelSO>& level);
     engine::Prefab LoadLevel();
