@@ -30,7 +30,8 @@ void levelManager::awake() {
 
 void levelManager::update() {
     if (ahead_.first < ahead_.end)
-        if (const auto* level = Candidate(ahead_, ahead_.first++)) ReadLevelAhead(*level);
+        if (const auto* level = Candidate(ahead_, ahead_.first++))
+            ReadLevelAhead(*level, !ahead_.pool);
     ProgressUpdate();
 }
 
@@ -105,33 +106,20 @@ void levelManager::ReadNextLevelAhead() {
 }
 
 // The session's first level is chosen on the first frame, once the save file is read; the save
-// is read ahead here, while the scene loads, and the models of the level it names (past the main
-// levels, of every level of the pool) are named, so that the first frame finds them read. A main
-// level's data and template are built now too, so that frame parses nothing; which pool level
-// plays is drawn on that frame.
+// is read ahead here, while the scene loads, and so is the level it names: a main level's data
+// and template are built, so that frame parses nothing; past the main levels the models of every
+// pool level are named, as that frame draws one of them. Either way the first frame finds the
+// models read.
 void levelManager::ReadFirstLevelAhead() const {
     if (debugMode) {
-        ReadLevelAhead(_debugLevel);
-        BuildLevelAhead(_debugLevel);
+        ReadLevelAhead(_debugLevel, true);
         return;
     }
     const myDataFunc* save = myDataFunc::Instance.get();
     if (!save) return;
     const Candidates c = CandidatesAt(save->PeekSavedData().mainLevel);
     for (std::size_t i = c.first; i < c.end; ++i)
-        if (const auto* level = Candidate(c, i)) ReadLevelAhead(*level);
-    if (!c.pool)
-        if (const auto* level = Candidate(c, c.first)) BuildLevelAhead(*level);
-}
-
-// Built without a word: a level that does not build reports its errors (and counts as broken)
-// when it is played.
-void levelManager::BuildLevelAhead(const engine::DeferredAsset<levelSO>& level) {
-    engine::Content* content = engine::Content::current();
-    if (!content || !level) return;
-    std::vector<std::string> ignored;
-    const engine::Asset<levelSO> data = content->asset<levelSO>(level.name(), &ignored);
-    if (data && data->levelPrefab) content->prefab(data->levelPrefab.name(), &ignored);
+        if (const auto* level = Candidate(c, i)) ReadLevelAhead(*level, !c.pool);
 }
 
 levelManager::Candidates levelManager::CandidatesAt(int mainLevel) const {
@@ -152,14 +140,27 @@ const engine::DeferredAsset<levelSO>* levelManager::Candidate(const Candidates& 
     return i < list.size() ? &list[i] : nullptr;
 }
 
-// The models of a level's data file, its template and its theme (or the default theme), named
-// from their files without building anything: the level's load builds them as it would have.
-void levelManager::ReadLevelAhead(const engine::DeferredAsset<levelSO>& level) const {
+// Names the models of a level, its theme's (or the default theme's) among them. `build`: its
+// data and template are built (which names their models) and the theme's files walked; else
+// every file is walked for the models it reaches, and nothing is built, so the level's load
+// builds it as it would have. Built without a word: a level that does not build reports its
+// errors (and counts as broken) when it is played.
+void levelManager::ReadLevelAhead(const engine::DeferredAsset<levelSO>& level, bool build) const {
     engine::Content* content = engine::Content::current();
     if (!content || !level) return;
-    engine::readModelsAhead(*content, level.name());
-    if (_defaultTheme)
-        engine::readModelsAhead(*content, engine::Content::assetPath(_defaultTheme.get()));
+    const auto walk = [content](const themeSO* theme) {
+        if (theme) engine::readModelsAhead(*content, engine::Content::assetPath(theme));
+    };
+    if (!build) {
+        engine::readModelsAhead(*content, level.name());
+        walk(_defaultTheme.get());
+        return;
+    }
+    std::vector<std::string> ignored;
+    const engine::Asset<levelSO> data = content->asset<levelSO>(level.name(), &ignored);
+    if (!data) return;
+    if (data->levelPrefab) content->prefab(data->levelPrefab.name(), &ignored);
+    walk(data->theme ? data->theme.get() : _defaultTheme.get());
 }
 
 void levelManager::LooseLevelFunc() {

@@ -78,8 +78,7 @@ private:
     Candidates CandidatesAt(int mainLevel) const;
     const engine::DeferredAsset<levelSO>* Candidate(const Candidates& c, std::size_t i) const;
     void ReadFirstLevelAhead() const;
-    void ReadLevelAhead(const engine::DeferredAsset<levelSO>& level) const;
-    static void BuildLevelAhead(const engine::DeferredAsset<levelSO>& level);
+    void ReadLevelAhead(const engine::DeferredAsset<levelSO>& level, bool build) const;
     static void FinishReadingModels();
     static engine::Asset<levelSO> BuildLevel(const engine::DeferredAsset<levelSO>& level);
     engine::Prefab LoadLevel();
