@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/anim/ModelFile.h"
 #include "engine/core/Log.h"
@@ -69,10 +70,21 @@ void levelManager::SetValues() {
 // Every model the level names was named ahead (while the scene loaded, or on the results page
 // before it), so this waits for no more than the background reader still had to do: no frame
 // of the level reads one. One that a frame had to read itself all the same is named here, at
-// the next load.
+// the next load; those read before this content's first load are another game's (a process
+// may play several, one after the other).
 void levelManager::FinishReadingModels() {
     engine::ModelFile::finishReading();
-    for (const std::string& name : engine::ModelFile::takeGameThreadReads())
+    static std::weak_ptr<engine::Content> reportingFor;
+    const std::vector<std::string> reads = engine::ModelFile::takeGameThreadReads();
+    const engine::Content* content = engine::Content::current();
+    const std::weak_ptr<engine::Content> self =
+        content ? content->weak() : std::weak_ptr<engine::Content>();
+    if (reportingFor.expired() || reportingFor.owner_before(self) ||
+        self.owner_before(reportingFor)) {
+        reportingFor = self;
+        return;
+    }
+    for (const std::string& name : reads)
         engine::logWarning("MODEL READ ON THE GAME THREAD {}", name);
 }
 
