@@ -4,15 +4,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/CookedModel.h"
 #include "engine/anim/Gltf.h"
 #include "engine/core/Log.h"
+#include "engine/data/Content.h"
 #include "engine/look/Renderer.h"
 
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
 #define STACKRUN_MODEL_THREAD 1
+#include <pthread.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -87,8 +92,19 @@ std::shared_ptr<const Model> checkModel(const std::string& fullPath, std::string
 }
 using State = Reading::State;
 
+// Game thread only: the files named, and those the game thread read itself.
+int gNamed = 0;
+int gGameThreadReads = 0;
+std::vector<std::string> gGameThreadReadNames;
+
 #ifdef STACKRUN_MODEL_THREAD
-bool gReaderGone = false;  // trivially destroyed, so it can be asked during the exit
+// Trivially destroyed, so it can be asked during the exit. Also set in a forked child (the lab's
+// workers), which has no copy of the thread: there every file is read at its first use.
+bool gReaderGone = false;
+
+void readerGoneInChild() {
+    gReaderGone = true;
+}
 
 // The background thread: reads the waiting files in the order they were named. A file the game
 // asks for before the thread got to it is read on the game's thread at once rather than behind
@@ -99,6 +115,7 @@ public:
         static Reader reader;
         return gReaderGone ? nullptr : &reader;
     }
+    Reader() { pthread_atfork(nullptr, nullptr, &readerGoneInChild); }
     ~Reader() {
         {
             std::lock_guard lock(mutex_);
@@ -123,13 +140,19 @@ public:
     }
 
     // Whether the caller is to read `r` itself; if the thread is reading it, waits until it is
-    // done.
-    bool claim(Reading& r) {
+    // done. `late`: it was not read yet when asked for (the caller reads it, or waited).
+    bool claim(Reading& r, bool& late) {
         std::unique_lock lock(mutex_);
+        late = r.state != State::Done;
         done_.wait(lock, [&r] { return r.state != State::Busy; });
         if (r.state == State::Done) return false;
         r.state = State::Done;
         return true;
+    }
+
+    bool isDone(const Reading& r) {
+        std::lock_guard lock(mutex_);
+        return r.state == State::Done;
     }
 
     // Until every file named so far is read (or dropped).
@@ -244,7 +267,14 @@ const std::shared_ptr<const Model>& ModelFile::model() const {
     asked_ = true;
     bool mine = true;
 #ifdef STACKRUN_MODEL_THREAD
-    if (Reader* r = Reader::get()) mine = r->claim(*reading_);
+    if (Reader* r = Reader::get()) {
+        bool late = false;
+        mine = r->claim(*reading_, late);
+        if (late) {
+            ++gGameThreadReads;
+            gGameThreadReadNames.push_back(name_);
+        }
+    }
 #endif
     if (mine) reading_->read();
     model_ = std::move(reading_->model);
@@ -290,11 +320,36 @@ void ModelFile::finishReading() {
 
 std::shared_ptr<const ModelFile> ModelFile::nextNamed() {
     Named& n = named();
-    while (n.next < n.files.size())
-        if (auto f = n.files[n.next++].lock()) return f;
+    while (n.next < n.files.size()) {
+        auto f = n.files[n.next].lock();
+        if (!f) {
+            ++n.next;
+            continue;
+        }
+#ifdef STACKRUN_MODEL_THREAD
+        if (Reader* r = Reader::get(); r && !f->asked_ && !r->isDone(*f->reading_))
+            return nullptr;  // the next frame asks again
+#endif
+        ++n.next;
+        return f;
+    }
     n.files.clear();  // keeps its room: handing out allocates nothing
     n.next = 0;
     return nullptr;
+}
+
+int ModelFile::namedCount() {
+    return gNamed;
+}
+
+int ModelFile::gameThreadReads() {
+    return gGameThreadReads;
+}
+
+std::vector<std::string> ModelFile::takeGameThreadReads() {
+    std::vector<std::string> names;
+    names.swap(gGameThreadReadNames);
+    return names;
 }
 
 std::shared_ptr<const void> loadModelFile(const std::string& fullPath, const std::string& name,
@@ -314,7 +369,59 @@ std::shared_ptr<const void> loadModelFile(const std::string& fullPath, const std
     }
     auto f = std::make_shared<ModelFile>(fullPath, name);
     named().add(f);
+    ++gNamed;
     return f;
+}
+
+int readModelsAhead(Content& content, const std::string& path) {
+    const auto endsWith = [](std::string_view s, std::string_view end) {
+        return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+    };
+    const auto startsWith = [](std::string_view s, std::string_view start) {
+        return s.substr(0, start.size()) == start;
+    };
+    // The files walked already, of the content walked last: what they reach is named for good
+    // (the content keeps every model file it named), so each file is read once.
+    static std::weak_ptr<Content> walkedIn;
+    static std::set<std::string, std::less<>> seen;
+    const std::weak_ptr<Content> self = content.weak();
+    if (walkedIn.expired() || walkedIn.owner_before(self) || self.owner_before(walkedIn)) {
+        walkedIn = self;
+        seen.clear();
+    }
+    const int before = gNamed;
+    if (!seen.insert(path).second) return 0;
+    std::vector<std::string> files{path};
+    std::vector<const Json*> values;
+    while (!files.empty()) {
+        const std::string file = std::move(files.back());
+        files.pop_back();
+        Json j;
+        std::string problem;
+        if (!content.readJson(file, j, problem)) continue;
+        // Every string of the file that names a model or another template or data asset: a
+        // field, an override or a placement, whatever reads it.
+        values.assign(1, &j);
+        while (!values.empty()) {
+            const Json& v = *values.back();
+            values.pop_back();
+            if (v.is_structured()) {
+                for (const Json& item : v) values.push_back(&item);
+                continue;
+            }
+            if (!v.is_string()) continue;
+            const std::string& s = v.get_ref<const std::string&>();
+            const bool model = endsWith(s, ".glb");
+            const bool named =
+                endsWith(s, ".json") && (startsWith(s, "templates/") || startsWith(s, "data/"));
+            if ((!model && !named) || !seen.insert(s).second) continue;
+            if (model)
+                content.file(s);
+            else if (content.fileExists(s))
+                files.push_back(s);
+        }
+    }
+    return gNamed - before;
 }
 
 const ModelFile* modelFileOf(const Renderer& r) {

@@ -8,6 +8,7 @@
 // cooks to now) is an error of the field naming it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Model.h"
 #include "engine/data/FileAsset.h"
@@ -35,9 +36,21 @@ public:
     // frame that draws them waits on nothing (native builds; the browser reads at first use).
     static void finishReading();
 
-    // The next model file named but not yet handed out here, oldest first; null when there is
-    // none. The renderer uploads them ahead of their first draw, a few a frame.
+    // The next model file named and read but not yet handed out here, oldest first; null when
+    // there is none, or when the background thread has not finished the oldest yet (it is
+    // handed out once it has). The renderer uploads them ahead of their first draw, a few a
+    // frame, so that upload never reads a file on the game thread.
     static std::shared_ptr<const ModelFile> nextNamed();
+
+    // Model files named so far (each a file handed to the background thread, or to be read at
+    // first use where there is none). A load that names none was read ahead.
+    static int namedCount();
+    // Models the game thread read itself, or waited for mid-read, because the background thread
+    // had not finished them when they were first asked for: each a stall the reading ahead
+    // missed. Counted only where a background thread reads (the browser reads at first use).
+    static int gameThreadReads();
+    // The names of those read since the last call, oldest first (the game reports them).
+    static std::vector<std::string> takeGameThreadReads();
 
     struct Reading;  // shared with the background thread
 
@@ -59,6 +72,15 @@ std::shared_ptr<const Model> readModel(const std::string& fullPath, std::string&
 // The content's loader for ".glb" files: a ModelFile, read whole now for FileRead::Whole.
 std::shared_ptr<const void> loadModelFile(const std::string& fullPath, const std::string& name,
                                           FileRead read, std::string& problem);
+
+class Content;
+// Names every model file the content file at `path` (a template or data asset) reaches, through
+// the templates and data assets it names in turn, without building any of them: the background
+// thread reads them while nothing that names them is made yet, so no object, identity or pool
+// comes of it. A file that is missing or broken is passed over here; building what names it
+// reports it. Each file is walked once per content. Returns how many model files it named that
+// were not named before.
+int readModelsAhead(Content& content, const std::string& path);
 
 class Renderer;
 // The model file a renderer names in `mesh` (".glb" files are the only loaded meshes); null for a

@@ -2,14 +2,20 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "engine/anim/ModelFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/data/Content.h"
 #include "engine/look/Camera.h"
 #include "game/flow/GameSetup.h"
 #include "game/flow/gameManager.h"
 #include "game/flow/levelStackBound.h"
 #include "game/flow/levelTheme.h"
+#include "game/flow/myDataFunc.h"
 #include "game/flow/playerManager.h"
 #include "game/flow/uiManager.h"
 
@@ -20,9 +26,13 @@ void levelManager::awake() {
         debugMode = true;
         _debugLevel = forced;
     }
+    ReadFirstLevelAhead();
 }
 
 void levelManager::update() {
+    if (ahead_.first < ahead_.end)
+        if (const auto* level = Candidate(ahead_, ahead_.first++))
+            ReadLevelAhead(*level, !ahead_.pool);
     ProgressUpdate();
 }
 
@@ -54,6 +64,28 @@ void levelManager::SetValues() {
         h->Init();
         h->MakeCopiesForLevel(game::largestStack(level.node(), h->count()));
     }
+    FinishReadingModels();
+}
+
+// Every model the level names was named ahead (while the scene loaded, or on the results page
+// before it), so this waits for no more than the background reader still had to do: no frame
+// of the level reads one. One that a frame had to read itself all the same is named here, at
+// the next load; those read before this content's first load are another game's (a process
+// may play several, one after the other).
+void levelManager::FinishReadingModels() {
+    engine::ModelFile::finishReading();
+    static std::weak_ptr<engine::Content> reportingFor;
+    const std::vector<std::string> reads = engine::ModelFile::takeGameThreadReads();
+    const engine::Content* content = engine::Content::current();
+    const std::weak_ptr<engine::Content> self =
+        content ? content->weak() : std::weak_ptr<engine::Content>();
+    if (reportingFor.expired() || reportingFor.owner_before(self) ||
+        self.owner_before(reportingFor)) {
+        reportingFor = self;
+        return;
+    }
+    for (const std::string& name : reads)
+        engine::logWarning("MODEL READ ON THE GAME THREAD {}", name);
 }
 
 MoneySerialize levelManager::GetMoneyPackage(gameplaySettingsSO::MoneyType _moneyType) const {
@@ -71,19 +103,76 @@ void levelManager::FinishLevelFunc(int) {
     gameManager::Instance->SetState(gameManager::State::win);
 }
 
-// The next main level's data and template are built while the results show, so its models are
-// read in the background before its first frame asks for them. A pool level is drawn at random
-// when it loads, and one that does not build reports its errors when it is played.
-void levelManager::ReadNextLevelAhead() const {
-    if (debugMode || inRandom || !_levelProgression || !curLevel) return;
-    const auto& main = _levelProgression->allLevelsMain;
-    for (std::size_t i = 0; i + 1 < main.size(); ++i) {
-        std::vector<std::string> ignored;
-        if (main[i].load(&ignored) != curLevel) continue;
-        if (const engine::Asset<levelSO> next = main[i + 1].load(&ignored))
-            if (next->levelPrefab) next->levelPrefab.load(&ignored);
+// A moment into a won level's results page. The next main level's data and template are built
+// now, so its load parses nothing; past the main levels the load draws a level of the pool at
+// random, so every one of them is read ahead, one a frame. Either way the models they name are
+// then read in the background before the load.
+void levelManager::ReadNextLevelAhead() {
+    if (debugMode || !playerManager::Instance) return;  // a debug level plays again: read already
+    ahead_ = CandidatesAt(playerManager::Instance->mainLevel);
+    if (ahead_.pool || ahead_.first >= ahead_.end) return;
+    std::vector<std::string> ignored;  // a level that does not build reports it when played
+    if (const auto* next = Candidate(ahead_, ahead_.first))
+        if (const engine::Asset<levelSO> level = next->load(&ignored))
+            if (level->levelPrefab) level->levelPrefab.load(&ignored);
+}
+
+// The session's first level is chosen on the first frame, once the save file is read; the save
+// is read ahead here, while the scene loads, and so is the level it names: a main level's data
+// and template are built, so that frame parses nothing; past the main levels the models of every
+// pool level are named, as that frame draws one of them. Either way the first frame finds the
+// models read.
+void levelManager::ReadFirstLevelAhead() const {
+    if (debugMode) {
+        ReadLevelAhead(_debugLevel, true);
         return;
     }
+    const myDataFunc* save = myDataFunc::Instance.get();
+    if (!save) return;
+    const Candidates c = CandidatesAt(save->PeekSavedData().mainLevel);
+    for (std::size_t i = c.first; i < c.end; ++i)
+        if (const auto* level = Candidate(c, i)) ReadLevelAhead(*level, !c.pool);
+}
+
+levelManager::Candidates levelManager::CandidatesAt(int mainLevel) const {
+    if (!_levelProgression) return {};
+    const std::size_t mains = _levelProgression->allLevelsMain.size();
+    const std::size_t pool = _levelProgression->levelsRandom.size();
+    const auto n = static_cast<std::size_t>(std::max(mainLevel, 0));
+    if (n < mains) return {false, n, n + 1};
+    if (pool > 0) return {true, 0, pool};
+    return mains > 0 ? Candidates{false, mains - 1, mains} : Candidates{};
+}
+
+const engine::DeferredAsset<levelSO>* levelManager::Candidate(const Candidates& c,
+                                                              std::size_t i) const {
+    if (!_levelProgression) return nullptr;
+    const LevelList& list =
+        c.pool ? _levelProgression->levelsRandom : _levelProgression->allLevelsMain;
+    return i < list.size() ? &list[i] : nullptr;
+}
+
+// Names the models of a level, its theme's (or the default theme's) among them. `build`: its
+// data and template are built (which names their models) and the theme's files walked; else
+// every file is walked for the models it reaches, and nothing is built, so the level's load
+// builds it as it would have. Built without a word: a level that does not build reports its
+// errors (and counts as broken) when it is played.
+void levelManager::ReadLevelAhead(const engine::DeferredAsset<levelSO>& level, bool build) const {
+    engine::Content* content = engine::Content::current();
+    if (!content || !level) return;
+    const auto walk = [content](const themeSO* theme) {
+        if (theme) engine::readModelsAhead(*content, engine::Content::assetPath(theme));
+    };
+    if (!build) {
+        engine::readModelsAhead(*content, level.name());
+        walk(_defaultTheme.get());
+        return;
+    }
+    std::vector<std::string> ignored;
+    const engine::Asset<levelSO> data = content->asset<levelSO>(level.name(), &ignored);
+    if (!data) return;
+    if (data->levelPrefab) content->prefab(data->levelPrefab.name(), &ignored);
+    walk(data->theme ? data->theme.get() : _defaultTheme.get());
 }
 
 void levelManager::LooseLevelFunc() {

@@ -1,7 +1,11 @@
 #pragma once
 // Chooses the level from the saved counter, spawns it at the origin, finds its finish point,
 // prepares the hero and fills the progress bar. Also the gateway to the authored settings and
-// the current level's definition. Dresses the level in its theme.
+// the current level's definition. Dresses the level in its theme. Reads ahead the levels the
+// next load can play, so that their models are read before the frames that draw them.
+#include <cstddef>
+#include <vector>
+
 #include "engine/data/Reflect.h"
 #include "game/data/MoneySerialize.h"
 #include "game/data/gameplaySettingsSO.h"
@@ -57,14 +61,29 @@ public:
             .op("LooseLevelFunc", &levelManager::LooseLevelFunc);
     }
 
-    // Builds the next main level's data and template now (a won level's results page), so its
-    // models are read in the background before its first frame.
-    void ReadNextLevelAhead() const;
+    // A won level's results page: builds the next main level's data and template, and names
+    // the models of what the next load can play (that level, or past the main levels every
+    // level of the random pool, one a frame), so they are read in the background before it.
+    void ReadNextLevelAhead();
 
 private:
+    using LevelList = std::vector<engine::DeferredAsset<levelSO>>;
+    struct Candidates {  // [first, end) of the main list or of the random pool
+        bool pool = false;
+        std::size_t first = 0, end = 0;
+    };
+
     const engine::DeferredAsset<levelSO>* ChooseLevel();  // null when there is none to choose
+    // The levels ChooseLevel can pick with the counter at `mainLevel`, without its warnings.
+    Candidates CandidatesAt(int mainLevel) const;
+    const engine::DeferredAsset<levelSO>* Candidate(const Candidates& c, std::size_t i) const;
+    void ReadFirstLevelAhead() const;
+    void ReadLevelAhead(const engine::DeferredAsset<levelSO>& level, bool build) const;
+    static void FinishReadingModels();
     static engine::Asset<levelSO> BuildLevel(const engine::DeferredAsset<levelSO>& level);
     engine::Prefab LoadLevel();
     engine::Node* FindFinishPoint() const;
     void ProgressUpdate();
+
+    Candidates ahead_;  // still to read ahead, one a frame
 };

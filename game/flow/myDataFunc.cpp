@@ -43,18 +43,31 @@ void myDataFunc::awake() {
     Instance = this;
 }
 
+// An authored name that leaves the data directory could overwrite, or with deleteFileOnStart
+// delete, any file the player owns: the save keeps its usual name (`refused` says why).
+std::string myDataFunc::SavePath(std::string& refused) const {
+    const engine::Storage& storage = engine::storage();
+    if (auto path = storage.pathOf(fileName, &refused)) return std::move(*path);
+    return engine::Storage::join(storage.directory(), kDefaultFileName);
+}
+
+myData myDataFunc::PeekSavedData() const {
+    std::string refused, problem;
+    myData rec;
+    if (!deleteFileOnStart)
+        if (const auto text = engine::storage().read(SavePath(refused), &problem))
+            if (ParseMyData(*text, rec, problem)) return rec;
+    if (!ParseMyData(defaultData, rec, problem)) rec = myData{};
+    return rec;
+}
+
 void myDataFunc::start() {
     engine::Storage& storage = engine::storage();
     std::string refused;
-    if (auto path = storage.pathOf(fileName, &refused)) {
-        filePath = std::move(*path);
-    } else {
-        // An authored name that leaves the data directory could overwrite, or with
-        // deleteFileOnStart delete, any file the player owns: the save keeps its usual name.
+    filePath = SavePath(refused);
+    if (!refused.empty())
         engine::logError("SAVE FILE NAME REFUSED, USING " + std::string(kDefaultFileName) + ": " +
                          refused);
-        filePath = engine::Storage::join(storage.directory(), kDefaultFileName);
-    }
     if (deleteFileOnStart) storage.remove(filePath);
     std::error_code ec;
     if (storage.exists(filePath)) {

@@ -30,6 +30,10 @@ public:
     void start() override;
 
     void ReadFromJson();
+    // The record the first frame will read, read now without touching the file (the level
+    // manager reads the level it names ahead while the scene loads); the default record when
+    // the file is missing or does not read.
+    myData PeekSavedData() const;
     void WriteToJsonWithValues(int mainLevel, int money, int fio, int lims);
     void WriteToJson();
 
@@ -49,6 +53,7 @@ public:
     }
 
 private:
+    std::string SavePath(std::string& refused) const;
     void WriteFile(const std::string& text);
     void SetBrokenFileAside(const std::string& why);
 };

@@ -75,6 +75,7 @@ void labWorkers::WarmUp() {
     clearForcedLevel();
     // Every model named so far is read now: the background reader must be idle when the
     // workers are forked, as they have no copy of it to finish a file it was reading.
+    engine::ModelFile::finishReading();
     while (const auto model = engine::ModelFile::nextNamed()) model->model();
 }
 
