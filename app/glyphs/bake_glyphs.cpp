@@ -3,8 +3,8 @@
 // start page untouched for a while (its text grows in and pulses), then plays the demo headless
 // (every main level, its screens and finishes), laying out every frame's text as a draw would,
 // and bakes the glyphs it asked for, in the order they were first asked for (the start page's
-// first, on any shape), into the top half of the atlas; the rest of it is room for glyphs baked
-// during play. With --check it says whether the file in the content is the one it would write
+// first, on any shape), into the atlas's top rows; the rest of it is room for glyphs baked during
+// play. With --check it says whether the file in the content is the one it would write
 // (exit 1 when not).
 //
 //   stackrun_glyphs [--content DIR] [--check]
@@ -34,7 +34,9 @@ namespace {
 constexpr int kScreens[][2] = {{1080, 1920}, {1080, 2520}, {780, 1688}};
 constexpr int kFrameLimit = 90 * 60 * 60;  // far past the demo's end
 constexpr int kStartFrames = 10 * 60;      // the start page's text grown in and pulsed
-constexpr int kBakedRows = engine::gfx::Font::kAtlasSize / 2;
+// The file holds half a megatexel of glyphs, the first asked for (about 180 KB brotli for the
+// browser to fetch); the rest of the atlas is room for glyphs baked during play.
+constexpr int kBakedRows = (1 << 19) / engine::gfx::Font::kAtlasSize;
 using Uses = std::unordered_map<std::uint64_t, std::uint32_t>;
 
 bool playScreen(const std::string& content, int width, int height, bool demo,

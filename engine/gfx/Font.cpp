@@ -83,6 +83,7 @@ void Font::resetAtlas() {
     stb_->nodes.resize(kAtlasSize);
     stbrp_init_target(&stb_->pack, kAtlasSize, kAtlasSize, stb_->nodes.data(), kAtlasSize);
     packTop_ = 0;
+    rowsInUse_ = 0;
     glyphs_.clear();
     wholeChanged_ = true;
     changes_.clear();
@@ -131,6 +132,7 @@ Font::Glyph Font::bake(int step, char32_t cp) {
         std::copy_n(field + static_cast<std::ptrdiff_t>(y * w), w,
                     atlas_.begin() + static_cast<std::ptrdiff_t>((r.y + y) * kAtlasSize + r.x));
     stbtt_FreeSDF(field, nullptr);
+    rowsInUse_ = std::max(rowsInUse_, r.y + h);
     // Only this glyph's rectangle goes to the driver (unless the whole atlas is on its way).
     if (!wholeChanged_) changes_.push_back({r.x, r.y, w, h});
     const float inv = 1.f / static_cast<float>(kAtlasSize);
@@ -413,6 +415,7 @@ bool Font::loadBaked(std::string_view bytes, std::string& problem) {
     atlas_ = std::move(atlas);
     glyphs_ = std::move(glyphs);
     packTop_ = static_cast<int>(top);
+    rowsInUse_ = packTop_;
     stbrp_init_target(&stb_->pack, kAtlasSize, kAtlasSize - packTop_, stb_->nodes.data(),
                       kAtlasSize);
     return true;

@@ -37,7 +37,7 @@ struct TextLayout {
 
 class Font {
 public:
-    static constexpr int kAtlasSize = 1024;
+    static constexpr int kAtlasSize = 2048;
     // Bigger text scales this bake up: a distance field stays sharp, and baking large fields
     // is slow.
     static constexpr float kLargestBake = 72.f;
@@ -65,6 +65,8 @@ public:
     };
     bool atlasChanged() const { return wholeChanged_ || !changes_.empty(); }
     bool atlasWholeChanged() const { return wholeChanged_; }
+    // The rows from the top that hold glyphs; those below are empty (zero).
+    int atlasRowsInUse() const { return rowsInUse_; }
     const std::vector<AtlasRect>& atlasChanges() const { return changes_; }
     void markUploaded() {
         wholeChanged_ = false;
@@ -118,6 +120,7 @@ private:
     std::uint64_t shapeHash(char32_t cp) const;
     bool wholeChanged_ = false;
     int packTop_ = 0;
+    int rowsInUse_ = 0;
     std::unordered_map<std::uint64_t, std::uint32_t>* uses_ =
         nullptr;  // rows above this hold the glyph file's glyphs
     std::vector<AtlasRect> changes_;

@@ -528,10 +528,21 @@ void Graphics::uploadAtlas() {
     if (!font_.atlasChanged()) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const unsigned char* pixels = font_.atlasPixels().data();
-    if (font_.atlasWholeChanged()) {
+    if (!atlasDefined_) {
+        // Once, the whole of it: the driver's copy is then known everywhere, empty rows included.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED,
                      GL_UNSIGNED_BYTE, pixels);
         stats_.atlasTexelsUploaded += Font::kAtlasSize * Font::kAtlasSize;
+        atlasDefined_ = true;
+        atlasRowsOnDriver_ = font_.atlasRowsInUse();
+    } else if (font_.atlasWholeChanged()) {
+        // A restarted atlas or a glyph file taken: the rows that hold glyphs now, and those the
+        // driver's copy still holds old glyphs in (empty now), not the empty rows below them.
+        const int rows = std::max(font_.atlasRowsInUse(), atlasRowsOnDriver_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Font::kAtlasSize, rows, GL_RED, GL_UNSIGNED_BYTE,
+                        pixels);
+        stats_.atlasTexelsUploaded += Font::kAtlasSize * rows;
+        atlasRowsOnDriver_ = font_.atlasRowsInUse();
     } else {
         // A glyph added to an atlas the driver has: its rectangle only, read from the rows of
         // the whole atlas in memory.
@@ -542,6 +553,7 @@ void Graphics::uploadAtlas() {
             glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE,
                             pixels);
             stats_.atlasTexelsUploaded += r.width * r.height;
+            atlasRowsOnDriver_ = std::max(atlasRowsOnDriver_, r.y + r.height);
         }
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);

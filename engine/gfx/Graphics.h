@@ -141,6 +141,8 @@ private:
     GLuint instanceBuffer_ = 0;
     GLuint skyVao_ = 0;
     GLuint atlasTexture_ = 0;
+    bool atlasDefined_ = false;  // the driver has the atlas's storage and a whole copy
+    int atlasRowsOnDriver_ = 0;  // rows from the top its copy may hold glyphs in
     GpuMesh meshes_[static_cast<int>(MeshKind::Count)];
     std::vector<GLuint> textures_;  // by texture index; 0 until first used
     MeshBatcher opaque_, transparent_, hulls_;

@@ -24,6 +24,32 @@ struct GfxFont : ::testing::Test {
     }
 };
 
+// ASCII, Latin-1, Greek and Cyrillic: more at the large sizes than one atlas holds.
+std::string manyCharacters() {
+    std::string text;
+    auto add = [&text](char32_t cp) {
+        if (cp < 0x80) {
+            text += static_cast<char>(cp);
+        } else {
+            text += static_cast<char>(0xC0 | (cp >> 6));
+            text += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    };
+    for (char32_t c = '!'; c <= '~'; ++c) add(c);
+    for (char32_t c = 0xA1; c <= 0xFF; ++c) add(c);
+    for (char32_t c = 0x391; c <= 0x3A1; ++c) add(c);
+    for (char32_t c = 0x3A3; c <= 0x3C9; ++c) add(c);
+    for (char32_t c = 0x410; c <= 0x44F; ++c) add(c);
+    return text;
+}
+
+// Lays those out at sizes that fill the atlas past its end; the characters laid out each time.
+std::size_t fillAtlas(Font& font, TextLayout& layout) {
+    const std::string text = manyCharacters();
+    for (float px : {40.f, 45.f, 51.f, 57.f, 64.f, 72.f}) font.layout(text, px, 0.f, layout);
+    return layout.quads.size();
+}
+
 }  // namespace
 
 TEST_F(GfxFont, LinesBreakAtNewlinesAndWrapAtTheWidth) {
@@ -63,13 +89,24 @@ TEST_F(GfxFont, SizesScaleTheLayoutAndBakeOnce) {
     EXPECT_NEAR(layout.width() / small, 10.f, 0.3f);
 }
 
-TEST_F(GfxFont, AFullAtlasStartsAgainAndLaysOutWhatIsAsked) {
+// Every printable ASCII character at every size step the screen can ask for fits one atlas: a
+// game's text, numbers growing in through their sizes included, never has it start again (which
+// bakes everything on screen anew in one frame).
+TEST_F(GfxFont, TheAtlasHoldsEveryPrintableCharacterAtEverySize) {
     std::string text;
     for (char c = '!'; c <= '~'; ++c) text += c;
-    for (float px : {45.f, 51.f, 57.f, 64.f, 72.f}) font.layout(text, px, 0.f, layout);
+    for (float px = 8.f; px <= Font::kLargestBake; px *= 1.05f) font.layout(text, px, 0.f, layout);
+    font.layout(text, Font::kLargestBake, 0.f, layout);
+    EXPECT_EQ(font.atlasResets(), 0);
+    EXPECT_LT(font.atlasRowsInUse(), Font::kAtlasSize);
+}
+
+TEST_F(GfxFont, AFullAtlasStartsAgainAndLaysOutWhatIsAsked) {
+    const std::size_t chars = fillAtlas(font, layout);
     EXPECT_GE(font.atlasResets(), 1);
+    const std::string text = manyCharacters();
     font.layout(text, 90.f, 0.f, layout);
-    EXPECT_EQ(layout.quads.size(), text.size());
+    EXPECT_EQ(layout.quads.size(), chars);
     for (const auto& q : layout.quads) {
         EXPECT_GE(q.uv0.x, 0.f);
         EXPECT_LE(q.uv1.x, 1.f);
@@ -120,9 +157,7 @@ TEST_F(GfxFont, AnAddedGlyphChangesOnlyItsRectangle) {
     EXPECT_EQ(differ, 0);
 
     font.markUploaded();
-    std::string many;
-    for (char c = '!'; c <= '~'; ++c) many += c;
-    for (float px : {45.f, 51.f, 57.f, 64.f, 72.f}) font.layout(many, px, 0.f, layout);
+    fillAtlas(font, layout);
     EXPECT_TRUE(font.atlasWholeChanged()) << "a restarted atlas is sent whole";
     EXPECT_TRUE(font.atlasChanges().empty());
 }
