@@ -123,10 +123,16 @@ try {
     const real = window.fetch;  // the game's own files still come by fetch
     window.fetch = (what, how) => how && how.method === "POST" ? new Promise(() => {}) : real(what, how);
   });
-  const before = stored().length;
   const again = log.length;
   await page.goto(`${server.url}?bot&level=straight&${address}#no-fetch`);
-  check(await waitForLog(/HERO SET STATE move/, 60000, again), "a new visit starts the next level");
+  // The old page's bot may start its next level before it goes, and send its start: only lines
+  // after the new page's start line are the new visit's, and only rows stored a moment after it
+  // (what the old page sent has landed by then) are the new page's.
+  const started = await waitForLog(/STACKRUN WINDOW/, 60000, again);
+  const from = started ? log.indexOf(started, again) : log.length;
+  await page.waitForTimeout(1000);
+  const before = stored().length;
+  check(await waitForLog(/HERO SET STATE move/, 60000, from), "a new visit starts the next level");
   await page.waitForTimeout(500);
   check(stored().length === before, "with fetch never answering, nothing new arrives");
   await page.evaluate(() => {
