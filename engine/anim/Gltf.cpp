@@ -776,8 +776,7 @@ std::shared_ptr<const Model> loadGltf(const std::string& fullPath, std::string& 
         problem = "cannot be read";
         return nullptr;
     }
-    const bool binary =
-        !(fullPath.size() > 5 && fullPath.compare(fullPath.size() - 5, 5, ".gltf") == 0);
+    const bool binary = !hasExtension(fullPath, ".gltf");
     const std::size_t slash = fullPath.rfind('/');
     auto model = loadGltfBytes(bytes, slash == std::string::npos ? "" : fullPath.substr(0, slash),
                                binary, problem);

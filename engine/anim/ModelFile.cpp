@@ -11,6 +11,7 @@
 #include "engine/anim/CookedModel.h"
 #include "engine/anim/Gltf.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/data/Content.h"
 #include "engine/look/Renderer.h"
 
@@ -374,9 +375,6 @@ std::shared_ptr<const void> loadModelFile(const std::string& fullPath, const std
 }
 
 int readModelsAhead(Content& content, const std::string& path) {
-    const auto endsWith = [](std::string_view s, std::string_view end) {
-        return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-    };
     const auto startsWith = [](std::string_view s, std::string_view start) {
         return s.substr(0, start.size()) == start;
     };
@@ -384,9 +382,8 @@ int readModelsAhead(Content& content, const std::string& path) {
     // (the content keeps every model file it named), so each file is read once.
     static std::weak_ptr<Content> walkedIn;
     static std::set<std::string, std::less<>> seen;
-    const std::weak_ptr<Content> self = content.weak();
-    if (walkedIn.expired() || walkedIn.owner_before(self) || self.owner_before(walkedIn)) {
-        walkedIn = self;
+    if (!content.is(walkedIn)) {
+        walkedIn = content.weak();
         seen.clear();
     }
     const int before = gNamed;
@@ -411,9 +408,9 @@ int readModelsAhead(Content& content, const std::string& path) {
             }
             if (!v.is_string()) continue;
             const std::string& s = v.get_ref<const std::string&>();
-            const bool model = endsWith(s, ".glb");
+            const bool model = hasExtension(s, ".glb");
             const bool named =
-                endsWith(s, ".json") && (startsWith(s, "templates/") || startsWith(s, "data/"));
+                hasExtension(s, ".json") && (startsWith(s, "templates/") || startsWith(s, "data/"));
             if ((!model && !named) || !seen.insert(s).second) continue;
             if (model)
                 content.file(s);

@@ -22,4 +22,15 @@ std::string unsafePathReason(std::string_view path) {
     return {};
 }
 
+bool hasExtension(std::string_view path, std::string_view ext) {
+    return path.size() > ext.size() && path.substr(path.size() - ext.size()) == ext;
+}
+
+std::string fileStem(std::string_view path, std::string_view ext) {
+    if (const auto slash = path.rfind('/'); slash != std::string_view::npos)
+        path.remove_prefix(slash + 1);
+    if (hasExtension(path, ext)) path.remove_suffix(ext.size());
+    return std::string(path);
+}
+
 }  // namespace engine

@@ -267,7 +267,7 @@ Content::FileEntry& Content::loadAssetFile(const std::string& path) {
 }
 
 std::string Content::texturePictureProblem(const std::string& path) const {
-    if (path.size() <= 4 || path.compare(path.size() - 4, 4, ".png") != 0) return {};
+    if (!hasExtension(path, ".png")) return {};
     if (const std::string unsafe = unsafePathReason(path); !unsafe.empty())
         return "path " + unsafe + ": it must stay inside the content directory";
     std::ifstream in(root_ + "/" + path, std::ios::binary);

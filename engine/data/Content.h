@@ -39,6 +39,10 @@ public:
     const std::string& root() const { return root_; }
     // Null once this content is gone: what a reference parsed later reaches it through.
     std::weak_ptr<Content> weak() const { return self_; }
+    // Whether `kept` (a weak() kept from before) is this content, not one opened before it.
+    bool is(const std::weak_ptr<Content>& kept) const {
+        return !kept.expired() && !kept.owner_before(self_) && !self_.owner_before(kept);
+    }
 
     // The content the game runs on (set by start-up; tests set their own).
     static Content* current();

@@ -9,6 +9,7 @@
 #include "engine/app/World.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/data/Content.h"
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/TextDraw.h"
@@ -311,7 +312,7 @@ void Graphics::addSprite(const Drawable& d, const CameraView& cam) {
     item.state.mesh = MeshKind::Quad;
     // A sprite that names a picture of the content (".png") shows it, tinted by its colour.
     int picture = 0;
-    if (s.sprite.size() > 4 && s.sprite.compare(s.sprite.size() - 4, 4, ".png") == 0) {
+    if (hasExtension(s.sprite, ".png")) {
         if (s.pictureIndex <= 0 || textureName(s.pictureIndex) != s.sprite)
             s.pictureIndex = textureIndex(s.sprite);
         picture = s.pictureIndex;

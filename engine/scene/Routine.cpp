@@ -1,5 +1,7 @@
 #include "engine/scene/Routine.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneContext.h"
@@ -43,6 +45,14 @@ void Routine::freeFrame(void* p, std::size_t size) {
     auto* b = static_cast<FreeBlock*>(p);
     b->next = freeFrames(cls);
     freeFrames(cls) = b;
+}
+
+void Routine::keepFrames(std::size_t each, std::size_t largest) {
+    for (std::size_t cls = 1; cls * kFrameStep <= std::min(largest, kLargestKept); ++cls) {
+        std::size_t kept = 0;
+        for (const FreeBlock* b = freeFrames(cls); b && kept < each; b = b->next) ++kept;
+        for (; kept < each; ++kept) freeFrame(::operator new(cls* kFrameStep), cls * kFrameStep);
+    }
 }
 
 void WaitSeconds::await_suspend(co::coroutine_handle<Routine::promise_type> h) noexcept {

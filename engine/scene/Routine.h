@@ -43,6 +43,9 @@ public:
     };
     static void* allocateFrame(std::size_t size);
     static void freeFrame(void* p, std::size_t size);
+    // Keeps `each` blocks of every size up to `largest` bytes ready, so that the first routines
+    // of those sizes (a fresh game's) allocate nothing either.
+    static void keepFrames(std::size_t each, std::size_t largest);
     Routine() = default;
     explicit Routine(co::coroutine_handle<promise_type> h) : h_(h) {}
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }

@@ -77,11 +77,8 @@ void levelManager::FinishReadingModels() {
     static std::weak_ptr<engine::Content> reportingFor;
     const std::vector<std::string> reads = engine::ModelFile::takeGameThreadReads();
     const engine::Content* content = engine::Content::current();
-    const std::weak_ptr<engine::Content> self =
-        content ? content->weak() : std::weak_ptr<engine::Content>();
-    if (reportingFor.expired() || reportingFor.owner_before(self) ||
-        self.owner_before(reportingFor)) {
-        reportingFor = self;
+    if (!content || !content->is(reportingFor)) {
+        reportingFor = content ? content->weak() : std::weak_ptr<engine::Content>();
         return;
     }
     for (const std::string& name : reads)
@@ -181,23 +178,22 @@ void levelManager::LooseLevelFunc() {
 
 const engine::DeferredAsset<levelSO>* levelManager::ChooseLevel() {
     if (!_levelProgression) return nullptr;
-    const auto& main = _levelProgression->allLevelsMain;
-    const auto& pool = _levelProgression->levelsRandom;
     playerManager& pm = *playerManager::Instance;
     if (pm.mainLevel < 0) {
         engine::logWarning(
             fmt::format("SAVED LEVEL {} BELOW 0, PLAYING FROM THE FIRST LEVEL", pm.mainLevel));
         pm.mainLevel = 0;
     }
-    if (pm.mainLevel < static_cast<int>(main.size()))
-        return &main[static_cast<std::size_t>(pm.mainLevel)];
-    if (pool.empty()) {
-        engine::logWarning("RANDOM LEVEL POOL IS EMPTY, PLAYING THE LAST MAIN LEVEL");
-        return main.empty() ? nullptr : &main.back();
+    // The same candidates the reading ahead names, so it reads what is chosen here.
+    const Candidates c = CandidatesAt(pm.mainLevel);
+    if (!c.pool) {
+        if (pm.mainLevel >= static_cast<int>(_levelProgression->allLevelsMain.size()))
+            engine::logWarning("RANDOM LEVEL POOL IS EMPTY, PLAYING THE LAST MAIN LEVEL");
+        return c.first < c.end ? Candidate(c, c.first) : nullptr;
     }
     inRandom = true;
-    originalLevelNumb = engine::Random::range(0, static_cast<int>(pool.size()));
-    return &pool[static_cast<std::size_t>(originalLevelNumb)];
+    originalLevelNumb = engine::Random::range(0, static_cast<int>(c.end));
+    return Candidate(c, static_cast<std::size_t>(originalLevelNumb));
 }
 
 // A level's data is built when the level is chosen. One that does not build is logged (file,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/app/World.h"
+#include "engine/core/Paths.h"
 #include "engine/data/Content.h"
 #include "engine/platform/Services.h"
 #include "game/flow/bot.h"
@@ -98,13 +99,10 @@ int wholeStack(const hero& h) {
 
 std::string currentLevelName() {
     const levelManager* lm = levelManager::Instance.get();
-    std::string path =
-        lm && lm->curLevel ? engine::Content::assetPath(lm->curLevel.get()) : std::string();
-    const auto slash = path.rfind('/');
-    if (slash != std::string::npos) path.erase(0, slash + 1);
-    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0)
-        path.resize(path.size() - 5);
-    return path.empty() ? std::string("?") : path;
+    const std::string name = engine::fileStem(
+        lm && lm->curLevel ? engine::Content::assetPath(lm->curLevel.get()) : std::string(),
+        ".json");
+    return name.empty() ? std::string("?") : name;
 }
 
 std::string triggerKind(const engine::Object& trigger) {

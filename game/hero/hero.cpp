@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
-
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -28,21 +26,10 @@ constexpr float kLimitEaseTime = 0.5f;
 constexpr int kBendMinCount = 151;
 constexpr int kStackReserve = 1024;  // room for a tall stack without regrowing mid-run
 
-// A routine's frame comes from blocks kept for reuse once one of its size has ended; a fresh
-// game keeps none, so the first pickup's scale-up or a shop's force field would make one in
-// play. The load keeps a few blocks of each size the game's routines come in.
-constexpr std::size_t kRoutineFrameStep = 64;
+// A fresh game keeps no routine frames, so the first pickup's scale-up or a shop's force field
+// would make one in play: the load keeps a few of each size the game's routines come in.
 constexpr std::size_t kLargestRoutineFrame = 1024;
 constexpr std::size_t kRoutineFramesEach = 8;
-
-void keepRoutineFrames() {
-    std::array<void*, kRoutineFramesEach> blocks{};
-    for (std::size_t size = kRoutineFrameStep; size <= kLargestRoutineFrame;
-         size += kRoutineFrameStep) {
-        for (void*& b : blocks) b = engine::Routine::allocateFrame(size);
-        for (void* b : blocks) engine::Routine::freeFrame(b, size);
-    }
-}
 
 const char* stateName(hero::State s) {
     const auto& names = engine::EnumNames<hero::State>::names;
@@ -127,7 +114,7 @@ void hero::Init() {
     minXLimit = -settings().xMoveLimit;
     maxXLimit = settings().xMoveLimit;
     if (myHand) myHand->Init();
-    keepRoutineFrames();
+    engine::Routine::keepFrames(kRoutineFramesEach, kLargestRoutineFrame);
 }
 
 void hero::StartPlay() {

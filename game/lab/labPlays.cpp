@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Paths.h"
 #include "engine/data/Content.h"
 #include "game/data/levelProgressionSO.h"
 
@@ -20,15 +21,6 @@ std::uint64_t nameHash(const std::string& s) {
     std::uint64_t h = 0xCBF29CE484222325ull;
     for (const unsigned char c : s) h = (h ^ c) * 0x100000001B3ull;
     return h;
-}
-
-// Stems of "data/levels/<name>.json".
-std::string levelStem(const std::string& path) {
-    std::string s = path;
-    const auto slash = s.rfind('/');
-    if (slash != std::string::npos) s.erase(0, slash + 1);
-    if (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0) s.resize(s.size() - 5);
-    return s;
 }
 
 }  // namespace
@@ -80,9 +72,9 @@ std::vector<labLevel> progressionLevels(engine::Content& content,
     const auto progression = content.asset<levelProgressionSO>("data/progression.json", errors);
     if (!progression) return out;
     for (const auto& l : progression->allLevelsMain)
-        if (l) out.push_back({levelStem(l.name()), false});
+        if (l) out.push_back({engine::fileStem(l.name(), ".json"), false});
     for (const auto& l : progression->levelsRandom)
-        if (l) out.push_back({levelStem(l.name()), true});
+        if (l) out.push_back({engine::fileStem(l.name(), ".json"), true});
     return out;
 }
 
